@@ -1,0 +1,269 @@
+#pragma once
+// An object list kept in the order of a compare method, with binary search,
+// an optional uniqueness rule and events for duplicates, additions and
+// deletions. The base of most lists of the program.
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/exception.h"
+
+namespace qb {
+
+[[noreturn]] void RaiseListIndexError(int index);
+[[noreturn]] void RaiseNoCompareFunction();
+[[noreturn]] void RaiseExtractFromNonOwningList();
+
+template <class T>
+class TSortedObjectList {
+ public:
+  // Below 0 puts Item1 first; 0 means equal. No method: the list is unsorted.
+  using TCompare = std::function<int(const T* item1, const T* item2)>;
+  using TDuplicateEvent =
+      std::function<void(TSortedObjectList& sender, T* duplicate, T* existing)>;
+  using TItemEvent = std::function<void(TSortedObjectList& sender, T* item)>;
+
+  explicit TSortedObjectList(bool ownsObjects = true) : ownsObjects_(ownsObjects) {}
+  TSortedObjectList(const TSortedObjectList&) = delete;
+  TSortedObjectList& operator=(const TSortedObjectList&) = delete;
+  virtual ~TSortedObjectList() { Clear(); }
+
+  TDuplicateEvent OnDuplicate;
+  TItemEvent OnAdded;
+  TItemEvent OnDeleted;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  T* Items(int index) const {
+    CheckIndex(index);
+    return items_[static_cast<size_t>(index)];
+  }
+  T* operator[](int index) const { return Items(index); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+  bool OwnsObjects() const { return ownsObjects_; }
+  void SetOwnsObjects(bool value) { ownsObjects_ = value; }
+  bool Unique() const { return unique_; }
+  bool Sorted() const { return static_cast<bool>(compare_); }
+  const TCompare& Compare() const { return compare_; }
+
+  // Binary search. Index is the position of the equal item (the first of
+  // equal items when they are allowed), else the insertion point.
+  bool FindValue(const T* item, int& index) const {
+    if (!compare_) {
+      RaiseNoCompareFunction();
+    }
+    int lo = 0;
+    int hi = Count() - 1;
+    bool found = false;
+    while (lo <= hi) {
+      const int mid = (lo + hi) / 2;
+      const int c = compare_(items_[static_cast<size_t>(mid)], item);
+      if (c < 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+        if (c == 0) {
+          found = true;
+          if (unique_) {
+            lo = mid;
+          }
+        }
+      }
+    }
+    index = lo;
+    return found;
+  }
+
+  int IndexOfValue(const T* item) const {
+    int index = 0;
+    return FindValue(item, index) ? index : -1;
+  }
+
+  // Adds in order (appends when unsorted). An item refused as a duplicate is
+  // freed when the list owns its objects; the result is then the index of
+  // the item kept in its place.
+  int Add(T* item) {
+    if (!compare_) {
+      items_.push_back(item);
+      Notify(item, Action::Added);
+      return Count() - 1;
+    }
+    int index = 0;
+    if (FindValue(item, index) && unique_) {
+      if (OnDuplicate) {
+        OnDuplicate(*this, item, items_[static_cast<size_t>(index)]);
+      }
+      if (ownsObjects_) {
+        Notify(item, Action::Deleted);
+      }
+      return index;
+    }
+    items_.insert(items_.begin() + index, item);
+    Notify(item, Action::Added);
+    return index;
+  }
+  int Add(std::unique_ptr<T> item) { return Add(item.release()); }
+
+  // Inserts without regard to the order.
+  void Insert(int index, T* item) {
+    if (index < 0 || index > Count()) {
+      RaiseListIndexError(index);
+    }
+    items_.insert(items_.begin() + index, item);
+    Notify(item, Action::Added);
+  }
+
+  // Replaces the item at index without regard to the order; the old item is
+  // deleted (and freed when owned).
+  void SetItem(int index, T* item) {
+    CheckIndex(index);
+    T* old = items_[static_cast<size_t>(index)];
+    if (old == item) {
+      return;
+    }
+    items_[static_cast<size_t>(index)] = item;
+    Notify(old, Action::Deleted);
+    Notify(item, Action::Added);
+  }
+
+  void Delete(int index) {
+    CheckIndex(index);
+    T* item = items_[static_cast<size_t>(index)];
+    items_.erase(items_.begin() + index);
+    Notify(item, Action::Deleted);
+  }
+
+  // Deletes the item by identity; the result is its former index or -1.
+  int Remove(const T* item) {
+    const int index = IndexOf(item);
+    if (index >= 0) {
+      Delete(index);
+    }
+    return index;
+  }
+
+  // Takes the item out of an owning list without freeing it; the caller owns
+  // it from now on. (A list that does not own its objects uses Delete.)
+  std::unique_ptr<T> Extract(int index) {
+    CheckIndex(index);
+    if (!ownsObjects_) {
+      RaiseExtractFromNonOwningList();
+    }
+    T* item = items_[static_cast<size_t>(index)];
+    items_.erase(items_.begin() + index);
+    return std::unique_ptr<T>(item);
+  }
+  std::unique_ptr<T> Extract(const T* item) {
+    const int index = IndexOf(item);
+    return index >= 0 ? Extract(index) : nullptr;
+  }
+
+  void Clear() {
+    while (!items_.empty()) {
+      T* item = items_.back();
+      items_.pop_back();
+      Notify(item, Action::Deleted);
+    }
+  }
+
+  int IndexOf(const T* item) const {
+    const auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+  }
+
+  void Exchange(int index1, int index2) {
+    CheckIndex(index1);
+    CheckIndex(index2);
+    std::swap(items_[static_cast<size_t>(index1)], items_[static_cast<size_t>(index2)]);
+  }
+
+  void Move(int curIndex, int newIndex) {
+    if (curIndex == newIndex) {
+      return;
+    }
+    CheckIndex(curIndex);
+    CheckIndex(newIndex);
+    T* item = items_[static_cast<size_t>(curIndex)];
+    items_.erase(items_.begin() + curIndex);
+    items_.insert(items_.begin() + newIndex, item);
+  }
+
+  void SetUnique(bool value) {
+    const bool wasUnique = unique_;
+    unique_ = value;
+    if (compare_ && value && !wasUnique) {
+      RemoveDuplicates();
+    }
+  }
+
+  // Installs a sort order: the list is sorted once, and duplicates removed
+  // when the list is unique. No method leaves the items where they are.
+  void SetCompare(TCompare value) {
+    compare_ = std::move(value);
+    if (compare_ && Count() >= 2) {
+      std::stable_sort(items_.begin(), items_.end(),
+                       [this](const T* a, const T* b) { return compare_(a, b) < 0; });
+      if (unique_) {
+        RemoveDuplicates();
+      }
+    }
+  }
+
+ protected:
+  enum class Action { Added, Deleted };
+
+  // Deleted items go to OnDeleted and are then freed when owned.
+  virtual void Notify(T* item, Action action) {
+    if (action == Action::Deleted) {
+      if (OnDeleted) {
+        OnDeleted(*this, item);
+      }
+      if (ownsObjects_) {
+        delete item;
+      }
+    } else if (OnAdded) {
+      OnAdded(*this, item);
+    }
+  }
+
+  void CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) {
+      RaiseListIndexError(index);
+    }
+  }
+
+ private:
+  // Of equal neighbours the first in sorted order stays.
+  void RemoveDuplicates() {
+    if (Count() < 2) {
+      return;
+    }
+    T* keep = items_[0];
+    int i = 1;
+    while (i < Count()) {
+      T* item = items_[static_cast<size_t>(i)];
+      if (compare_(keep, item) != 0) {
+        keep = item;
+        ++i;
+      } else {
+        if (OnDuplicate) {
+          OnDuplicate(*this, item, keep);
+        }
+        Delete(i);
+      }
+    }
+  }
+
+  std::vector<T*> items_;
+  bool ownsObjects_;
+  bool unique_ = false;
+  TCompare compare_;
+};
+
+}  // namespace qb
