@@ -28,4 +28,20 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
+// An index or value outside the range a buffer or table allows.
+class ERangeError : public Exception {
+ public:
+  ERangeError() : Exception("Range check error") {}
+};
+
+// A file that cannot be opened or read as asked; ErrorCode is the run-time
+// library's I/O error number (2 file not found, 5 access denied, 38 read
+// beyond end of file).
+class EInOutError : public Exception {
+ public:
+  EInOutError(int errorCode, std::string message)
+      : Exception(std::move(message)), ErrorCode(errorCode) {}
+  int ErrorCode;
+};
+
 }  // namespace qb

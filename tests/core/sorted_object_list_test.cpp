@@ -2,4 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(Placeholder, Builds) { SUCCEED(); }
+TEST(Placeholder, Builds) {
+  SUCCEED();
+}

@@ -1,0 +1,51 @@
+#include "core/sql_text.h"
+
+#include "core/text_helpers.h"
+
+namespace qb {
+
+std::string BooleanText(bool b) {
+  return b ? "True" : "False";
+}
+
+std::string QuotedStrOrNull(std::string_view s) {
+  if (s.empty()) {
+    return "Null";
+  }
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '\'';
+  for (char c : s) {
+    if (c == '\'') {
+      out += '\'';
+    }
+    out += c;
+  }
+  out += '\'';
+  return out;
+}
+
+std::string VariantToShortStr(const QVariant& v) {
+  if (v.isNull()) {
+    return {};
+  }
+  if (v.typeId() == QMetaType::Bool) {
+    return BooleanText(v.toBool());
+  }
+  return CutToShortStr(v.toString().toStdString());
+}
+
+std::string StringsToCommaText(std::span<const std::string> strings) {
+  std::string out;
+  bool first = true;
+  for (const std::string& s : strings) {
+    if (!first) {
+      out += ", ";
+    }
+    out += CutToShortStr(s);
+    first = false;
+  }
+  return out;
+}
+
+}  // namespace qb

@@ -1,0 +1,24 @@
+#pragma once
+// Values written into SQL texts, and texts made from field values.
+
+#include <QVariant>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qb {
+
+// "True" or "False".
+std::string BooleanText(bool b);
+
+// "Null" for an empty text, else the text in single quotes with embedded
+// quotes doubled.
+std::string QuotedStrOrNull(std::string_view s);
+
+// '' for Null, else the value's text cut to 255 characters.
+std::string VariantToShortStr(const QVariant& v);
+
+// The items, each cut to 255 characters, joined by ", "; '' when empty.
+std::string StringsToCommaText(std::span<const std::string> strings);
+
+}  // namespace qb

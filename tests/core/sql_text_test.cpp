@@ -1,0 +1,59 @@
+#include "core/sql_text.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qb {
+namespace {
+
+TEST(SqlText, QuotedStrOrNull) {
+  const struct {
+    const char* text;
+    const char* sql;
+  } cases[] = {
+      {"", "Null"},
+      {"Smith", "'Smith'"},
+      {"O'Brien", "'O''Brien'"},
+      {"'", "''''"},
+      {"''x''", "'''''x'''''"},
+      {" ", "' '"},
+      {"Zoë Ñúñez", "'Zoë Ñúñez'"},
+      {"x'); DROP TABLE Parents; --", "'x''); DROP TABLE Parents; --'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QuotedStrOrNull(c.text), c.sql) << c.text;
+  }
+}
+
+TEST(SqlText, BooleanText) {
+  EXPECT_EQ(BooleanText(true), "True");
+  EXPECT_EQ(BooleanText(false), "False");
+}
+
+TEST(SqlText, VariantToShortStr) {
+  EXPECT_EQ(VariantToShortStr(QVariant()), "");
+  EXPECT_EQ(VariantToShortStr(QVariant(QMetaType(QMetaType::QString))), "");
+  EXPECT_EQ(VariantToShortStr(QVariant(42)), "42");
+  EXPECT_EQ(VariantToShortStr(QVariant(true)), "True");
+  EXPECT_EQ(VariantToShortStr(QVariant(QStringLiteral("Zoë"))), "Zoë");
+  const std::string longText = VariantToShortStr(QVariant(QString(300, QChar(0x00E9))));
+  EXPECT_EQ(longText, [] {
+    std::string s;
+    for (int i = 0; i < 255; ++i)
+      s += "é";
+    return s;
+  }());
+}
+
+TEST(SqlText, StringsToCommaText) {
+  EXPECT_EQ(StringsToCommaText(std::vector<std::string>{}), "");
+  EXPECT_EQ(StringsToCommaText(std::vector<std::string>{"A = 1"}), "A = 1");
+  EXPECT_EQ(StringsToCommaText(std::vector<std::string>{"A = 1", "", "B = 'x'"}),
+            "A = 1, , B = 'x'");
+  const std::vector<std::string> longItems{std::string(300, 'x'), "y"};
+  EXPECT_EQ(StringsToCommaText(longItems), std::string(255, 'x') + ", y");
+}
+
+}  // namespace
+}  // namespace qb
