@@ -2,6 +2,4 @@
 
 #include <gtest/gtest.h>
 
-TEST(Placeholder, Builds) {
-  SUCCEED();
-}
+TEST(Placeholder, Builds) { SUCCEED(); }
