@@ -131,7 +131,9 @@ int IntToWideBuf(int32_t value, WideChar* dest) {
   return n;
 }
 
-bool SameShortStr(std::string_view a, std::string_view b) { return a == b; }
+bool SameShortStr(std::string_view a, std::string_view b) {
+  return a == b;
+}
 
 int CountChar(char c, const char* buf, int len) {
   return static_cast<int>(std::count(buf, buf + std::max(len, 0), c));
@@ -161,7 +163,8 @@ bool ShortStrStartsWith(std::string_view prefix, std::string_view s) {
 
 std::u16string Utf8ToWide(std::string_view s) {
   const QString q = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-  return std::u16string(reinterpret_cast<const char16_t*>(q.utf16()), static_cast<size_t>(q.size()));
+  return std::u16string(reinterpret_cast<const char16_t*>(q.utf16()),
+                        static_cast<size_t>(q.size()));
 }
 
 std::string WideToUtf8(std::u16string_view s) {

@@ -12,7 +12,9 @@ namespace {
 
 constexpr int kMaxBlocks = 65536;
 
-int SignedOrder(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int SignedOrder(int32_t a, int32_t b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 void AppendInt(std::string& out, int32_t value) {
   char buffer[16];
@@ -73,7 +75,9 @@ void TIntegerBlock::Remove(int slot) {
   --highIndex_;
 }
 
-TIntegerList::TIntegerList() { blocks_.push_back(std::make_unique<TIntegerBlock>()); }
+TIntegerList::TIntegerList() {
+  blocks_.push_back(std::make_unique<TIntegerBlock>());
+}
 
 void TIntegerList::CheckIndex(int index) const {
   if (index < 0 || index >= count_) {
@@ -89,19 +93,24 @@ void TIntegerList::Grow() {
 }
 
 int TIntegerList::Add(int32_t value) {
-  if (!compare_) {
-    if (count_ == Capacity()) {
-      Grow();
-    }
-    const int index = count_++;
-    blocks_[static_cast<size_t>(index / TIntegerBlock::kSize)]->Set(index % TIntegerBlock::kSize,
-                                                                    value);
-    return index;
+  // Sorted values often arrive in order: one compare with the last settles it.
+  if (!compare_ || (count_ > 0 && Compare(At(count_ - 1), value) < 0)) {
+    return Append(value);
   }
   int index = 0;
   if (!FindValue(value, index) || !unique_) {
     Insert(index, value);
   }
+  return index;
+}
+
+int TIntegerList::Append(int32_t value) {
+  if (count_ == Capacity()) {
+    Grow();
+  }
+  const int index = count_++;
+  blocks_[static_cast<size_t>(index / TIntegerBlock::kSize)]->Set(index % TIntegerBlock::kSize,
+                                                                  value);
   return index;
 }
 
@@ -180,7 +189,7 @@ bool TIntegerList::FindValue(int32_t value, int& index) const {
   bool found = false;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
-    const int c = Compare(GetItem(mid), value);
+    const int c = Compare(At(mid), value);
     if (c < 0) {
       lo = mid + 1;
     } else {
@@ -245,7 +254,7 @@ std::string TIntegerList::GetCommaText() const {
     if (i > 0) {
       text += ", ";
     }
-    AppendInt(text, GetItem(i));
+    AppendInt(text, At(i));
   }
   return text;
 }
@@ -261,11 +270,11 @@ std::string TIntegerList::RangeText() const {
   if (count_ == 0) {
     return text;
   }
-  int32_t prev = GetItem(0);
+  int32_t prev = At(0);
   AppendInt(text, prev);
   bool inRun = false;
   for (int i = 1; i < count_; ++i) {
-    const int32_t v = GetItem(i);
+    const int32_t v = At(i);
     if (static_cast<int64_t>(v) > static_cast<int64_t>(prev) + 1) {
       if (inRun) {
         text += "..";
@@ -309,8 +318,14 @@ void TIntegerList::AddRangeText(std::string_view text) {
     }
     const int32_t from = StrToInt(piece.substr(0, dot));
     const int32_t to = StrToInt(piece.substr(after));
+    // A run beyond the last value of an unsorted or ascending list is appended whole.
+    const bool appendRun = !compare_ || (signedOrder_ && (count_ == 0 || At(count_ - 1) < from));
     for (int64_t v = from; v <= to; ++v) {
-      Add(static_cast<int32_t>(v));
+      if (appendRun) {
+        Append(static_cast<int32_t>(v));
+      } else {
+        Add(static_cast<int32_t>(v));
+      }
     }
   });
 }
@@ -328,7 +343,7 @@ std::vector<int32_t> TIntegerList::ToVector() const {
   std::vector<int32_t> values;
   values.reserve(static_cast<size_t>(count_));
   for (int i = 0; i < count_; ++i) {
-    values.push_back(GetItem(i));
+    values.push_back(At(i));
   }
   return values;
 }

@@ -27,6 +27,7 @@ class TIntegerBlock {
   void Insert(int slot, int32_t value);
   void Remove(int slot);
   void Clear() { highIndex_ = -1; }
+  const int32_t* Values() const { return values_.data(); }
 
  private:
   std::array<int32_t, kSize> values_{};
@@ -74,10 +75,16 @@ class TIntegerList {
  private:
   void CheckIndex(int index) const;
   void Grow();
+  int Append(int32_t value);
   int Compare(int32_t a, int32_t b) const {
     return signedOrder_ ? (a < b ? -1 : (a > b ? 1 : 0)) : compare_(a, b);
   }
   void RemoveDuplicates();
+  // The value at an index known to be in range.
+  int32_t At(int index) const {
+    return blocks_[static_cast<size_t>(index / TIntegerBlock::kSize)]
+        ->Values()[static_cast<size_t>(index % TIntegerBlock::kSize)];
+  }
 
   std::vector<std::unique_ptr<TIntegerBlock>> blocks_;
   int count_ = 0;

@@ -12,7 +12,9 @@ namespace {
 const char kNameValueSettings[] =
     "Can't change setting: NameValuePairs ensures sorted, unique, case-insensitive Names.";
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // ASCII letters folded, otherwise byte order.
 int CompareIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -58,7 +60,9 @@ TShortStringList::TShortStringList(bool nameValuePairs)
   }
 }
 
-TShortStringList::~TShortStringList() { Clear(); }
+TShortStringList::~TShortStringList() {
+  Clear();
+}
 
 void TShortStringList::Notify(TStrZObj* item, Action action) {
   if (action == Action::Deleted && ownsItemObjects_) {
@@ -89,7 +93,9 @@ int TShortStringList::AddItem(std::unique_ptr<TStrZObj> item, TObject* obj, int3
   return TSortedObjectList::Add(std::move(item));
 }
 
-int TShortStringList::Add(std::string_view s) { return AddItem(MakeItem(s), nullptr, 0); }
+int TShortStringList::Add(std::string_view s) {
+  return AddItem(MakeItem(s), nullptr, 0);
+}
 
 int TShortStringList::AddObject(std::string_view s, TObject* obj) {
   return AddItem(MakeItem(s), obj, 0);
@@ -99,7 +105,9 @@ int TShortStringList::AddWithData(std::string_view s, int32_t data) {
   return AddItem(MakeItem(s), nullptr, data);
 }
 
-int TShortStringList::AddPChar(const char* p) { return Add(std::string_view(p, std::strlen(p))); }
+int TShortStringList::AddPChar(const char* p) {
+  return Add(std::string_view(p, std::strlen(p)));
+}
 
 int TShortStringList::AddNameValue(std::string_view name, std::string_view value) {
   RequireNameValue("AddNameValue");
@@ -128,13 +136,21 @@ void TShortStringList::RefuseNameValue(const char* operation) const {
   }
 }
 
-std::string TShortStringList::GetString(int index) const { return Items(index)->Text(); }
+std::string TShortStringList::GetString(int index) const {
+  return Items(index)->Text();
+}
 
-TObject* TShortStringList::GetObject(int index) const { return Items(index)->Object; }
+TObject* TShortStringList::GetObject(int index) const {
+  return Items(index)->Object;
+}
 
-int32_t TShortStringList::GetData(int index) const { return Items(index)->Data; }
+int32_t TShortStringList::GetData(int index) const {
+  return Items(index)->Data;
+}
 
-void TShortStringList::SetData(int index, int32_t data) { Items(index)->Data = data; }
+void TShortStringList::SetData(int index, int32_t data) {
+  Items(index)->Data = data;
+}
 
 std::string TShortStringList::Names(int index) const {
   RequireNameValue("Names[]");
@@ -244,6 +260,8 @@ void TShortStringList::SetUnique(bool value) {
   TSortedObjectList::SetUnique(value);
 }
 
-void TShortStringList::SetOwnsItemObjects(bool value) { ownsItemObjects_ = value; }
+void TShortStringList::SetOwnsItemObjects(bool value) {
+  ownsItemObjects_ = value;
+}
 
 }  // namespace qb

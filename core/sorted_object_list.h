@@ -23,8 +23,7 @@ class TSortedObjectList {
  public:
   // Below 0 puts Item1 first; 0 means equal. No method: the list is unsorted.
   using TCompare = std::function<int(const T* item1, const T* item2)>;
-  using TDuplicateEvent =
-      std::function<void(TSortedObjectList& sender, T* duplicate, T* existing)>;
+  using TDuplicateEvent = std::function<void(TSortedObjectList& sender, T* duplicate, T* existing)>;
   using TItemEvent = std::function<void(TSortedObjectList& sender, T* item)>;
 
   explicit TSortedObjectList(bool ownsObjects = true) : ownsObjects_(ownsObjects) {}
@@ -90,6 +89,12 @@ class TSortedObjectList {
   // the item kept in its place.
   int Add(T* item) {
     if (!compare_) {
+      items_.push_back(item);
+      Notify(item, Action::Added);
+      return Count() - 1;
+    }
+    // Items often arrive in order: one compare with the last item settles it.
+    if (!items_.empty() && compare_(items_.back(), item) < 0) {
       items_.push_back(item);
       Notify(item, Action::Added);
       return Count() - 1;

@@ -51,7 +51,9 @@ std::unique_ptr<TWideCharObj> TORVWideStringList::MakeItem(std::u16string_view s
   return std::make_unique<TWideCharObj>(std::u16string(s), static_cast<int>(eq));
 }
 
-int TORVWideStringList::Add(std::u16string_view s) { return AddWithData(s, 0); }
+int TORVWideStringList::Add(std::u16string_view s) {
+  return AddWithData(s, 0);
+}
 
 int TORVWideStringList::AddWithData(std::u16string_view s, int32_t data) {
   auto item = MakeItem(s);
@@ -59,7 +61,9 @@ int TORVWideStringList::AddWithData(std::u16string_view s, int32_t data) {
   return TSortedObjectList::Add(std::move(item));
 }
 
-int TORVWideStringList::AddPWideChar(const WideChar* p) { return AddWithData(p, 0); }
+int TORVWideStringList::AddPWideChar(const WideChar* p) {
+  return AddWithData(p, 0);
+}
 
 int TORVWideStringList::AddPWideCharData(const WideChar* p, int32_t data) {
   return AddWithData(p, data);
@@ -69,7 +73,9 @@ int TORVWideStringList::AddChars(const WideChar* p, int count) {
   return AddWithData(std::u16string_view(p, static_cast<size_t>(std::max(count, 0))), 0);
 }
 
-std::u16string TORVWideStringList::GetString(int index) const { return Items(index)->Text(); }
+std::u16string TORVWideStringList::GetString(int index) const {
+  return Items(index)->Text();
+}
 
 const WideChar* TORVWideStringList::GetPWideChar(int index) const {
   if (nameValuePairs_) {
@@ -78,7 +84,9 @@ const WideChar* TORVWideStringList::GetPWideChar(int index) const {
   return Items(index)->Chars();
 }
 
-int32_t TORVWideStringList::GetData(int index) const { return Items(index)->Data; }
+int32_t TORVWideStringList::GetData(int index) const {
+  return Items(index)->Data;
+}
 
 std::u16string TORVWideStringList::StringOfData(int32_t data) const {
   for (const TWideCharObj* item : *this) {
@@ -126,9 +134,13 @@ int TORVWideStringList::Join(std::u16string_view separator, TWideBuffer& buffer)
   return static_cast<int>(total);
 }
 
-int TORVWideStringList::JoinComma(TWideBuffer& buffer) const { return Join(u", ", buffer); }
+int TORVWideStringList::JoinComma(TWideBuffer& buffer) const {
+  return Join(u", ", buffer);
+}
 
-int TORVWideStringList::ConcatBuf(TWideBuffer& buffer) const { return Join(u"", buffer); }
+int TORVWideStringList::ConcatBuf(TWideBuffer& buffer) const {
+  return Join(u"", buffer);
+}
 
 std::u16string TORVWideStringList::ConcatText() const {
   std::u16string text;

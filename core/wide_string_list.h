@@ -23,9 +23,8 @@ class TWideCharObj {
   int NameLength() const { return nameLength_; }
   const WideChar* Chars() const { return text_.c_str(); }
   std::u16string_view Key() const {
-    return nameLength_ < 0
-               ? std::u16string_view(text_)
-               : std::u16string_view(text_).substr(0, static_cast<size_t>(nameLength_));
+    return nameLength_ < 0 ? std::u16string_view(text_)
+                           : std::u16string_view(text_).substr(0, static_cast<size_t>(nameLength_));
   }
   std::u16string_view Value() const {
     return nameLength_ < 0

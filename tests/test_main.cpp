@@ -1,7 +1,7 @@
 // One main for every test program: a QApplication exists for the whole run so
 // that widget, clipboard and event-loop code can be tested offscreen.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")

@@ -43,8 +43,8 @@ int32_t StrToInt(std::string_view text) {
   }
   // Hexadecimal texts may name the full 32-bit pattern, as the platform allows.
   const uint64_t limit = base == 16 && !negative ? std::numeric_limits<uint32_t>::max()
-                         : negative ? uint64_t{1} << 31
-                                    : std::numeric_limits<int32_t>::max();
+                         : negative              ? uint64_t{1} << 31
+                                                 : std::numeric_limits<int32_t>::max();
   if (magnitude > limit) {
     RaiseNotInteger(text);
   }
