@@ -9,6 +9,7 @@
 
 #include "core/short_string_list.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/variant.h"
 
 namespace qb {
 
@@ -159,6 +160,18 @@ void QuoteShortStr(std::string& s) {
 
 bool ShortStrStartsWith(std::string_view prefix, std::string_view s) {
   return s.substr(0, prefix.size()) == prefix;
+}
+
+void OLEVariantToWideChar(const Variant& v, WideChar* dest, int maxCount) {
+  if (v.IsNull()) {
+    dest[0] = 0;
+    return;
+  }
+  const std::string* text = v.StringPtr();
+  if (text == nullptr) {
+    throw Exception("Variant passed to OLEVariantToWideChar() is not VOleStr");
+  }
+  WideStrToBuf(dest, Utf8ToWide(*text), maxCount);
 }
 
 std::u16string Utf8ToWide(std::string_view s) {

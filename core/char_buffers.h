@@ -10,6 +10,7 @@
 namespace qb {
 
 using WideChar = char16_t;
+class Variant;
 
 int WideStrLen(const WideChar* p);
 // Zero-filled block of count characters; free it with WideStrDispose.
@@ -28,6 +29,9 @@ void WideStrToShortBuf(WideChar* dest, std::u16string_view src, int maxCount);
 // Copies up to the NUL or maxCount characters, adds a NUL; returns the count.
 int CopyWideChars(WideChar* dest, const WideChar* src, int maxCount);
 WideChar* WideStrLCopy(WideChar* dest, const WideChar* src, int maxCount);
+// Null gives an empty buffer; a string is copied (up to maxCount characters
+// and a NUL); any other variant raises.
+void OLEVariantToWideChar(const Variant& v, WideChar* dest, int maxCount);
 // Equal in the first count characters, stopping after a NUL in either.
 bool SameWideChars(const WideChar* a, const WideChar* b, int count);
 // 1-based position of c at or after start; 0 when absent.

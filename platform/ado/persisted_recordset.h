@@ -1,0 +1,21 @@
+#pragma once
+// Recordsets saved to a stream in the XML persistence format. Loading never hands back part of a
+// recordset: bytes that do not make a whole one raise ERecordsetLoadError.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ado/ado_error.h"
+#include "platform/ado/recordset.h"
+
+namespace qb {
+
+std::unique_ptr<Recordset> LoadRecordset(std::string_view bytes);
+std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes);
+
+// The XML persistence format, UTF-8; every row in rs:data.
+std::string SaveRecordsetXml(const RecordsetData& data);
+std::string SaveRecordsetXml(const Recordset& recordset);
+
+}  // namespace qb

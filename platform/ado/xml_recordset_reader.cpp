@@ -1,0 +1,318 @@
+// Reads the XML persistence format: s:Schema with one s:AttributeType per
+// column, then rs:data with z:row elements (and the rs:insert, rs:update and
+// rs:delete blocks of a recordset saved with pending changes).
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ado/persisted_recordset.h"
+#include "platform/ado/xml_schema_types.h"
+#include "platform/ado/xml_value_codec.h"
+
+namespace qb {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& detail) {
+  throw ERecordsetLoadError("Recordset cannot be created. Source XML is incomplete or invalid: " +
+                            detail);
+}
+
+// Qualified names of the elements and attributes, built from the prefixes
+// the document declares for the format's namespaces.
+struct Names {
+  explicit Names(const pugi::xml_node& root) {
+    std::string s = "s", dt = "dt", rs = "rs", z = "z";
+    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
+      const std::string_view name = a.name();
+      if (name != "xmlns" && name.substr(0, 6) != "xmlns:") {
+        continue;
+      }
+      const std::string prefix(name.size() > 6 ? name.substr(6) : std::string_view());
+      const std::string_view uri = a.value();
+      if (uri == kSchemaNamespace) {
+        s = prefix;
+      } else if (uri == kDatatypeNamespace) {
+        dt = prefix;
+      } else if (uri == kRowsetNamespace) {
+        rs = prefix;
+      } else if (uri == kRowNamespace) {
+        z = prefix;
+      }
+    }
+    auto q = [](const std::string& prefix, const char* local) {
+      return prefix.empty() ? std::string(local) : prefix + ":" + local;
+    };
+    schema = q(s, "Schema");
+    elementType = q(s, "ElementType");
+    attributeType = q(s, "AttributeType");
+    datatype = q(s, "datatype");
+    data = q(rs, "data");
+    insert = q(rs, "insert");
+    update = q(rs, "update");
+    remove = q(rs, "delete");
+    original = q(rs, "original");
+    rsName = q(rs, "name");
+    rsNumber = q(rs, "number");
+    rsDbType = q(rs, "dbtype");
+    rsPrecision = q(rs, "precision");
+    rsScale = q(rs, "scale");
+    rsFixed = q(rs, "fixedlength");
+    rsMayBeNull = q(rs, "maybenull");
+    rsLong = q(rs, "long");
+    rsForceNull = q(rs, "forcenull");
+    dtType = q(dt, "type");
+    dtMaxLength = q(dt, "maxLength");
+    rowPrefix = z;
+  }
+
+  std::string schema, elementType, attributeType, datatype, data, insert, update, remove, original;
+  std::string rsName, rsNumber, rsDbType, rsPrecision, rsScale, rsFixed, rsMayBeNull, rsLong,
+      rsForceNull, dtType, dtMaxLength, rowPrefix;
+};
+
+struct Column {
+  FieldDef def;
+  std::string xmlName;
+  BinaryText binary = BinaryText::Hex;
+  int number = 0;
+};
+
+bool Is(const pugi::xml_node& node, const std::string& name) {
+  return std::strcmp(node.name(), name.c_str()) == 0;
+}
+
+// The attribute from the s:datatype child, else from the AttributeType itself.
+pugi::xml_attribute TypeAttr(const pugi::xml_node& type, const pugi::xml_node& datatype,
+                             const std::string& name) {
+  pugi::xml_attribute a = datatype.attribute(name.c_str());
+  return a ? a : type.attribute(name.c_str());
+}
+
+int64_t ReadNumber(const pugi::xml_attribute& a, const char* what, const std::string& field) {
+  if (!a) {
+    return 0;
+  }
+  const std::string_view text = a.value();
+  int64_t v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || v < 0) {
+    Fail(std::string(what) + " '" + std::string(text) + "' of field '" + field +
+         "' is not a number");
+  }
+  return v;
+}
+
+Column ReadColumn(const pugi::xml_node& type, const Names& n) {
+  Column c;
+  c.xmlName = type.attribute("name").value();
+  if (c.xmlName.empty()) {
+    Fail("a column of the schema has no name");
+  }
+  const pugi::xml_attribute realName = type.attribute(n.rsName.c_str());
+  c.def.name = realName ? realName.value() : c.xmlName;
+  c.number = static_cast<int>(std::min<int64_t>(
+      ReadNumber(type.attribute(n.rsNumber.c_str()), "rs:number", c.def.name), 1 << 20));
+  const pugi::xml_node datatype = type.child(n.datatype.c_str());
+  const std::string_view dtType = TypeAttr(type, datatype, n.dtType).value();
+  const std::string_view dbType = TypeAttr(type, datatype, n.rsDbType).value();
+  c.def.isLong = TypeAttr(type, datatype, n.rsLong).as_bool();
+  c.def.fixedLength = TypeAttr(type, datatype, n.rsFixed).as_bool();
+  const pugi::xml_attribute mayBeNull = TypeAttr(type, datatype, n.rsMayBeNull);
+  c.def.mayBeNull = !mayBeNull || mayBeNull.as_bool();
+  if (!DataTypeFromXml(dtType, dbType, c.def.isLong, c.def.fixedLength, c.def.type)) {
+    Fail("field '" + c.def.name + "' has the unknown data type '" + std::string(dtType) + "'");
+  }
+  c.binary = dtType == "bin.base64" ? BinaryText::Base64 : BinaryText::Hex;
+  const int64_t maxLength =
+      ReadNumber(TypeAttr(type, datatype, n.dtMaxLength), "dt:maxLength", c.def.name);
+  c.def.definedSize = static_cast<int32_t>(std::min<int64_t>(maxLength, 0x7fffffff));
+  if (c.def.definedSize == 0) {
+    c.def.definedSize = FixedWidth(c.def.type);
+  }
+  c.def.precision = static_cast<uint8_t>(std::min<int64_t>(
+      ReadNumber(TypeAttr(type, datatype, n.rsPrecision), "rs:precision", c.def.name), 255));
+  c.def.numericScale = static_cast<uint8_t>(std::min<int64_t>(
+      ReadNumber(TypeAttr(type, datatype, n.rsScale), "rs:scale", c.def.name), 255));
+  return c;
+}
+
+class RowReader {
+ public:
+  RowReader(const std::vector<Column>& columns, const Names& names)
+      : columns_(columns), names_(names) {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      byXmlName_.emplace(columns_[i].xmlName, static_cast<int>(i));
+    }
+  }
+
+  // Overlays the row's attributes on values (one slot per column).
+  void Read(const pugi::xml_node& row, Variant* values, bool allowForceNull) const {
+    size_t next = 0;
+    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = a.name();
+      size_t col = 0;
+      if (next < columns_.size() && std::strcmp(name, columns_[next].xmlName.c_str()) == 0) {
+        col = next;
+      } else {
+        auto it = byXmlName_.find(name);
+        if (it == byXmlName_.end()) {
+          if (allowForceNull && name == names_.rsForceNull) {
+            ForceNull(a.value(), values);
+            continue;
+          }
+          Fail("a row has the attribute '" + std::string(name) + "', which names no field");
+        }
+        col = static_cast<size_t>(it->second);
+      }
+      next = col + 1;
+      const Column& c = columns_[col];
+      if (!ParseXmlValue(c.def, c.binary, a.value(), values[col])) {
+        Fail("'" + std::string(a.value()) + "' is not a value of field '" + c.def.name + "' (" +
+             DataTypeName(c.def.type) + ")");
+      }
+    }
+  }
+
+ private:
+  void ForceNull(std::string_view list, Variant* values) const {
+    while (!list.empty()) {
+      const size_t blank = list.find(' ');
+      const std::string_view name = list.substr(0, blank);
+      list = blank == std::string_view::npos ? std::string_view() : list.substr(blank + 1);
+      if (name.empty()) {
+        continue;
+      }
+      auto it = byXmlName_.find(std::string(name));
+      if (it == byXmlName_.end()) {
+        Fail("rs:forcenull names the unknown field '" + std::string(name) + "'");
+      }
+      values[it->second] = Variant::Null();
+    }
+  }
+
+  const std::vector<Column>& columns_;
+  const Names& names_;
+  std::unordered_map<std::string, int> byXmlName_;
+};
+
+std::vector<Column> ReadSchema(const pugi::xml_node& root, const Names& n, std::string& rowName) {
+  const pugi::xml_node schema = root.child(n.schema.c_str());
+  if (!schema) {
+    Fail("the document has no s:Schema");
+  }
+  const pugi::xml_node elementType = schema.child(n.elementType.c_str());
+  if (!elementType) {
+    Fail("the schema has no s:ElementType");
+  }
+  const std::string local = elementType.attribute("name").value();
+  rowName = n.rowPrefix.empty() ? local : n.rowPrefix + ":" + local;
+  std::vector<Column> columns;
+  for (pugi::xml_node t = elementType.child(n.attributeType.c_str()); t;
+       t = t.next_sibling(n.attributeType.c_str())) {
+    columns.push_back(ReadColumn(t, n));
+  }
+  if (columns.empty()) {
+    Fail("the schema names no columns");
+  }
+  const bool numbered =
+      std::all_of(columns.begin(), columns.end(), [](const Column& c) { return c.number > 0; });
+  if (numbered) {
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column& a, const Column& b) { return a.number < b.number; });
+  }
+  for (size_t i = 1; i < columns.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (columns[i].xmlName == columns[j].xmlName) {
+        Fail("the schema names the column '" + columns[i].xmlName + "' twice");
+      }
+    }
+  }
+  return columns;
+}
+
+}  // namespace
+
+std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes) {
+  if (bytes.empty()) {
+    Fail("the stream is empty");
+  }
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
+  if (!parsed) {
+    Fail(std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
+  }
+  const pugi::xml_node root = doc.document_element();
+  const Names n(root);
+  std::string rowName;
+  std::vector<Column> columns = ReadSchema(root, n, rowName);
+  const pugi::xml_node data = root.child(n.data.c_str());
+  if (!data) {
+    Fail("the document has no rs:data");
+  }
+
+  const size_t width = columns.size();
+  const RowReader reader(columns, n);
+  std::vector<Variant> values;
+  size_t expected = 0;
+  for (pugi::xml_node c = data.first_child(); c; c = c.next_sibling()) {
+    ++expected;
+  }
+  values.reserve(expected * width);
+  auto newRow = [&]() -> Variant* {
+    values.resize(values.size() + width, Variant::Null());
+    return values.data() + values.size() - width;
+  };
+  auto readRows = [&](const pugi::xml_node& block) {
+    for (pugi::xml_node r = block.first_child(); r; r = r.next_sibling()) {
+      if (r.type() != pugi::node_element) {
+        continue;
+      }
+      if (!Is(r, rowName)) {
+        Fail("unexpected element <" + std::string(r.name()) + "> among the rows");
+      }
+      reader.Read(r, newRow(), false);
+    }
+  };
+
+  for (pugi::xml_node c = data.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) {
+      continue;
+    }
+    if (Is(c, rowName)) {
+      reader.Read(c, newRow(), false);
+    } else if (Is(c, n.insert)) {
+      readRows(c);
+    } else if (Is(c, n.update)) {
+      const pugi::xml_node original = c.child(n.original.c_str());
+      const pugi::xml_node before = original.child(rowName.c_str());
+      const pugi::xml_node after = c.child(rowName.c_str());
+      if (!before || !after) {
+        Fail("an rs:update block lacks its original or its current row");
+      }
+      Variant* row = newRow();
+      reader.Read(before, row, false);
+      reader.Read(after, row, true);
+    } else if (!Is(c, n.remove)) {
+      Fail("unexpected element <" + std::string(c.name()) + "> in rs:data");
+    }
+  }
+
+  std::vector<FieldDef> defs;
+  defs.reserve(width);
+  for (Column& c : columns) {
+    defs.push_back(std::move(c.def));
+  }
+  return std::make_unique<Recordset>(
+      std::make_shared<const RecordsetData>(std::move(defs), std::move(values)));
+}
+
+}  // namespace qb
