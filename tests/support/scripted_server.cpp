@@ -1,0 +1,62 @@
+#include "support/scripted_server.h"
+
+#include <httplib.h>
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace qb::test {
+
+std::string RecordedRequest::Header(const std::string& name) const {
+  for (const auto& [key, value] : headers) {
+    if (QString::fromStdString(key).compare(QString::fromStdString(name), Qt::CaseInsensitive) ==
+        0) {
+      return value;
+    }
+  }
+  return {};
+}
+
+ScriptedServer::ScriptedServer(Handler handler, const std::string& certFile,
+                               const std::string& keyFile)
+    : handler_(std::move(handler)) {
+  if (certFile.empty()) {
+    server_ = std::make_unique<httplib::Server>();
+  } else {
+    server_ = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
+  }
+  if (!server_->is_valid()) {
+    throw std::runtime_error("scripted server: invalid certificate or key");
+  }
+  auto respond = [this](const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest recorded{req.method, req.path, req.body, {}};
+    for (const auto& [key, value] : req.headers) {
+      recorded.headers.emplace_back(key, value);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(recorded);
+    }
+    ScriptedReply reply = handler_(recorded);
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType.c_str());
+  };
+  server_->Post(".*", respond);
+  server_->Get(".*", respond);
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // The socket already listens: early connections wait in its backlog.
+}
+
+ScriptedServer::~ScriptedServer() {
+  server_->stop();
+  thread_.join();
+}
+
+std::vector<RecordedRequest> ScriptedServer::Requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+}  // namespace qb::test
