@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/rtl/date_time.h"
+
 namespace qb {
 
 namespace {
-
-// Serial day of 1 January 1970.
-constexpr int64_t kUnixEpochSerial = 25569;
 
 bool ReadDigits(std::string_view& s, size_t count, int& out) {
   if (s.size() < count) {
@@ -35,23 +34,10 @@ bool Expect(std::string_view& s, char c) {
   return true;
 }
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-bool ParseDate(std::string_view& s, int64_t& days) {
+bool ParseDate(std::string_view& s, double& date) {
   int y = 0, m = 0, d = 0;
-  if (!ReadDigits(s, 4, y) || !Expect(s, '-') || !ReadDigits(s, 2, m) || !Expect(s, '-') ||
-      !ReadDigits(s, 2, d)) {
-    return false;
-  }
-  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) {
-    return false;
-  }
-  days = DaysFromCivil(y, m, d);
-  return true;
+  return ReadDigits(s, 4, y) && Expect(s, '-') && ReadDigits(s, 2, m) && Expect(s, '-') &&
+         ReadDigits(s, 2, d) && TryEncodeDate(y, m, d, date);
 }
 
 bool ParseTime(std::string_view& s, double& fraction) {
@@ -80,7 +66,7 @@ bool ParseTime(std::string_view& s, double& fraction) {
       return false;
     }
   }
-  if (h > 24 || mi > 59 || sec > 59 || (h == 24 && (mi != 0 || sec != 0 || partial != 0))) {
+  if (h > 23 || mi > 59 || sec > 59) {
     return false;
   }
   fraction = (h * 3600.0 + mi * 60.0 + sec + partial) / 86400.0;
@@ -89,34 +75,12 @@ bool ParseTime(std::string_view& s, double& fraction) {
 
 }  // namespace
 
-int64_t DaysFromCivil(int year, int month, int day) {
-  const int64_t y = static_cast<int64_t>(year) - (month <= 2 ? 1 : 0);
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + kUnixEpochSerial;
-}
-
-void CivilFromSerialDays(int64_t serialDays, int& year, int& month, int& day) {
-  int64_t z = serialDays - kUnixEpochSerial + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
 bool ParseIsoDateTime(std::string_view text, double& serial) {
   std::string_view s = text;
-  int64_t days = 0;
+  double date = 0;
   double fraction = 0;
-  const bool hasDate = s.size() >= 10 && s[4] == '-';
-  if (hasDate) {
-    if (!ParseDate(s, days)) {
+  if (s.size() >= 10 && s[4] == '-') {
+    if (!ParseDate(s, date)) {
       return false;
     }
     if (!s.empty() && (s.front() == 'T' || s.front() == ' ')) {
@@ -131,8 +95,8 @@ bool ParseIsoDateTime(std::string_view text, double& serial) {
   if (!s.empty()) {
     return false;
   }
-  // Before day 0 the fraction still counts forward from midnight, away from 0.
-  serial = days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
+  // Before day 0 the time of day still counts away from zero.
+  serial = date < 0 ? date - fraction : date + fraction;
   return true;
 }
 
@@ -141,30 +105,25 @@ std::string FormatIsoDateTime(double serial, IsoForm form) {
   if (!std::isfinite(serial) || serial <= -693594.0 || serial >= 2958466.0) {
     return std::string();
   }
-  int64_t days = static_cast<int64_t>(std::trunc(serial));
-  int64_t millis = std::llround(std::fabs(serial - std::trunc(serial)) * 86400000.0);
-  if (millis >= 86400000) {
-    millis -= 86400000;
-    days += serial < 0 ? -1 : 1;
+  int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+  DecodeDateTime(serial, y, m, d, h, mi, s, ms);
+  if (y > 9999) {
+    return std::string();
   }
   char buffer[48];
   std::string out;
   if (form != IsoForm::Time) {
-    int y = 0, m = 0, d = 0;
-    CivilFromSerialDays(days, y, m, d);
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, m, d);
     out = buffer;
   }
   if (form != IsoForm::Date) {
-    const int64_t secs = millis / 1000;
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", static_cast<int>(secs / 3600),
-                  static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, mi, s);
     if (!out.empty()) {
       out += 'T';
     }
     out += buffer;
-    if (millis % 1000 != 0) {
-      std::snprintf(buffer, sizeof buffer, ".%03d", static_cast<int>(millis % 1000));
+    if (ms != 0) {
+      std::snprintf(buffer, sizeof buffer, ".%03d", ms);
       out += buffer;
     }
   }

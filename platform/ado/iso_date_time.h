@@ -8,9 +8,6 @@
 
 namespace qb {
 
-int64_t DaysFromCivil(int year, int month, int day);
-void CivilFromSerialDays(int64_t serialDays, int& year, int& month, int& day);
-
 // Accepts a date, a time, or both joined by "T" (or a blank), with optional
 // fractions of a second; false for anything else or an invalid date.
 bool ParseIsoDateTime(std::string_view text, double& serial);

@@ -8,6 +8,8 @@
 #include "platform/ado/ado_error.h"
 #include "platform/ado/iso_date_time.h"
 #include "platform/ado/recordset_builder.h"
+#include "platform/rtl/currency_text.h"
+#include "platform/rtl/float_text.h"
 
 namespace qb {
 
@@ -41,6 +43,51 @@ bool InRange(DataType type, int64_t v) {
     default:
       return true;
   }
+}
+
+bool ParseWireDouble(std::string_view s, double& out) {
+  if (!s.empty() && s.front() == '+') {
+    s.remove_prefix(1);
+  }
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+// Exact decimal text to money, without going through a double.
+bool ParseWireCurrency(std::string_view s, Currency& out) {
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  const size_t dot = s.find('.');
+  const std::string_view whole = s.substr(0, dot);
+  const std::string_view frac =
+      dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+  if ((whole.empty() && frac.empty()) || frac.size() > 4) {
+    return TryStrToCurr(s, out) && (!negative || (out = -out, true));
+  }
+  int64_t units = 0;
+  if (!whole.empty()) {
+    auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), units);
+    if (ec != std::errc() || end != whole.data() + whole.size() || units > 922337203685476) {
+      return false;
+    }
+  }
+  int64_t fraction = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    int digit = 0;
+    if (i < frac.size()) {
+      if (frac[i] < '0' || frac[i] > '9') {
+        return false;
+      }
+      digit = frac[i] - '0';
+    }
+    fraction = fraction * 10 + digit;
+  }
+  const int64_t raw = units * Currency::kScale + fraction;
+  out = Currency::FromRaw(negative ? -raw : raw);
+  return true;
 }
 
 int HexDigit(char c) {
@@ -112,7 +159,7 @@ bool ParseXmlValue(const FieldDef& def, BinaryText binary, std::string_view text
     }
     case Variant::Type::Double: {
       double d = 0;
-      if (!TryStrToFloatPlain(text, d)) {
+      if (!ParseWireDouble(text, d)) {
         return false;
       }
       out = Variant(def.type == DataType::Single ? static_cast<double>(static_cast<float>(d)) : d);
@@ -120,7 +167,7 @@ bool ParseXmlValue(const FieldDef& def, BinaryText binary, std::string_view text
     }
     case Variant::Type::Currency: {
       Currency c;
-      if (!TryStrToCurrPlain(text, c)) {
+      if (!ParseWireCurrency(text, c)) {
         return false;
       }
       out = Variant(c);
@@ -165,7 +212,7 @@ void AppendXmlValue(std::string& out, const FieldDef& def, const Variant& value)
       AppendDouble(out, v.AsDouble(), def.type == DataType::Single);
       return;
     case Variant::Type::Currency:
-      out += CurrToStrPlain(v.AsCurrency());
+      out += CurrToStr(v.AsCurrency());
       return;
     case Variant::Type::Boolean:
       out += v.AsBoolean() ? "True" : "False";
@@ -176,8 +223,8 @@ void AppendXmlValue(std::string& out, const FieldDef& def, const Variant& value)
                                                           : IsoForm::DateTime;
       const std::string text = FormatIsoDateTime(v.AsDateTime(), form);
       if (text.empty()) {
-        throw EAdoError("The date-time " + FloatToStrPlain(v.AsDateTime()) + " of field '" +
-                        def.name + "' is outside the years 1 to 9999.");
+        throw EAdoError("The date-time " + FloatToStr(v.AsDateTime()) + " of field '" + def.name +
+                        "' is outside the years 1 to 9999.");
       }
       out += text;
       return;

@@ -117,13 +117,4 @@ inline bool VarIsClear(const Variant& v) {
 // Text of the value; Null and Empty give "".
 std::string VarToStr(const Variant& v);
 
-// Texts the conversions also use elsewhere: 15 significant digits, and
-// money with up to four decimals, both with "." and no grouping.
-std::string FloatToStrPlain(double value);
-std::string CurrToStrPlain(Currency value);
-// Strict "." decimal texts (blanks around allowed); false when not a number.
-bool TryStrToFloatPlain(std::string_view text, double& out);
-// Exact to four decimals, the fifth rounding half up in magnitude.
-bool TryStrToCurrPlain(std::string_view text, Currency& out);
-
 }  // namespace qb
