@@ -1,0 +1,1316 @@
+// The tables of a service database and the rows of its code tables. Text
+// columns compare without regard to case, as the client's queries expect;
+// DATETIME columns hold 'YYYY-MM-DD HH:MM:SS' text so that equality and order
+// are exact to the second.
+
+#include "dataserver/service_schema.h"
+
+namespace qb {
+
+const char* ServiceSchemaSql() {
+  return R"sql(
+CREATE TABLE IF NOT EXISTS AbsencesUsed (
+  InvoiceNo INTEGER,
+  ChildID INTEGER,
+  CumlAbsences INTEGER
+);
+CREATE TABLE IF NOT EXISTS Accreditations (
+  LocationID INTEGER,
+  CareType INTEGER,
+  AccreditationNumber VARCHAR(50) COLLATE NOCASE,
+  AccreditationType VARCHAR(30) COLLATE NOCASE,
+  AccreditationName VARCHAR(100) COLLATE NOCASE,
+  Status VARCHAR(30) COLLATE NOCASE,
+  IssuedBy VARCHAR(100) COLLATE NOCASE,
+  IssuedDate INTEGER
+);
+CREATE TABLE IF NOT EXISTS Activities (
+  ActivityID INTEGER PRIMARY KEY,
+  Activity VARCHAR(255) COLLATE NOCASE,
+  MaxAttend INTEGER
+);
+CREATE TABLE IF NOT EXISTS AdditionalAbsenceReasons (
+  AdditAbsCode INTEGER PRIMARY KEY,
+  AdditAbsReason VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Adjustments (
+  ParentID INTEGER,
+  EntryDT DATETIME,
+  Description VARCHAR(50) COLLATE NOCASE,
+  Amount CURRENCY
+);
+CREATE TABLE IF NOT EXISTS AdvanceStatuses (
+  AdvStatusID INTEGER PRIMARY KEY,
+  AdvStatus VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS AllowedChangeReasons (
+  OperationalStatusID INTEGER,
+  ChangeReasonID INTEGER
+);
+CREATE TABLE IF NOT EXISTS AnnualFeePolicy (
+  FeeYear INTEGER PRIMARY KEY,
+  Amount CURRENCY,
+  Description VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ApprovalPlaces (
+  LocationID INTEGER,
+  CareType INTEGER,
+  AgeGroupID INTEGER,
+  NumberOfPlaces INTEGER
+);
+CREATE TABLE IF NOT EXISTS Assessments (
+  ChildID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER,
+  StartDate INTEGER,
+  AsstType INTEGER,
+  MaxCCBHours DOUBLE,
+  NominatedHours DOUBLE,
+  SchoolChild BOOLEAN NOT NULL DEFAULT 0,
+  ConfirmedUpTo INTEGER,
+  Child1 DOUBLE,
+  Child2 DOUBLE,
+  Child3 DOUBLE,
+  Child4 DOUBLE,
+  EndDate INTEGER,
+  Unconfirmed1 BOOLEAN NOT NULL DEFAULT 0,
+  Unconfirmed2 BOOLEAN NOT NULL DEFAULT 0,
+  Unconfirmed3 BOOLEAN NOT NULL DEFAULT 0,
+  Unconfirmed4 BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS AttendanceErrors (
+  RecordNo INTEGER,
+  CCMSTime DATETIME,
+  JobType VARCHAR(3) COLLATE NOCASE,
+  ReturnCode INTEGER,
+  ReturnError VARCHAR(51) COLLATE NOCASE,
+  ReturnMessage VARCHAR(251) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS AttendanceHistory (
+  RecordNo INTEGER,
+  Updated DATETIME,
+  AttendanceStatus INTEGER,
+  CCBPaymentStatus INTEGER,
+  JFAPaymentStatus INTEGER,
+  CCBTotalFeeReduction CURRENCY,
+  JFATotalEntitlement CURRENCY,
+  CCBTotalHours DOUBLE,
+  JFATotalHours DOUBLE,
+  CCRTotalFeeReduction CURRENCY,
+  CCBPercentage DOUBLE,
+  CCBLDCPartTimeRate DOUBLE,
+  CCBIneligible BOOLEAN NOT NULL DEFAULT 0,
+  CCBRecovery INTEGER,
+  ServiceExemptID INTEGER,
+  CancellationReceived INTEGER,
+  CentrelinkProcessedLT INTEGER
+);
+CREATE TABLE IF NOT EXISTS AttendanceRecords (
+  RecordNo INTEGER PRIMARY KEY,
+  ChildID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER,
+  WeekEnd INTEGER,
+  FeeForAllChargedHours CURRENCY,
+  TotalFee CURRENCY,
+  ChargedStandardHours DOUBLE,
+  ChargedNonStandardHours DOUBLE,
+  IncreaseEntitlementReason VARCHAR(3) COLLATE NOCASE,
+  IncreaseEligibleHoursReason VARCHAR(3) COLLATE NOCASE,
+  NumberofAbsences INTEGER,
+  ClaimedPeriodsOf24HourCare INTEGER,
+  ChargedJFAStandardHours DOUBLE,
+  ChargedJFANonStandardHours DOUBLE,
+  FeeForAllChargedJFAHours CURRENCY,
+  ClaimedMultipleChildCount INTEGER,
+  SessCount INTEGER,
+  NominatedHours DOUBLE,
+  FeeForChargedStandardHours CURRENCY,
+  FeeForChargedNonStandardHours CURRENCY,
+  FeeForChargedJFAStandardHours CURRENCY,
+  FeeForChargedJFANonStandardHours CURRENCY,
+  AttendanceStatus INTEGER,
+  FaCSIAAttendanceId VARCHAR(15) COLLATE NOCASE,
+  Cancelled BOOLEAN NOT NULL DEFAULT 0,
+  CreateAuthPersonID INTEGER,
+  CancelAuthPersonID INTEGER,
+  RecoveryPlanDate INTEGER
+);
+CREATE TABLE IF NOT EXISTS AttendanceStatuses (
+  AttStatusID INTEGER PRIMARY KEY,
+  AttendanceStatus VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS AuthorisedPersons (
+  PersonID INTEGER PRIMARY KEY,
+  AuthorisedPersonFirstName VARCHAR(255) COLLATE NOCASE,
+  AuthorisedPersonLastName VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS BookingCharges (
+  AttRecNo INTEGER,
+  SessionDate INTEGER,
+  SessTypeID INTEGER,
+  ChildID INTEGER,
+  AttHours DOUBLE,
+  GrossFee CURRENCY,
+  CCBAmt CURRENCY,
+  NetFee CURRENCY,
+  SpecCCB CURRENCY,
+  JFA CURRENCY,
+  CCR CURRENCY,
+  Status INTEGER
+);
+CREATE TABLE IF NOT EXISTS Bookings (
+  SessionDate INTEGER,
+  SessTypeID INTEGER,
+  ChildID INTEGER,
+  Status INTEGER,
+  FromTime INTEGER,
+  ToTime INTEGER,
+  BkgType INTEGER,
+  ISCaseDBID INTEGER,
+  AdditAbsCode INTEGER,
+  PRIMARY KEY (SessionDate, SessTypeID, ChildID)
+);
+CREATE TABLE IF NOT EXISTS CancelledReceipts (
+  ReceiptNo INTEGER PRIMARY KEY,
+  CancelDT DATETIME,
+  Reason VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CatMultiSessionFees (
+  SessTypeID INTEGER,
+  EffectiveDate INTEGER,
+  CatID INTEGER,
+  SpanType INTEGER,
+  TargetCount INTEGER,
+  ChildCountBasis INTEGER,
+  ShortWeekOnly BOOLEAN NOT NULL DEFAULT 0,
+  Child1 CURRENCY,
+  Child2 CURRENCY,
+  Child3 CURRENCY,
+  Child4 CURRENCY
+);
+CREATE TABLE IF NOT EXISTS CCBRecoveryTypes (
+  CCBRecoveryID INTEGER PRIMARY KEY,
+  CCBRecovery VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CCBTypes (
+  CCBTypeID INTEGER PRIMARY KEY,
+  CCBType VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CCMSAgeGroups (
+  AgeGroupID INTEGER PRIMARY KEY,
+  AgeGroup VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CCMSMessages (
+  MessageId VARCHAR(31) COLLATE NOCASE,
+  LocationID INTEGER,
+  CareType INTEGER,
+  Updated DATETIME,
+  SourceType INTEGER,
+  SourceId VARCHAR(99) COLLATE NOCASE,
+  MessageType INTEGER,
+  DateGenerated INTEGER,
+  DateOfEffect INTEGER,
+  Comments VARCHAR(253) COLLATE NOCASE,
+  Actioned BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS CCMSMessageSources (
+  SourceType INTEGER PRIMARY KEY,
+  Source VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CCMSMessageTypes (
+  MessageTypeID INTEGER PRIMARY KEY,
+  MessageType VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CCMSPayments (
+  PaymentLineItemId VARCHAR(15) COLLATE NOCASE,
+  Updated DATETIME,
+  CCBApprovalId VARCHAR(15) COLLATE NOCASE,
+  GSTExclusiveAmount CURRENCY,
+  AttendanceId VARCHAR(15) COLLATE NOCASE,
+  DatePaid INTEGER,
+  EnrolmentId VARCHAR(15) COLLATE NOCASE,
+  PayeeId VARCHAR(15) COLLATE NOCASE,
+  FinancialYear VARCHAR(10) COLLATE NOCASE,
+  ClearingNumber VARCHAR(30) COLLATE NOCASE,
+  InvoiceNumber VARCHAR(50) COLLATE NOCASE,
+  OrganisationInvoiceNumber VARCHAR(50) COLLATE NOCASE,
+  ProcessingDate INTEGER,
+  PaymentType INTEGER,
+  RemittanceDescription VARCHAR(250) COLLATE NOCASE,
+  CaseId VARCHAR(255) COLLATE NOCASE,
+  CaseClaimId VARCHAR(255) COLLATE NOCASE,
+  PaymentOrRefund VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CCRMethods (
+  CCRMethodID INTEGER PRIMARY KEY,
+  CCRMethod VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ChangeReasons (
+  ChangeReasonID INTEGER PRIMARY KEY,
+  ChangeReason VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Charges (
+  AttRecNo INTEGER,
+  SessionDate INTEGER,
+  SessTypeID INTEGER,
+  ChildID INTEGER,
+  ChargeID INTEGER,
+  Amount CURRENCY
+);
+CREATE TABLE IF NOT EXISTS ChargeTypes (
+  ChargeID INTEGER PRIMARY KEY,
+  ChgDesc VARCHAR(23) COLLATE NOCASE,
+  HideInList BOOLEAN NOT NULL DEFAULT 0,
+  LastUse INTEGER
+);
+CREATE TABLE IF NOT EXISTS Child (
+  ChildID INTEGER PRIMARY KEY,
+  ParentID INTEGER,
+  FirstName VARCHAR(50) COLLATE NOCASE,
+  LastName VARCHAR(50) COLLATE NOCASE,
+  MiddleName VARCHAR(50) COLLATE NOCASE,
+  ClinkFirstName VARCHAR(50) COLLATE NOCASE,
+  ClinkLastName VARCHAR(50) COLLATE NOCASE,
+  Sex VARCHAR(1) COLLATE NOCASE,
+  Birthdate INTEGER,
+  Grade VARCHAR(10) COLLATE NOCASE,
+  ChildCRN VARCHAR(10) COLLATE NOCASE,
+  Active BOOLEAN NOT NULL DEFAULT 0,
+  DuplicateName BOOLEAN NOT NULL DEFAULT 0,
+  IndigenousStatus INTEGER,
+  Disability INTEGER,
+  DisabilityDate INTEGER,
+  SpecialNeeds INTEGER,
+  SpecialNeedsDate INTEGER
+);
+CREATE TABLE IF NOT EXISTS ChildBooleanOptionNames (
+  OptionID INTEGER PRIMARY KEY,
+  OptionName VARCHAR(255) COLLATE NOCASE,
+  DefaultToFalse BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS ChildBooleanOptions (
+  ChildID INTEGER,
+  OptionID INTEGER,
+  OptionValue INTEGER,
+  PRIMARY KEY (ChildID, OptionID)
+);
+CREATE TABLE IF NOT EXISTS ChildDocuments (
+  ChildID INTEGER,
+  RelativePath VARCHAR(255) COLLATE NOCASE,
+  Description VARCHAR(255) COLLATE NOCASE,
+  PRIMARY KEY (ChildID, RelativePath)
+);
+CREATE TABLE IF NOT EXISTS ChildLocations (
+  ChildID INTEGER,
+  LocationID INTEGER,
+  PRIMARY KEY (ChildID, LocationID)
+);
+CREATE TABLE IF NOT EXISTS ChildNotes (
+  NoteID INTEGER PRIMARY KEY,
+  ChildID INTEGER,
+  NoteDate INTEGER,
+  Medical BOOLEAN NOT NULL DEFAULT 0,
+  PriorityNote BOOLEAN NOT NULL DEFAULT 0,
+  Topic VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ChildStringOptionNames (
+  OptionID INTEGER PRIMARY KEY,
+  OptionName VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ChildStringOptions (
+  ChildID INTEGER,
+  OptionID INTEGER,
+  ValueID INTEGER,
+  PRIMARY KEY (ChildID, OptionID)
+);
+CREATE TABLE IF NOT EXISTS ChildStringOptionValues (
+  ValueID INTEGER PRIMARY KEY,
+  OptionID INTEGER,
+  OptionValue VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ChildWaiting (
+  ChildWaitingID INTEGER PRIMARY KEY,
+  FirstName VARCHAR(50) COLLATE NOCASE,
+  LastName VARCHAR(50) COLLATE NOCASE,
+  DateOfBirth INTEGER,
+  Gender VARCHAR(7) COLLATE NOCASE,
+  MobilePhone VARCHAR(15) COLLATE NOCASE,
+  HomePhone VARCHAR(15) COLLATE NOCASE,
+  WorkPhone VARCHAR(15) COLLATE NOCASE,
+  HAddress1 VARCHAR(50) COLLATE NOCASE,
+  HAddress2 VARCHAR(50) COLLATE NOCASE,
+  EmailAddress VARCHAR(50) COLLATE NOCASE,
+  Priority INTEGER,
+  SessTypeID INTEGER,
+  DateApplied INTEGER,
+  ExpectedStart INTEGER,
+  DaysOfWeekNeeded INTEGER,
+  NeedsCategories INTEGER,
+  ParentName VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Contacts (
+  ContactID INTEGER PRIMARY KEY,
+  ParentID INTEGER,
+  ContactName VARCHAR(35) COLLATE NOCASE,
+  Relationship VARCHAR(20) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CPOFR (
+  CPOFRID INTEGER PRIMARY KEY,
+  AttRecNo INTEGER,
+  AmountNotPassedOn CURRENCY,
+  CCBAdjAmt CURRENCY,
+  CCRAdjAmt CURRENCY,
+  EntitlementAdjustmentId VARCHAR(15) COLLATE NOCASE,
+  CPOFRStatusID INTEGER,
+  AdjIncurredDate INTEGER,
+  UpdatedLT INTEGER,
+  ReversalId VARCHAR(15) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CPOFRStatuses (
+  StatusID INTEGER PRIMARY KEY,
+  StatusName VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS CustomerGroupParents (
+  CustomerGroupID INTEGER,
+  ParentID INTEGER,
+  PRIMARY KEY (CustomerGroupID, ParentID)
+);
+CREATE TABLE IF NOT EXISTS EmailAttachments (
+  EmailID INTEGER,
+  FileName VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Emails (
+  EmailID INTEGER PRIMARY KEY,
+  SentLT INTEGER,
+  RecipientTypeID INTEGER,
+  RecipientID INTEGER,
+  Subject VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS EnrolmentErrors (
+  LocationID INTEGER,
+  CareType INTEGER,
+  ChildID INTEGER,
+  StartDate INTEGER,
+  CCMSTime DATETIME,
+  JobType VARCHAR(3) COLLATE NOCASE,
+  EnrolType INTEGER,
+  ReturnCode INTEGER,
+  ReturnError VARCHAR(51) COLLATE NOCASE,
+  ReturnMessage VARCHAR(251) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS EnrolmentHistory (
+  ChildID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER,
+  StartDate INTEGER
+);
+CREATE TABLE IF NOT EXISTS EnrolmentJobs (
+  LocationID INTEGER,
+  CareType INTEGER,
+  ChildID INTEGER,
+  StartDate INTEGER,
+  JobType VARCHAR(2) COLLATE NOCASE,
+  RunAfter INTEGER,
+  UpdateFields VARCHAR(255) COLLATE NOCASE,
+  EndDate INTEGER,
+  Actioned BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS Enrolments (
+  ChildID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER,
+  StartDate INTEGER,
+  FaCSIAEnrolmentID VARCHAR(15) COLLATE NOCASE,
+  EnrolType INTEGER,
+  CCBType INTEGER,
+  Status INTEGER,
+  CCBParentChildStartDate INTEGER,
+  ServiceEnrolmentRef VARCHAR(51) COLLATE NOCASE,
+  AdvanceAmount CURRENCY,
+  AdvanceRequested BOOLEAN NOT NULL DEFAULT 0,
+  FormalisedDate INTEGER,
+  CCRMethodID INTEGER,
+  AdvanceDate INTEGER,
+  AcquittalDate INTEGER,
+  EndDate INTEGER
+);
+CREATE TABLE IF NOT EXISTS EnrolmentStatuses (
+  StatusNo INTEGER PRIMARY KEY,
+  Status VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ExternalChildren (
+  ParentID INTEGER,
+  StartDate INTEGER,
+  NumExternal INTEGER
+);
+CREATE TABLE IF NOT EXISTS ExtraCharges (
+  SessionDate INTEGER,
+  SessTypeID INTEGER,
+  ChildID INTEGER,
+  ChargeID INTEGER,
+  Amount CURRENCY
+);
+CREATE TABLE IF NOT EXISTS Ezidebit (
+  Status VARCHAR(1) COLLATE NOCASE,
+  SettlementDate INTEGER,
+  CredittedLT INTEGER,
+  RedebittedLT INTEGER,
+  Amount CURRENCY,
+  SetupFee CURRENCY,
+  ClientFee CURRENCY,
+  BatchDate INTEGER,
+  DebitDate INTEGER,
+  ParentID INTEGER
+);
+CREATE TABLE IF NOT EXISTS FeeAgeGroupsAllowed (
+  AgeGroupID INTEGER,
+  CareType INTEGER
+);
+CREATE TABLE IF NOT EXISTS FeeDetails (
+  FeeHeaderID INTEGER,
+  FeePeriodID INTEGER,
+  AgeGroupID INTEGER,
+  Rate CURRENCY,
+  Nappies BOOLEAN NOT NULL DEFAULT 0,
+  Breakfast BOOLEAN NOT NULL DEFAULT 0,
+  MorningTea BOOLEAN NOT NULL DEFAULT 0,
+  Lunch BOOLEAN NOT NULL DEFAULT 0,
+  AfternoonTea BOOLEAN NOT NULL DEFAULT 0,
+  OtherMeals BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS FeeHeaders (
+  FeeHeaderID INTEGER PRIMARY KEY,
+  LocationID INTEGER,
+  CareType INTEGER,
+  DoE INTEGER,
+  IsCurrent BOOLEAN NOT NULL DEFAULT 0,
+  ExpiryDate INTEGER,
+  ContactPersonID INTEGER,
+  TransportServiceID INTEGER,
+  EducationProgramsID INTEGER,
+  ExcursionIncursionID INTEGER,
+  AdditionalLevy BOOLEAN NOT NULL DEFAULT 0,
+  LevyAmount CURRENCY,
+  PublishedCommentsID INTEGER,
+  Email VARCHAR(50) COLLATE NOCASE,
+  Phone VARCHAR(30) COLLATE NOCASE,
+  Website VARCHAR(100) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS FeeOptions (
+  FeeOptionID INTEGER PRIMARY KEY,
+  FeeOption VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS FeePeriods (
+  FeePeriodID INTEGER PRIMARY KEY,
+  FeePeriod VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS FeePeriodsAllowed (
+  FeePeriodID INTEGER,
+  CareType INTEGER
+);
+CREATE TABLE IF NOT EXISTS FeeScales (
+  SessTypeID INTEGER,
+  EffectiveDate INTEGER,
+  CareType INTEGER,
+  StartTime INTEGER,
+  EndTime INTEGER,
+  SessionChgBasis INTEGER,
+  SessStdHours DOUBLE,
+  AbsenceChgBasis INTEGER,
+  LateCancChgBasis INTEGER,
+  SickChgBasis INTEGER,
+  ChildCountBasis INTEGER,
+  NoWklyDiscForCasBkgs BOOLEAN NOT NULL DEFAULT 0,
+  PermChild1 CURRENCY,
+  PermChild2 CURRENCY,
+  PermChild3 CURRENCY,
+  PermChild4 CURRENCY,
+  CasChild1 CURRENCY,
+  CasChild2 CURRENCY,
+  CasChild3 CURRENCY,
+  CasChild4 CURRENCY,
+  PRIMARY KEY (SessTypeID, EffectiveDate)
+);
+CREATE TABLE IF NOT EXISTS FeeUpdates (
+  FeeHeaderID INTEGER,
+  CCMSLT INTEGER,
+  FeeHeaderRowId VARCHAR(15) COLLATE NOCASE,
+  FeeStatus VARCHAR(30) COLLATE NOCASE,
+  RejectReason VARCHAR(50) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Funding (
+  LocationID INTEGER,
+  CareType INTEGER,
+  CCBApprovalId VARCHAR(15) COLLATE NOCASE,
+  ApprovalDate INTEGER,
+  EnrolmentAdvance BOOLEAN NOT NULL DEFAULT 0,
+  Places INTEGER,
+  CCMSLoginName VARCHAR(15) COLLATE NOCASE,
+  CCMSPassword VARCHAR(32) COLLATE NOCASE,
+  EndDate INTEGER,
+  DefaultAuthPersonID INTEGER,
+  PRIMARY KEY (LocationID, CareType)
+);
+CREATE TABLE IF NOT EXISTS Inclusions (
+  InclusionID INTEGER PRIMARY KEY,
+  Inclusion VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS InclusionsAllowed (
+  InclusionID INTEGER,
+  CareType INTEGER
+);
+CREATE TABLE IF NOT EXISTS InvoiceBatchMessage (
+  CloseDate INTEGER,
+  FormatID INTEGER,
+  InvMsgID INTEGER
+);
+CREATE TABLE IF NOT EXISTS InvoiceDebitDates (
+  CloseDate INTEGER PRIMARY KEY,
+  DebitDate INTEGER
+);
+CREATE TABLE IF NOT EXISTS InvoiceMessages (
+  InvMsgID INTEGER PRIMARY KEY
+);
+CREATE TABLE IF NOT EXISTS InvoiceNotes (
+  ParentID INTEGER PRIMARY KEY,
+  InvoiceNote MEMO COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Invoices (
+  InvoiceNo INTEGER PRIMARY KEY,
+  ParentID INTEGER,
+  IssueDT DATETIME,
+  CloseDate INTEGER,
+  CloseBal CURRENCY,
+  EstFees CURRENCY,
+  Printed BOOLEAN NOT NULL DEFAULT 0,
+  Cancelled BOOLEAN NOT NULL DEFAULT 0,
+  Amount CURRENCY,
+  Adjmts CURRENCY,
+  Rounding CURRENCY
+);
+CREATE TABLE IF NOT EXISTS ISCarePeriods (
+  ISCarePeriodID INTEGER PRIMARY KEY,
+  StartTime INTEGER,
+  EndTime INTEGER,
+  Comment VARCHAR(100) COLLATE NOCASE,
+  PersonID INTEGER,
+  ISCaseDBID INTEGER,
+  SessionDate INTEGER,
+  WeekEnd INTEGER
+);
+CREATE TABLE IF NOT EXISTS ISCaseCareHours (
+  ISCaseDBID INTEGER,
+  ISPaymentTypeID INTEGER,
+  DayOfWeek INTEGER,
+  MaximumHrsForSetting DOUBLE
+);
+CREATE TABLE IF NOT EXISTS ISCaseCareWeeks (
+  ISCaseDBID INTEGER,
+  WeekEnd INTEGER,
+  WeekComplete BOOLEAN NOT NULL DEFAULT 0,
+  PRIMARY KEY (ISCaseDBID, WeekEnd)
+);
+CREATE TABLE IF NOT EXISTS ISCaseChildDays (
+  ISCaseDBID INTEGER,
+  ChildID INTEGER,
+  ISPaymentTypeID INTEGER,
+  DayOfWeek INTEGER,
+  VariableWeek VARCHAR(30) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ISCaseClaims (
+  ISCaseClaimDBID INTEGER PRIMARY KEY,
+  ISCaseDBID INTEGER,
+  ServiceProvisionID INTEGER,
+  ISPaymentTypeID INTEGER,
+  HoursClaimed DOUBLE,
+  ISCaseClaimId VARCHAR(255) COLLATE NOCASE,
+  ISCaseClaimStatusID INTEGER,
+  HoursPaid DOUBLE,
+  AmountGSTExcl CURRENCY,
+  CreatedLT INTEGER,
+  CancelLT INTEGER,
+  CareType INTEGER,
+  LocationID INTEGER,
+  WeekEnd INTEGER
+);
+CREATE TABLE IF NOT EXISTS ISCaseClaimStatuses (
+  ISCaseClaimStatusID INTEGER PRIMARY KEY,
+  ISCaseClaimStatus VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ISCaseFundings (
+  ISCaseDBID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER
+);
+CREATE TABLE IF NOT EXISTS ISCases (
+  ISCaseDBID INTEGER PRIMARY KEY,
+  ISCaseId VARCHAR(15) COLLATE NOCASE,
+  ISCaseTypeID INTEGER,
+  StartDate INTEGER,
+  EndDate INTEGER,
+  Setting VARCHAR(50) COLLATE NOCASE,
+  StatusID INTEGER,
+  CareEnvironmentName VARCHAR(100) COLLATE NOCASE,
+  CareProvision VARCHAR(30) COLLATE NOCASE,
+  ReviewDate INTEGER,
+  NonFaceToFaceHoursAllowed DOUBLE,
+  NonFaceToFaceHoursBalance DOUBLE,
+  ISAOrgName VARCHAR(100) COLLATE NOCASE,
+  IAOrgName VARCHAR(100) COLLATE NOCASE,
+  ISARegion VARCHAR(50) COLLATE NOCASE,
+  IARegion VARCHAR(30) COLLATE NOCASE,
+  ISFFirstName VARCHAR(50) COLLATE NOCASE,
+  ISFLastName VARCHAR(50) COLLATE NOCASE,
+  IPFirstName VARCHAR(50) COLLATE NOCASE,
+  IPLastName VARCHAR(50) COLLATE NOCASE,
+  DateLastWithdrawn INTEGER,
+  DateLastInactivated INTEGER,
+  DateLastReactivated INTEGER
+);
+CREATE TABLE IF NOT EXISTS ISCaseStatuses (
+  ISCaseStatusID INTEGER PRIMARY KEY,
+  ISCaseStatus VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ISCaseSupportHours (
+  ISCaseDBID INTEGER,
+  ISPaymentTypeID INTEGER,
+  PeriodID INTEGER,
+  Hours DOUBLE,
+  Tolerance DOUBLE,
+  Balance DOUBLE
+);
+CREATE TABLE IF NOT EXISTS ISCaseTypes (
+  ISCaseTypeID INTEGER PRIMARY KEY,
+  ISCaseType VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ISClaimWeekErrors (
+  ISCaseDBID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER,
+  WeekEnd INTEGER,
+  ISPaymentTypeID INTEGER,
+  CCMSLT INTEGER,
+  ReturnCode INTEGER,
+  ReturnError VARCHAR(75) COLLATE NOCASE,
+  ReturnMessage VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ISClaimWeeks (
+  ISCaseDBID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER,
+  WeekEnd INTEGER,
+  ISPaymentTypeID INTEGER,
+  ServiceProvisionID INTEGER,
+  ClaimDone BOOLEAN NOT NULL DEFAULT 0,
+  ClaimLT INTEGER,
+  LatestAttRecLT INTEGER,
+  ReviewedLT INTEGER,
+  CarerTimingsLT INTEGER
+);
+CREATE TABLE IF NOT EXISTS ISInnoAcquittalStatuses (
+  AcquittalStatusID INTEGER PRIMARY KEY,
+  AcquittalStatus VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ISInnoCaseClaims (
+  InnoCaseClaimDBID INTEGER PRIMARY KEY,
+  InnoCaseClaimId VARCHAR(30) COLLATE NOCASE,
+  InnoCaseDBID INTEGER,
+  ApprovedPaymentAmount CURRENCY,
+  CreatedLT INTEGER,
+  CancelLT INTEGER,
+  CareType INTEGER,
+  ISCaseClaimStatusID INTEGER,
+  ISPaymentTypeID INTEGER,
+  LocationID INTEGER
+);
+CREATE TABLE IF NOT EXISTS ISInnoCases (
+  InnoCaseDBID INTEGER PRIMARY KEY,
+  InnoCaseId VARCHAR(15) COLLATE NOCASE,
+  ISCaseTypeID INTEGER,
+  CareEnvironmentName VARCHAR(100) COLLATE NOCASE,
+  StatusID INTEGER,
+  ApprovedFundingAmount CURRENCY,
+  Executed BOOLEAN NOT NULL DEFAULT 0,
+  AcquittalStatusID INTEGER,
+  IAOrgName VARCHAR(100) COLLATE NOCASE,
+  IARegion VARCHAR(30) COLLATE NOCASE,
+  ShortDescription VARCHAR(255) COLLATE NOCASE,
+  CareType INTEGER,
+  EndDate INTEGER,
+  LocationID INTEGER,
+  StartDate INTEGER
+);
+CREATE TABLE IF NOT EXISTS ISPaymentTypes (
+  ISPaymentTypeID INTEGER PRIMARY KEY,
+  ISPaymentType VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ISSupportHoursPeriods (
+  PeriodID INTEGER PRIMARY KEY,
+  Period VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS JFAEligibility (
+  ChildID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER,
+  StartDate INTEGER,
+  EndDate INTEGER,
+  Days INTEGER,
+  JFADetailsUpdated INTEGER,
+  Comments VARCHAR(100) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS JFAOverrides (
+  ChildID INTEGER,
+  LocationID INTEGER,
+  CareType INTEGER,
+  WeekEnd INTEGER,
+  Days INTEGER,
+  JFADOW INTEGER
+);
+CREATE TABLE IF NOT EXISTS Locations (
+  LocationID INTEGER PRIMARY KEY,
+  Location VARCHAR(25) COLLATE NOCASE,
+  SiteAbbrev VARCHAR(7) COLLATE NOCASE,
+  SiteType INTEGER,
+  PostCode VARCHAR(4) COLLATE NOCASE,
+  RegCarerCRN VARCHAR(10) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS MultiSessionFees (
+  SessTypeID INTEGER,
+  EffectiveDate INTEGER,
+  SpanType INTEGER,
+  TargetCount INTEGER,
+  ChildCountBasis INTEGER,
+  ShortWeekOnly BOOLEAN NOT NULL DEFAULT 0,
+  Child1 CURRENCY,
+  Child2 CURRENCY,
+  Child3 CURRENCY,
+  Child4 CURRENCY
+);
+CREATE TABLE IF NOT EXISTS NewServiceDetails (
+  OperationalProfileID INTEGER,
+  DetailID INTEGER,
+  DetailValue VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS OperationalProfileHours (
+  DayID INTEGER,
+  OpenTime INTEGER,
+  CloseTime INTEGER
+);
+CREATE TABLE IF NOT EXISTS OperationalProfiles (
+  OperationalProfileID INTEGER PRIMARY KEY,
+  DateOfEffect INTEGER,
+  OperationalProfileRowId VARCHAR(15) COLLATE NOCASE,
+  OperationalStatusID INTEGER,
+  ChangeReasonID INTEGER,
+  StatusID INTEGER,
+  IsCurrent BOOLEAN NOT NULL DEFAULT 0,
+  RejectReason VARCHAR(50) COLLATE NOCASE,
+  HoursPerWeek DOUBLE,
+  WeeksPerYear INTEGER,
+  LastUpdatedOn INTEGER,
+  LastUpdatedBy VARCHAR(30) COLLATE NOCASE,
+  CareType INTEGER,
+  LocationID INTEGER
+);
+CREATE TABLE IF NOT EXISTS OperationalStatuses (
+  OperationalStatusID INTEGER PRIMARY KEY,
+  OperationalStatus VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS OpProfileDays (
+  DayID INTEGER PRIMARY KEY,
+  ProfileDay VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS OpProfileStatuses (
+  StatusID INTEGER PRIMARY KEY,
+  Status VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ParentCategories (
+  CatID INTEGER PRIMARY KEY,
+  Description VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ParentCatFees (
+  SessTypeID INTEGER,
+  EffectiveDate INTEGER,
+  CatID INTEGER,
+  PermChild1 CURRENCY,
+  PermChild2 CURRENCY,
+  PermChild3 CURRENCY,
+  PermChild4 CURRENCY,
+  CasChild1 CURRENCY,
+  CasChild2 CURRENCY,
+  CasChild3 CURRENCY,
+  CasChild4 CURRENCY,
+  PRIMARY KEY (SessTypeID, EffectiveDate, CatID)
+);
+CREATE TABLE IF NOT EXISTS ParentCatHistory (
+  ParentID INTEGER,
+  StartDate INTEGER,
+  CatID INTEGER
+);
+CREATE TABLE IF NOT EXISTS ParentCatShortStays (
+  SessTypeID INTEGER,
+  EffectiveDate INTEGER,
+  CatID INTEGER,
+  Duration DOUBLE,
+  BkgType INTEGER,
+  Child1 CURRENCY,
+  Child2 CURRENCY,
+  Child3 CURRENCY,
+  Child4 CURRENCY
+);
+CREATE TABLE IF NOT EXISTS ParentChildStatuses (
+  PCStatusID INTEGER PRIMARY KEY,
+  ParentChildStatus VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ParentNotes (
+  NoteID INTEGER PRIMARY KEY,
+  ParentID INTEGER,
+  NoteDate INTEGER,
+  PriorityNote BOOLEAN NOT NULL DEFAULT 0,
+  Notes MEMO COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ParentRelns (
+  ParentRelnID INTEGER PRIMARY KEY,
+  ParentReln VARCHAR(23) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Parents (
+  ParentID INTEGER PRIMARY KEY,
+  FamilyName VARCHAR(25) COLLATE NOCASE,
+  AccountName VARCHAR(50) COLLATE NOCASE,
+  BPAYCustRef VARCHAR(20) COLLATE NOCASE,
+  FirstName VARCHAR(50) COLLATE NOCASE,
+  MiddleName VARCHAR(50) COLLATE NOCASE,
+  LastName VARCHAR(50) COLLATE NOCASE,
+  CustomerCRN VARCHAR(10) COLLATE NOCASE,
+  DateOfBirth INTEGER,
+  Gender VARCHAR(1) COLLATE NOCASE,
+  HomePhone VARCHAR(14) COLLATE NOCASE,
+  HAddress1 VARCHAR(50) COLLATE NOCASE,
+  HAddress2 VARCHAR(50) COLLATE NOCASE,
+  MAddress1 VARCHAR(50) COLLATE NOCASE,
+  MAddress2 VARCHAR(50) COLLATE NOCASE,
+  MMobile VARCHAR(15) COLLATE NOCASE,
+  EmailAddresses VARCHAR(100) COLLATE NOCASE,
+  EmailInvoice BOOLEAN NOT NULL DEFAULT 0,
+  DistribChild INTEGER,
+  RequestJFA BOOLEAN NOT NULL DEFAULT 0,
+  AMEP_Other BOOLEAN NOT NULL DEFAULT 0,
+  ServiceSCCB BOOLEAN NOT NULL DEFAULT 0,
+  MPlaceOfWork VARCHAR(50) COLLATE NOCASE,
+  MBusPhone VARCHAR(14) COLLATE NOCASE,
+  MBusAddress1 VARCHAR(50) COLLATE NOCASE,
+  MBusAddress2 VARCHAR(50) COLLATE NOCASE,
+  CreditCardNbr VARCHAR(32) COLLATE NOCASE,
+  CreditCardExpiry VARCHAR(4) COLLATE NOCASE,
+  UseCreditCard BOOLEAN NOT NULL DEFAULT 0,
+  NameOnCreditCard VARCHAR(30) COLLATE NOCASE,
+  BankAccountTitle VARCHAR(32) COLLATE NOCASE,
+  BSB VARCHAR(6) COLLATE NOCASE,
+  BankAccount VARCHAR(9) COLLATE NOCASE,
+  UseDirectDebit BOOLEAN NOT NULL DEFAULT 0,
+  InvoiceInterval INTEGER,
+  NoReminders BOOLEAN NOT NULL DEFAULT 0,
+  MaxDirectDebit CURRENCY,
+  DoctorName VARCHAR(50) COLLATE NOCASE,
+  DoctorAddress VARCHAR(80) COLLATE NOCASE,
+  DoctorPhone VARCHAR(20) COLLATE NOCASE,
+  MedicareNo VARCHAR(10) COLLATE NOCASE,
+  AmbulanceCoverage BOOLEAN NOT NULL DEFAULT 0,
+  PrivateHealth BOOLEAN NOT NULL DEFAULT 0,
+  Parent2ContactID INTEGER,
+  StartingPct DOUBLE,
+  RelationshipToChild VARCHAR(255) COLLATE NOCASE,
+  EzidebitStatusCode VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS PaymentBatches (
+  BatchDT DATETIME,
+  PRIMARY KEY (BatchDT)
+);
+CREATE TABLE IF NOT EXISTS Payments (
+  ParentID INTEGER,
+  EntryDT DATETIME,
+  Amount CURRENCY,
+  DatePaid INTEGER,
+  Mode INTEGER,
+  Details VARCHAR(50) COLLATE NOCASE,
+  ReceiptTo VARCHAR(50) COLLATE NOCASE,
+  Deposit BOOLEAN NOT NULL DEFAULT 0,
+  Released INTEGER,
+  PRIMARY KEY (ParentID, EntryDT)
+);
+CREATE TABLE IF NOT EXISTS PaymentTypes (
+  PaymentTypeID INTEGER PRIMARY KEY,
+  PaymentType VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Personnel (
+  PersonID INTEGER PRIMARY KEY,
+  FirstName VARCHAR(50) COLLATE NOCASE,
+  LastName VARCHAR(50) COLLATE NOCASE,
+  Title VARCHAR(30) COLLATE NOCASE,
+  DOB INTEGER,
+  StartDate INTEGER,
+  EndDate INTEGER,
+  Relationship VARCHAR(50) COLLATE NOCASE,
+  PositionType VARCHAR(30) COLLATE NOCASE,
+  PositionTitle VARCHAR(100) COLLATE NOCASE,
+  PhoneNumber VARCHAR(30) COLLATE NOCASE,
+  EmailAddress VARCHAR(100) COLLATE NOCASE,
+  NqaId VARCHAR(30) COLLATE NOCASE,
+  Qualification1 VARCHAR(50) COLLATE NOCASE,
+  Qualification2 VARCHAR(50) COLLATE NOCASE,
+  Qualification3 VARCHAR(50) COLLATE NOCASE,
+  QualificationOther VARCHAR(255) COLLATE NOCASE,
+  SPPersonnelId VARCHAR(30) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS PersonnelUpdates (
+  LocationID INTEGER,
+  CareType INTEGER,
+  PersonID INTEGER,
+  DoE INTEGER,
+  PersonnelRowId VARCHAR(15) COLLATE NOCASE,
+  Status VARCHAR(30) COLLATE NOCASE,
+  RoleID INTEGER,
+  IsCurrent BOOLEAN NOT NULL DEFAULT 0,
+  IsContact BOOLEAN NOT NULL DEFAULT 0,
+  PRIMARY KEY (LocationID, CareType, PersonID, DoE)
+);
+CREATE TABLE IF NOT EXISTS PreviousAbsences (
+  ChildID INTEGER,
+  YearEnded INTEGER,
+  DateUpTo INTEGER,
+  Absences INTEGER
+);
+CREATE TABLE IF NOT EXISTS PublicHolidays (
+  PubHolDate INTEGER PRIMARY KEY,
+  PubHolReason VARCHAR(63) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Receipts (
+  ReceiptNo INTEGER PRIMARY KEY,
+  ParentID INTEGER,
+  IssueDT DATETIME,
+  Amount CURRENCY,
+  Printed BOOLEAN NOT NULL DEFAULT 0,
+  Cancelled BOOLEAN NOT NULL DEFAULT 0,
+  ReceiptTo VARCHAR(50) COLLATE NOCASE,
+  PrevCashBal CURRENCY,
+  PrevIssueDT DATETIME,
+  RecptUpTo INTEGER,
+  RecptFrom INTEGER,
+  PaymtDate DATETIME,
+  TotPaymts CURRENCY,
+  TotAdjmts CURRENCY,
+  TotRounding CURRENCY,
+  CloseCashBal CURRENCY,
+  FirsUnpaidWeek INTEGER,
+  LastUnpaidWeek INTEGER,
+  UnpaidWeeks CURRENCY,
+  RecptFromWeek INTEGER,
+  RecptUpToWeek INTEGER,
+  InvoicedUpTo INTEGER,
+  EstFees CURRENCY,
+  UnpaidUpToWeek INTEGER
+);
+CREATE TABLE IF NOT EXISTS Roles (
+  RoleID INTEGER PRIMARY KEY,
+  Role VARCHAR(30) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ServiceBooleanOptions (
+  OptionName VARCHAR(30) COLLATE NOCASE,
+  OptionValue BOOLEAN NOT NULL DEFAULT 0,
+  PRIMARY KEY (OptionName)
+);
+CREATE TABLE IF NOT EXISTS ServiceDetails (
+  LocationID INTEGER,
+  CareType INTEGER,
+  ServiceType VARCHAR(30) COLLATE NOCASE,
+  CCBStartDate INTEGER,
+  CCBEndDate INTEGER,
+  CCBApprovalStatus VARCHAR(30) COLLATE NOCASE,
+  CCBPendingClosureDate INTEGER,
+  ServiceName VARCHAR(255) COLLATE NOCASE,
+  ServiceBuilding VARCHAR(60) COLLATE NOCASE,
+  ServiceStreet VARCHAR(100) COLLATE NOCASE,
+  ServiceSuburb VARCHAR(50) COLLATE NOCASE,
+  ServiceState VARCHAR(10) COLLATE NOCASE,
+  ServicePostcode VARCHAR(30) COLLATE NOCASE,
+  PostalBuilding VARCHAR(60) COLLATE NOCASE,
+  PostalStreet VARCHAR(100) COLLATE NOCASE,
+  PostalSuburb VARCHAR(50) COLLATE NOCASE,
+  PostalState VARCHAR(10) COLLATE NOCASE,
+  PostalPostcode VARCHAR(30) COLLATE NOCASE,
+  ServiceABN VARCHAR(15) COLLATE NOCASE,
+  ServicePhoneNumber VARCHAR(30) COLLATE NOCASE,
+  ServiceFaxNumber VARCHAR(30) COLLATE NOCASE,
+  ServiceEmail VARCHAR(50) COLLATE NOCASE,
+  ServiceWebAddress VARCHAR(100) COLLATE NOCASE,
+  OperatorName VARCHAR(255) COLLATE NOCASE,
+  OperatorBuilding VARCHAR(60) COLLATE NOCASE,
+  OperatorStreet VARCHAR(100) COLLATE NOCASE,
+  OperatorSuburb VARCHAR(50) COLLATE NOCASE,
+  OperatorState VARCHAR(10) COLLATE NOCASE,
+  OperatorPostCode VARCHAR(30) COLLATE NOCASE,
+  PRIMARY KEY (LocationID, CareType)
+);
+CREATE TABLE IF NOT EXISTS ServiceExemptions (
+  ServiceExemptID INTEGER PRIMARY KEY,
+  ServiceExempt VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ServicePersonnel (
+  LocationID INTEGER,
+  CareType INTEGER,
+  PersonID INTEGER,
+  CCMSPersonnelId VARCHAR(15) COLLATE NOCASE,
+  CCMSHasSPID BOOLEAN NOT NULL DEFAULT 0,
+  AuthorisationStatus VARCHAR(30) COLLATE NOCASE,
+  LastUpdatedOn INTEGER,
+  LastUpdatedBy VARCHAR(30) COLLATE NOCASE,
+  PRIMARY KEY (LocationID, CareType, PersonID)
+);
+CREATE TABLE IF NOT EXISTS ServiceStringOptions (
+  OptionName VARCHAR(30) COLLATE NOCASE,
+  OptionValue VARCHAR(250) COLLATE NOCASE,
+  PRIMARY KEY (OptionName)
+);
+CREATE TABLE IF NOT EXISTS SessionActivities (
+  SessionDate INTEGER,
+  SessTypeID INTEGER,
+  ActivityID INTEGER,
+  PRIMARY KEY (SessionDate, SessTypeID, ActivityID)
+);
+CREATE TABLE IF NOT EXISTS SessionActivityBookings (
+  SessionDate INTEGER,
+  SessTypeID INTEGER,
+  ChildID INTEGER,
+  ActivityID INTEGER,
+  PRIMARY KEY (SessionDate, SessTypeID, ChildID, ActivityID)
+);
+CREATE TABLE IF NOT EXISTS Sessions (
+  SessionDate INTEGER,
+  SessTypeID INTEGER,
+  RollMarked BOOLEAN NOT NULL DEFAULT 0,
+  DayOfWeek INTEGER,
+  PRIMARY KEY (SessionDate, SessTypeID)
+);
+CREATE TABLE IF NOT EXISTS SessionTypes (
+  SessTypeID INTEGER PRIMARY KEY,
+  SessionType VARCHAR(31) COLLATE NOCASE,
+  AbbrevName VARCHAR(5) COLLATE NOCASE,
+  LocationID INTEGER,
+  CareType INTEGER,
+  MaxAttend INTEGER,
+  PromptShortStay BOOLEAN NOT NULL DEFAULT 0,
+  StartTime INTEGER,
+  EndTime INTEGER,
+  PrintStartTime BOOLEAN NOT NULL DEFAULT 0,
+  PrintEndTime BOOLEAN NOT NULL DEFAULT 0,
+  AllowPubHolSessions BOOLEAN NOT NULL DEFAULT 0,
+  SessionColor INTEGER,
+  Child02Incl BOOLEAN NOT NULL DEFAULT 0,
+  Child2Only BOOLEAN NOT NULL DEFAULT 0,
+  Child3Up BOOLEAN NOT NULL DEFAULT 0,
+  SchoolAgeIncl BOOLEAN NOT NULL DEFAULT 0,
+  RollType INTEGER,
+  PreschoolIndicator INTEGER,
+  PreschoolHours DOUBLE
+);
+CREATE TABLE IF NOT EXISTS ShortStays (
+  SessTypeID INTEGER,
+  EffectiveDate INTEGER,
+  Duration DOUBLE,
+  BkgType INTEGER,
+  Child1 CURRENCY,
+  Child2 CURRENCY,
+  Child3 CURRENCY,
+  Child4 CURRENCY
+);
+CREATE TABLE IF NOT EXISTS SpecialCCB (
+  ParentID INTEGER,
+  WeekEnd INTEGER,
+  IncreaseType INTEGER,
+  ReasonCode VARCHAR(3) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS TermDates (
+  PeriodType VARCHAR(1) COLLATE NOCASE,
+  TermYear INTEGER,
+  TermNo INTEGER,
+  StartDate INTEGER,
+  EndDate INTEGER,
+  PRIMARY KEY (PeriodType, TermYear, TermNo)
+);
+CREATE TABLE IF NOT EXISTS UnresolvedAttendances (
+  InvoiceNo INTEGER,
+  AttRecNo INTEGER
+);
+CREATE TABLE IF NOT EXISTS UpdatePersonnelErrors (
+  LocationID INTEGER,
+  CareType INTEGER,
+  PersonID INTEGER,
+  DoE INTEGER,
+  CCMSLT INTEGER,
+  ReturnCode INTEGER,
+  ReturnError VARCHAR(75) COLLATE NOCASE,
+  ReturnMessage VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS [User Details] (
+  ServiceName VARCHAR(63) COLLATE NOCASE,
+  Address VARCHAR(63) COLLATE NOCASE,
+  Phone VARCHAR(31) COLLATE NOCASE,
+  ABN VARCHAR(12) COLLATE NOCASE,
+  BPAYBiller VARCHAR(8) COLLATE NOCASE,
+  BSB VARCHAR(8) COLLATE NOCASE,
+  AbbrevName VARCHAR(10) COLLATE NOCASE,
+  AccountNo VARCHAR(12) COLLATE NOCASE,
+  DueWeek INTEGER,
+  DueDay INTEGER,
+  PaymentOptions INTEGER,
+  State INTEGER,
+  BPAYCreditCard BOOLEAN NOT NULL DEFAULT 0,
+  AutoCustRef BOOLEAN NOT NULL DEFAULT 0,
+  UseReceiptSignature BOOLEAN NOT NULL DEFAULT 0,
+  AbsorbPayments BOOLEAN NOT NULL DEFAULT 0,
+  OnlySubmitInvoicedAttRecs BOOLEAN NOT NULL DEFAULT 0,
+  BPAYPrefix VARCHAR(4) COLLATE NOCASE,
+  BPAYStartNbr VARCHAR(6) COLLATE NOCASE,
+  ReceiptSortField INTEGER,
+  EzidebitKey VARCHAR(36) COLLATE NOCASE,
+  MinDebit CURRENCY,
+  MaxDebit CURRENCY,
+  ServiceEmail VARCHAR(50) COLLATE NOCASE,
+  PaymentSlipOption INTEGER,
+  Reminders BOOLEAN NOT NULL DEFAULT 0,
+  OverrideInterval BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS UserLockouts (
+  AppUser VARCHAR(255) COLLATE NOCASE,
+  Context VARCHAR(255) COLLATE NOCASE,
+  BlockedAction VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS Vacancies (
+  LocationID INTEGER,
+  CareType INTEGER,
+  WeekEnd INTEGER,
+  VacancyDate INTEGER,
+  Vacancy0_1 BOOLEAN NOT NULL DEFAULT 0,
+  Vacancy2yo BOOLEAN NOT NULL DEFAULT 0,
+  Vacancy3up BOOLEAN NOT NULL DEFAULT 0,
+  VacancySchool BOOLEAN NOT NULL DEFAULT 0,
+  PermntVacancies BOOLEAN NOT NULL DEFAULT 0,
+  CasualVacancies BOOLEAN NOT NULL DEFAULT 0,
+  FullDay BOOLEAN NOT NULL DEFAULT 0,
+  HalfDay BOOLEAN NOT NULL DEFAULT 0,
+  OtherPeriod BOOLEAN NOT NULL DEFAULT 0,
+  NumberOfVacancies INTEGER
+);
+CREATE TABLE IF NOT EXISTS VacanciesErrors (
+  LocationID INTEGER,
+  CareType INTEGER,
+  WeekEnd INTEGER,
+  CCMSTime INTEGER,
+  ReturnCode INTEGER,
+  ReturnError VARCHAR(75) COLLATE NOCASE,
+  ReturnMessage VARCHAR(255) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS VacanciesReports (
+  CCBApprovalId VARCHAR(15) COLLATE NOCASE,
+  WeekEnd INTEGER,
+  TimeOfSubmission DATETIME,
+  VacanciesReportId VARCHAR(15) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS VacanciesUpdates (
+  LocationID INTEGER,
+  CareType INTEGER,
+  WeekEnd INTEGER,
+  Operational BOOLEAN NOT NULL DEFAULT 0,
+  TotalVacancies INTEGER,
+  CareProv0_1 BOOLEAN NOT NULL DEFAULT 0,
+  CareProv2yo BOOLEAN NOT NULL DEFAULT 0,
+  CareProv3up BOOLEAN NOT NULL DEFAULT 0,
+  CareProvSchool BOOLEAN NOT NULL DEFAULT 0,
+  PermntCare BOOLEAN NOT NULL DEFAULT 0,
+  CasualCare BOOLEAN NOT NULL DEFAULT 0,
+  FullDay BOOLEAN NOT NULL DEFAULT 0,
+  HalfDay BOOLEAN NOT NULL DEFAULT 0,
+  OtherPeriod BOOLEAN NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS WaitingList (
+  SessionDate INTEGER,
+  SessTypeID INTEGER,
+  ChildID INTEGER,
+  BookingDT DATETIME,
+  PRIMARY KEY (SessionDate, SessTypeID, ChildID)
+);
+CREATE TABLE IF NOT EXISTS WeeklyCharges (
+  AttRecNo INTEGER,
+  ChargeType INTEGER,
+  CCB CURRENCY,
+  JFA CURRENCY,
+  CCR CURRENCY,
+  NetFee CURRENCY,
+  TotalFee CURRENCY,
+  ChgStdHrs DOUBLE,
+  AbsPaid INTEGER,
+  CareType INTEGER,
+  ChildID INTEGER,
+  CreatedDT DATETIME,
+  LocationID INTEGER,
+  ParentID INTEGER,
+  WeekEnd INTEGER
+);
+CREATE TABLE IF NOT EXISTS ContactDetails (
+  ContactID INTEGER,
+  Description VARCHAR(50) COLLATE NOCASE,
+  Details VARCHAR(255) COLLATE NOCASE,
+  SortOrder INTEGER,
+  PRIMARY KEY (ContactID, Description)
+);
+CREATE TABLE IF NOT EXISTS CustomerGroups (
+  CustomerGroupID INTEGER PRIMARY KEY,
+  CustomerGroupName VARCHAR(100) COLLATE NOCASE
+);
+CREATE TABLE IF NOT EXISTS ServerSettings (
+  SettingName VARCHAR(50) COLLATE NOCASE PRIMARY KEY,
+  SettingValue VARCHAR(255)
+);
+)sql";
+}
+
+const char* CodeTableSeedSql() {
+  return R"sql(
+INSERT INTO AdditionalAbsenceReasons VALUES (1,'Illness with medical certificate'),(2,'Non-immunisation'),(3,'Rostered day off'),(4,'Shared care'),(5,'Exceptional circumstances');
+INSERT INTO AdvanceStatuses VALUES (0,'Not applicable'),(1,'Pending'),(2,'Paid'),(3,'Recovered'),(4,'Withheld');
+INSERT INTO AttendanceStatuses VALUES (0,'New'),(1,'Submitted'),(2,'Accepted'),(3,'Rejected'),(4,'Cancelled'),(5,'Replaced');
+INSERT INTO CCBRecoveryTypes VALUES (0,'<unspecified>'),(1,'Recovered from service'),(2,'Recovered from customer'),(3,'Waived');
+INSERT INTO CCBTypes VALUES (0,'None'),(1,'Standard CCB'),(2,'Special CCB'),(3,'Grandparent CCB'),(4,'JETCCFA');
+INSERT INTO CCMSAgeGroups VALUES (1,'Under 12 months'),(2,'13 to 24 months'),(3,'25 to 35 months'),(4,'36 months to preschool'),(5,'Preschool'),(6,'Kindergarten'),(7,'Primary school'),(8,'Secondary school');
+INSERT INTO CCMSMessageSources VALUES (1,'Service'),(2,'Enrolment'),(3,'Attendance'),(4,'Payment'),(5,'Inclusion support');
+INSERT INTO CCMSMessageTypes VALUES (1,'Information'),(2,'Warning'),(3,'Action required'),(4,'Error');
+INSERT INTO CCRMethods VALUES (0,'None'),(1,'Fee reduction'),(2,'Lump sum');
+INSERT INTO ChangeReasons VALUES (1,'New service'),(2,'Change of hours'),(3,'Temporary closure'),(4,'Permanent closure'),(5,'Correction');
+INSERT INTO CPOFRStatuses VALUES (1,'Pending'),(2,'Submitted'),(3,'Accepted'),(4,'Rejected'),(5,'Cancelled');
+INSERT INTO EnrolmentStatuses VALUES (0,'New'),(1,'Pending confirmation'),(2,'Confirmed'),(3,'Formalised'),(4,'Cancelled'),(5,'Ceased'),(6,'Rejected');
+INSERT INTO FeeOptions VALUES (1,'Daily'),(2,'Weekly'),(3,'Hourly');
+INSERT INTO FeePeriods VALUES (1,'Hourly'),(2,'Session'),(3,'Daily'),(4,'Weekly');
+INSERT INTO ISCaseClaimStatuses VALUES (1,'Submitted'),(2,'Approved'),(3,'Rejected'),(4,'Cancelled'),(5,'Paid');
+INSERT INTO ISCaseStatuses VALUES (1,'Open'),(2,'Approved'),(3,'Closed'),(4,'Cancelled');
+INSERT INTO ISCaseTypes VALUES (1,'Additional educator'),(2,'Immediate time limited'),(3,'Innovative solutions');
+INSERT INTO ISInnoAcquittalStatuses VALUES (1,'Not due'),(2,'Due'),(3,'Submitted'),(4,'Accepted');
+INSERT INTO ISPaymentTypes VALUES (1,'Additional educator'),(2,'Immediate time limited'),(3,'Family day care top up');
+INSERT INTO ISSupportHoursPeriods VALUES (1,'Weekly'),(2,'Fortnightly'),(3,'Total');
+INSERT INTO OperationalStatuses VALUES (1,'Operating'),(2,'Temporarily closed'),(3,'Closed');
+INSERT INTO AllowedChangeReasons VALUES (1,1),(1,2),(1,5),(2,3),(2,5),(3,4),(3,5);
+INSERT INTO OpProfileDays VALUES (1,'Monday'),(2,'Tuesday'),(3,'Wednesday'),(4,'Thursday'),(5,'Friday'),(6,'Saturday'),(7,'Sunday');
+INSERT INTO OpProfileStatuses VALUES (1,'New'),(2,'Submitted'),(3,'Accepted'),(4,'Rejected');
+INSERT INTO ParentChildStatuses VALUES (1,'Parent'),(2,'Guardian'),(3,'Foster parent'),(4,'Grandparent'),(5,'Other');
+INSERT INTO PaymentTypes VALUES (1,'Cash'),(2,'Cheque'),(3,'EFT'),(4,'Credit card'),(5,'BPAY'),(6,'Direct debit');
+INSERT INTO Roles VALUES (1,'Nominated supervisor'),(2,'Responsible person'),(3,'Educator'),(4,'Administrator');
+INSERT INTO ServiceExemptions VALUES (0,'None'),(1,'Absence exemption'),(2,'Hours exemption');
+INSERT INTO Inclusions VALUES (1,'Meals'),(2,'Nappies'),(3,'Excursions'),(4,'Transport');
+INSERT INTO InclusionsAllowed VALUES (1,1),(2,1),(3,1),(4,1),(1,2),(3,2),(1,3),(3,3),(4,3),(1,4),(2,4),(3,4);
+INSERT INTO FeeAgeGroupsAllowed VALUES (1,4),(2,4),(3,4),(4,4),(5,4),(6,1),(7,1),(6,2),(7,2),(6,3),(7,3),(8,3);
+INSERT INTO FeePeriodsAllowed VALUES (2,1),(3,1),(2,2),(3,2),(3,3),(4,3),(1,4),(3,4),(4,4);
+INSERT INTO ParentRelns VALUES (1,'Mother'),(2,'Father'),(3,'Guardian'),(4,'Grandparent'),(5,'Foster parent'),(6,'Other');
+)sql";
+}
+
+}  // namespace qb
