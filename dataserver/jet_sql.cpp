@@ -16,8 +16,12 @@ struct Token {
   bool fromBoolean = false;
 };
 
-bool IsIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IsIdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
+bool IsIdentStart(unsigned char c) {
+  return std::isalpha(c) || c == '_' || c >= 0x80;
+}
+bool IsIdentChar(unsigned char c) {
+  return std::isalnum(c) || c == '_' || c >= 0x80;
+}
 
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
@@ -36,7 +40,9 @@ bool IsWord(const Token& t, std::string_view word) {
   return t.type == Tok::Ident && SameWord(t.text, word);
 }
 
-bool IsPunct(const Token& t, std::string_view p) { return t.type == Tok::Punct && t.text == p; }
+bool IsPunct(const Token& t, std::string_view p) {
+  return t.type == Tok::Punct && t.text == p;
+}
 
 std::string QuoteSql(std::string_view value) {
   std::string out = "'";
@@ -86,9 +92,9 @@ std::vector<Token> Tokenize(std::string_view s) {
         ++i;
       }
       tokens.push_back({Tok::Ident, std::string(s.substr(start, i - start))});
-    } else if (std::isdigit(c) ||
-               (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])) &&
-                (tokens.empty() || tokens.back().type != Tok::Ident))) {
+    } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() &&
+                                   std::isdigit(static_cast<unsigned char>(s[i + 1])) &&
+                                   (tokens.empty() || tokens.back().type != Tok::Ident))) {
       size_t start = i;
       while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) {
         ++i;
@@ -124,8 +130,7 @@ std::vector<Token> Tokenize(std::string_view s) {
       if (end == std::string_view::npos) {
         throw EJetSqlError("Unterminated date literal in SQL text");
       }
-      tokens.push_back(
-          {Tok::Date, QuoteSql(AccessDateLiteralToIso(s.substr(i + 1, end - i - 1)))});
+      tokens.push_back({Tok::Date, QuoteSql(AccessDateLiteralToIso(s.substr(i + 1, end - i - 1)))});
       i = end + 1;
     } else if (c == ';') {
       tokens.push_back({Tok::Semicolon, ";"});
@@ -145,13 +150,15 @@ std::vector<Token> Tokenize(std::string_view s) {
   return tokens;
 }
 
-bool IsNameToken(const Token& t) { return t.type == Tok::Ident || t.type == Tok::Bracket; }
+bool IsNameToken(const Token& t) {
+  return t.type == Tok::Ident || t.type == Tok::Bracket;
+}
 
 bool IsKeyword(const Token& t) {
-  static const char* const kWords[] = {"SELECT", "FROM",  "WHERE", "AND",  "OR",      "NOT",
-                                       "ON",     "IN",    "AS",    "SET",  "VALUES",  "BY",
-                                       "LIKE",   "IS",    "JOIN",  "HAVING", "BETWEEN", "DISTINCT",
-                                       "WHEN",   "THEN",  "ELSE",  "CASE", "UNION",   "ALL"};
+  static const char* const kWords[] = {"SELECT", "FROM", "WHERE", "AND",    "OR",      "NOT",
+                                       "ON",     "IN",   "AS",    "SET",    "VALUES",  "BY",
+                                       "LIKE",   "IS",   "JOIN",  "HAVING", "BETWEEN", "DISTINCT",
+                                       "WHEN",   "THEN", "ELSE",  "CASE",   "UNION",   "ALL"};
   for (const char* word : kWords) {
     if (IsWord(t, word)) {
       return true;
@@ -161,7 +168,9 @@ bool IsKeyword(const Token& t) {
 }
 
 // A name followed by "(" that calls a function (not a keyword before a group).
-bool IsFunctionName(const Token& t) { return IsNameToken(t) && !IsKeyword(t); }
+bool IsFunctionName(const Token& t) {
+  return IsNameToken(t) && !IsKeyword(t);
+}
 
 std::string BareName(const Token& t) {
   if (t.type == Tok::Bracket) {
@@ -375,8 +384,9 @@ std::string Join(const std::vector<Token>& t, size_t from, size_t to) {
                 IsPunct(t[i], ")") || IsPunct(t[i - 1], "(") ||
                 (IsPunct(t[i], "(") && IsNameToken(t[i - 1]));
     // Never let two tokens fuse into a comment opener.
-    if (glue && i > from && ((t[i - 1].text == "-" && t[i].text.front() == '-') ||
-                             (t[i - 1].text == "/" && t[i].text.front() == '*'))) {
+    if (glue && i > from &&
+        ((t[i - 1].text == "-" && t[i].text.front() == '-') ||
+         (t[i - 1].text == "/" && t[i].text.front() == '*'))) {
       glue = false;
     }
     if (!glue) {
@@ -546,8 +556,7 @@ std::string AccessDateLiteralToIso(std::string_view body) {
   int consumed = 0;
   char ampm[3] = {0};
   bool ok = false;
-  if (std::sscanf(text.c_str(), " %d-%d-%d%n", &year, &month, &day, &consumed) == 3 &&
-      year > 99) {
+  if (std::sscanf(text.c_str(), " %d-%d-%d%n", &year, &month, &day, &consumed) == 3 && year > 99) {
     ok = true;
   } else if (std::sscanf(text.c_str(), " %d/%d/%d%n", &month, &day, &year, &consumed) == 3) {
     ok = true;
@@ -587,9 +596,9 @@ std::string AccessDateLiteralToIso(std::string_view body) {
   }
   static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > kDays[month - 1] || (month == 2 && day == 29 && !leap) || hour < 0 || hour > 23 ||
-      minute < 0 || minute > 59 || second < 0 || second > 59) {
+  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] ||
+      (month == 2 && day == 29 && !leap) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+      second < 0 || second > 59) {
     throw EJetSqlError("Invalid date literal #" + text + "#");
   }
   char out[32];
@@ -615,7 +624,8 @@ TranslatedSql TranslateJetSql(std::string_view jet) {
     Token& t = tokens[i];
     bool qualified = (i > 0 && IsPunct(tokens[i - 1], ".")) ||
                      (i + 1 < tokens.size() && IsPunct(tokens[i + 1], "."));
-    if (t.type == Tok::Ident && !qualified && (SameWord(t.text, "True") || SameWord(t.text, "Yes"))) {
+    if (t.type == Tok::Ident && !qualified &&
+        (SameWord(t.text, "True") || SameWord(t.text, "Yes"))) {
       t = {Tok::Number, "1", true};
     } else if (t.type == Tok::Ident && !qualified &&
                (SameWord(t.text, "False") || SameWord(t.text, "No"))) {
@@ -623,6 +633,11 @@ TranslatedSql TranslateJetSql(std::string_view jet) {
     } else if (IsWord(t, "DISTINCTROW")) {
       tokens.erase(tokens.begin() + i);
       --i;
+    } else if ((IsWord(t, "LEFT") || IsWord(t, "RIGHT")) && i + 1 < tokens.size() &&
+               IsPunct(tokens[i + 1], "(")) {
+      // SQLite reads LEFT and RIGHT as join words; the string functions get
+      // their own names.
+      t.text = "Jet" + t.text;
     } else if (IsWord(t, "MOD")) {
       t = {Tok::Punct, "%"};
     } else if (IsWord(t, "LIKE") && i + 1 < tokens.size() && tokens[i + 1].type == Tok::String) {

@@ -34,20 +34,20 @@ INSTANTIATE_TEST_SUITE_P(
              "WHERE Funding.LocationID = 3",
              "UPDATE Funding SET DefaultAuthPersonID = 0, \"X\" = Funding.Y WHERE "
              "Funding.LocationID = 3"},
-        Case{"DELETE * FROM Funding\nWHERE LocationID=1", "DELETE FROM Funding WHERE LocationID = 1"},
+        Case{"DELETE * FROM Funding\nWHERE LocationID=1",
+             "DELETE FROM Funding WHERE LocationID = 1"},
         Case{"DELETE ChildNotes.* FROM ChildNotes", "DELETE FROM ChildNotes"},
         Case{"SELECT FirstName & ' ' & LastName AS FullName FROM AuthorisedPersons",
              "SELECT(IFNULL((IFNULL(FirstName, '') || IFNULL(' ', '')), '') || IFNULL(LastName, "
              "'')) AS FullName FROM AuthorisedPersons"},
         Case{"SELECT Left(A,2) & [T].[B] FROM T",
-             "SELECT(IFNULL(Left(A, 2), '') || IFNULL(\"T\".\"B\", '')) FROM T"},
+             "SELECT(IFNULL(JetLeft(A, 2), '') || IFNULL(\"T\".\"B\", '')) FROM T"},
         Case{"SELECT * FROM Parents WHERE FamilyName Like '*son?'",
              "SELECT * FROM Parents WHERE FamilyName Like '%son_'"},
         Case{"SELECT TOP 5 ParentID FROM Parents ORDER BY ParentID DESC",
              "SELECT ParentID FROM Parents ORDER BY ParentID DESC LIMIT 5"},
         Case{"SELECT DISTINCTROW ParentID FROM Parents", "SELECT ParentID FROM Parents"},
-        Case{"SELECT \"it's\" AS A", "SELECT 'it''s' AS A"},
-        Case{"SELECT 7 Mod 3", "SELECT 7 % 3"},
+        Case{"SELECT \"it's\" AS A", "SELECT 'it''s' AS A"}, Case{"SELECT 7 Mod 3", "SELECT 7 % 3"},
         Case{"SELECT 1--2", "SELECT 1 - - 2"},
         Case{"SELECT Exists (SELECT * FROM Sessions) AS SessExist\r\nFROM [User Details];",
              "SELECT Exists(SELECT * FROM Sessions) AS SessExist FROM \"User Details\""},
@@ -61,9 +61,9 @@ TEST(JetSql, RefusesASecondStatement) {
 }
 
 TEST(JetSql, RefusesBrokenTexts) {
-  for (const char* bad : {"", " ; ", "SELECT 'open", "SELECT [open", "SELECT #1/2/2024",
-                          "SELECT #13/2/2024#", "SELECT #2/30/2024#", "SELECT #1/2/2024 25:00:00#",
-                          "SELECT [a\"b] FROM T", "SELECT (1"}) {
+  for (const char* bad :
+       {"", " ; ", "SELECT 'open", "SELECT [open", "SELECT #1/2/2024", "SELECT #13/2/2024#",
+        "SELECT #2/30/2024#", "SELECT #1/2/2024 25:00:00#", "SELECT [a\"b] FROM T", "SELECT (1"}) {
     EXPECT_THROW(TranslateJetSql(bad), EJetSqlError) << bad;
   }
 }
