@@ -1,0 +1,23 @@
+#pragma once
+// The containers the server answers in: Base64 of raw DEFLATE data, and the
+// recordset payload (a query result saved in the XML persistence format).
+
+#include <string>
+#include <string_view>
+
+#include "dataserver/query_result.h"
+
+namespace qb {
+
+// Raw DEFLATE (no zlib or gzip wrapper), default level.
+std::string DeflateRaw(std::string_view bytes);
+std::string Base64Encode(std::string_view bytes);
+std::string CompressedPayload(std::string_view bytes);
+// The XML persistence form of the result.
+std::string RecordsetXml(const QueryResult& result);
+std::string RecordsetPayload(const QueryResult& result);
+// The rows as a JSON recordset:
+// {"FieldDefs":[{"FieldName","VarType","DefinedSize"}],"Rows":[[..]]}.
+std::string RecordsetJson(const QueryResult& result);
+
+}  // namespace qb

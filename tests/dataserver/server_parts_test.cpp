@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "dataserver/backup_runner.h"
+#include "dataserver/package_store.h"
+#include "dataserver/payload.h"
+#include "dataserver/service_store.h"
+#include "dataserver/session_table.h"
+#include "dataserver/user_store.h"
+#include "platform/ado/persisted_recordset.h"
+#include "platform/rtl/date_time.h"
+
+namespace qb {
+namespace {
+
+std::string InflateRaw(const std::string& data) {
+  z_stream z{};
+  inflateInit2(&z, -15);
+  std::string out(1 << 20, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  inflateEnd(&z);
+  return out;
+}
+
+std::string Decode(const std::string& payload) {
+  return InflateRaw(QByteArray::fromBase64(QByteArray::fromStdString(payload)).toStdString());
+}
+
+TEST(Payload, RecordsetSurvivesTheWireForm) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  store.CreateService("PAYLD", "Payload");
+  auto db = store.Open("PAYLD");
+  db->Execute(
+      "INSERT INTO Payments (ParentID, EntryDT, Amount, Details) VALUES "
+      "(7, #3/5/2015 12:00:00#, 10.005, 'Ünïcode & <xml>')");
+  db->Execute("INSERT INTO Payments (ParentID, EntryDT, Amount) VALUES (8, Null, Null)");
+  QueryResult result = db->Select(
+      "SELECT ParentID, EntryDT, Amount, Details, Exists (SELECT * FROM Child) AS HasChild FROM "
+      "Payments ORDER BY ParentID");
+  std::unique_ptr<Recordset> rs = LoadRecordset(Decode(RecordsetPayload(result)));
+  ASSERT_EQ(rs->RecordCount(), 2);
+  EXPECT_EQ(rs->Fields()["ParentID"].AsInteger(), 7);
+  EXPECT_EQ(rs->Fields()["ParentID"].Type(), DataType::Integer);
+  EXPECT_EQ(rs->Fields()["EntryDT"].Type(), DataType::Date);
+  EXPECT_DOUBLE_EQ(rs->Fields()["EntryDT"].AsDateTime(), EncodeDate(2015, 3, 5) + 0.5);
+  EXPECT_EQ(rs->Fields()["Amount"].Type(), DataType::Currency);
+  EXPECT_EQ(rs->Fields()["Amount"].AsCurrency(), Currency::FromRaw(100050));
+  EXPECT_EQ(rs->Fields()["Details"].AsString(), "Ünïcode & <xml>");
+  EXPECT_EQ(rs->Fields()["HasChild"].Type(), DataType::Boolean);
+  EXPECT_FALSE(rs->Fields()["HasChild"].AsBoolean());
+  rs->MoveNext();
+  EXPECT_TRUE(rs->Fields()["EntryDT"].IsNull());
+  EXPECT_TRUE(rs->Fields()["Amount"].IsNull());
+
+  std::string json = RecordsetJson(result);
+  EXPECT_NE(json.find("{\"FieldName\":\"EntryDT\",\"VarType\":7"), std::string::npos) << json;
+  EXPECT_NE(json.find("[7,42068.500000,\"10.0050\",\"Ünïcode & <xml>\",false]"), std::string::npos)
+      << json;
+}
+
+TEST(Users, PasswordsAreHashedAndVerified) {
+  QTemporaryDir dir;
+  UserStore users(dir.path().toStdString());
+  users.SetIterations(1000);
+  users.SetPassword("anna", "correct horse");
+  EXPECT_TRUE(users.Verify("ANNA", "correct horse"));
+  EXPECT_FALSE(users.Verify("anna", "Correct horse"));
+  EXPECT_FALSE(users.Verify("bob", "correct horse"));
+  EXPECT_THROW(users.SetPassword("anna", ""), Exception);
+  users.SetPassword("anna", "new one");
+  EXPECT_FALSE(users.Verify("anna", "correct horse"));
+  EXPECT_TRUE(users.Verify("anna", "new one"));
+
+  users.SetServices("anna", {"abcde", "FGHIJ"});
+  EXPECT_EQ(users.Services("anna"), (std::vector<std::string>{"ABCDE", "FGHIJ"}));
+  EXPECT_TRUE(users.MayOpen("anna", "ABCDE"));
+  EXPECT_FALSE(users.MayOpen("anna", "KLMNO"));
+  EXPECT_THROW(users.SetServices("nobody", {"ABCDE"}), Exception);
+  EXPECT_FALSE(users.IsKeyUser("anna"));
+  users.SetKeyUser("anna", true);
+  EXPECT_TRUE(users.IsKeyUser("anna"));
+
+  // Nothing of the password is kept in the clear.
+  std::ifstream file((dir.path() + "/users.db").toStdString(), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("new one"), std::string::npos);
+}
+
+TEST(Sessions, OnePerUserUntilClosedOrIdle) {
+  SessionTable sessions(std::chrono::seconds(1));
+  int32_t first = sessions.Open("anna");
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(sessions.Open("ANNA"), 0);
+  int32_t other = sessions.Open("bob");
+  EXPECT_GT(other, 0);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(sessions.UserOf(first), "anna");
+  sessions.Close(first);
+  try {
+    sessions.UserOf(first);
+    FAIL() << "closed session accepted";
+  } catch (const ESessionEnded& e) {
+    EXPECT_NE(std::string(e.what()).find("Login As"), std::string::npos);
+  }
+  EXPECT_GT(sessions.Open("anna"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_THROW(sessions.UserOf(other), ESessionEnded);
+  EXPECT_EQ(sessions.Count(), 0u);
+}
+
+TEST(Backups, CopyTheServiceAndReportTheOutcome) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  store.CreateService("BACKU", "Backed up");
+  store.Open("BACKU")->Execute("INSERT INTO Parents (ParentID, FamilyName) VALUES (3, 'Kept')");
+  BackupRunner runner(store);
+  EXPECT_FALSE(runner.Status("BACKU").inProgress);
+  ASSERT_TRUE(runner.Start("BACKU"));
+  runner.Wait();
+  BackupStatus status = runner.Status("BACKU");
+  EXPECT_FALSE(status.inProgress);
+  EXPECT_TRUE(status.finishedOk) << status.errorMessage;
+  SqliteDb copy(status.file, false);
+  SqliteStatement read = copy.Prepare("SELECT FamilyName FROM Parents WHERE ParentID = 3");
+  ASSERT_TRUE(read.Step());
+  EXPECT_EQ(read.Text(0), "Kept");
+  EXPECT_THROW(runner.Start("NOSUC"), Exception);
+
+  // A backups folder that cannot be written to fails and says why.
+  std::filesystem::remove_all((dir.path() + "/backups").toStdString());
+  std::ofstream((dir.path() + "/backups").toStdString()) << "not a folder";
+  EXPECT_THROW(runner.Start("BACKU"), std::exception);
+}
+
+TEST(Packages, ServedInChunksOf1024Bytes) {
+  QTemporaryDir dir;
+  PackageStore packages(dir.path().toStdString());
+  EXPECT_TRUE(packages.Details().version.empty());
+  std::string content;
+  for (int i = 0; i < 2049; ++i) {
+    content += static_cast<char>(i * 7);
+  }
+  std::string source = (dir.path() + "/pkg.bin").toStdString();
+  std::ofstream(source, std::ios::binary) << content;
+  packages.Publish(source, "6.7.0.1");
+  EXPECT_EQ(packages.Details().version, "6.7.0.1");
+  EXPECT_EQ(packages.Details().size, 2049);
+  std::string joined;
+  for (int chunk = 0; chunk < 3; ++chunk) {
+    auto data = packages.Chunk(chunk, "6.7.0.1");
+    ASSERT_TRUE(data.has_value());
+    joined += *data;
+  }
+  EXPECT_EQ(joined, content);
+  EXPECT_EQ(packages.Chunk(2, "6.7.0.1")->size(), 1u);
+  EXPECT_FALSE(packages.Chunk(3, "6.7.0.1").has_value());
+  EXPECT_THROW(packages.Chunk(0, "6.6.0.0"), Exception);
+}
+
+}  // namespace
+}  // namespace qb
