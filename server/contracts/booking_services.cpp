@@ -1,0 +1,10 @@
+#include "server/contracts/booking_services.h"
+
+namespace qb::contracts {
+
+const IBookingServices& IBookingServices::Get() {
+  static const IBookingServices contract;
+  return contract;
+}
+
+}  // namespace qb::contracts

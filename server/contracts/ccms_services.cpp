@@ -1,0 +1,10 @@
+#include "server/contracts/ccms_services.h"
+
+namespace qb::contracts {
+
+const ICCMSServices& ICCMSServices::Get() {
+  static const ICCMSServices contract;
+  return contract;
+}
+
+}  // namespace qb::contracts

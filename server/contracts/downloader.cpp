@@ -1,0 +1,10 @@
+#include "server/contracts/downloader.h"
+
+namespace qb::contracts {
+
+const IDownloader& IDownloader::Get() {
+  static const IDownloader contract;
+  return contract;
+}
+
+}  // namespace qb::contracts
