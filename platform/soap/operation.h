@@ -98,7 +98,7 @@ class Op<R(P...)> {
     HttpCall call;
     call.target = info_.owner;
     call.operation = info_.name;
-    call.soapAction = "\"" + info_.Action() + "\"";
+    call.soapAction = info_.Action();
     call.body = WriteRequest(HeaderFor(info_, header), args...);
     const std::string reply = transport.Send(call);
     return ReadReply(reply, args...);

@@ -11,7 +11,7 @@ namespace qb::soap {
 struct HttpCall {
   const InterfaceInfo* target = nullptr;  // the endpoint's last path segment is target->name
   std::string operation;
-  std::string soapAction;  // the SOAPAction header's value, double quotes included
+  std::string soapAction;  // "<namespace>#<operation>", sent in double quotes as SOAPAction
   std::string body;        // the request envelope, UTF-8, sent as "text/xml"
 };
 
