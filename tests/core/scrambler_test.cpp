@@ -50,7 +50,7 @@ TEST(Scrambler, ScramblesWithTheRunningKey) {
   EXPECT_EQ(ScrambleText("AA", key), "Sv");
   // A scrambled byte that is no letter or digit is escaped.
   EXPECT_EQ(ScrambleText(std::string(1, '\x12'), key), "$00");
-  EXPECT_EQ(UnscrambleText("  Sw  ", key), "AA");
+  EXPECT_EQ(UnscrambleText("  Sv  ", key), "AA");
   EXPECT_EQ(UnscrambleText("$53v", key), "AA");
   EXPECT_NE(ScrambleText("password", key), ScrambleText("password", DefaultScramblerKey()));
   // The same text scrambles differently at each position.
