@@ -1,0 +1,113 @@
+#include "platform/msgbox/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "core/message_table.h"
+
+namespace qb {
+
+namespace {
+
+QString BoxText(std::string_view text) {
+  QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
+struct ButtonSpec {
+  QMessageBox::StandardButton button;
+  int id;
+};
+
+std::vector<ButtonSpec> Buttons(unsigned flags) {
+  switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+      return {{QMessageBox::Abort, IDABORT},
+              {QMessageBox::Retry, IDRETRY},
+              {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+      return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+      return {{QMessageBox::Ok, IDOK}};
+  }
+}
+
+QMessageBox::Icon BoxIcon(unsigned flags) {
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONWARNING:
+      return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, unsigned flags) {
+  QMessageBox box(BoxIcon(flags), BoxText(caption), BoxText(text), QMessageBox::NoButton, owner);
+  box.setObjectName(QStringLiteral("MessageBox"));
+  const std::vector<ButtonSpec> specs = Buttons(flags);
+  QMessageBox::StandardButtons all;
+  for (const ButtonSpec& spec : specs) {
+    all |= spec.button;
+  }
+  box.setStandardButtons(all);
+  size_t defaultIndex = 0;
+  if ((flags & MB_DEFMASK) == MB_DEFBUTTON2) {
+    defaultIndex = 1;
+  } else if ((flags & MB_DEFMASK) == MB_DEFBUTTON3) {
+    defaultIndex = 2;
+  }
+  if (defaultIndex >= specs.size()) {
+    defaultIndex = 0;
+  }
+  box.setDefaultButton(specs[defaultIndex].button);
+  if (all.testFlag(QMessageBox::Cancel)) {
+    box.setEscapeButton(QMessageBox::Cancel);
+  } else if (specs.size() == 1) {
+    box.setEscapeButton(specs.front().button);
+  }
+  const int pressed = box.exec();
+  for (const ButtonSpec& spec : specs) {
+    if (pressed == spec.button) {
+      return spec.id;
+    }
+  }
+  if (all.testFlag(QMessageBox::Cancel)) {
+    return IDCANCEL;
+  }
+  if (all.testFlag(QMessageBox::No)) {
+    return IDNO;
+  }
+  return specs.front().id;
+}
+
+int MsgBoxTextId(QWidget* owner, int textId, std::string_view caption, unsigned flags) {
+  return MessageBox(owner, MessageText(textId), caption, flags);
+}
+
+int MsgBoxIds(QWidget* owner, int textId, int captionId, unsigned flags) {
+  const std::string caption = MessageText(captionId);
+  return MsgBoxTextId(owner, textId, caption, flags);
+}
+
+int MsgBoxCaptionId(QWidget* owner, std::string_view text, int captionId, unsigned flags) {
+  return MessageBox(owner, text, MessageText(captionId), flags);
+}
+
+}  // namespace qb

@@ -1,0 +1,45 @@
+#include "core/code_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "core/message_table.h"
+
+namespace qb {
+namespace {
+
+TEST(CodeTables, TextsByServerCode) {
+  EXPECT_EQ(PaymentMethodText(5), "BPAY");
+  EXPECT_EQ(PaymentMethodText(1), "CASH");
+  EXPECT_EQ(PaymentMethodText(8), "BANK");
+  EXPECT_EQ(AttendanceCodeText(1), "PRES");
+  EXPECT_EQ(AttendanceCodeText(6), "CESS");
+  EXPECT_EQ(EnrolmentTypeText(0), "Incomplete");
+  EXPECT_EQ(EnrolmentTypeText(4), "Service Level");
+  EXPECT_EQ(CareTypeCodeText(4), "LDC");
+  EXPECT_EQ(BookingTypeText(3), "MakeUp");
+  EXPECT_EQ(YesNoText(true), "Yes");
+  EXPECT_EQ(BooleanText(false), "False");
+  EXPECT_EQ(ActiveText(false), "Inactive");
+  // Codes outside a table give an empty text, never a read past its end.
+  for (int code : {-1, 0, 9, 1000}) {
+    EXPECT_EQ(PaymentMethodText(code), "") << code;
+  }
+  EXPECT_EQ(EnrolmentTypeText(5), "");
+  EXPECT_EQ(CareTypeCodeText(0), "");
+  EXPECT_EQ(CommaJoin("A", "B"), "A, B");
+}
+
+TEST(MessageTable, TextsByNumberWithEscapesResolved) {
+  EXPECT_EQ(MessageText(313), "Time cannot start with \":\" or \".\".");
+  EXPECT_EQ(MessageText(310),
+            "Time entered is empty or too short.\r\nPlease include AM or PM at the end.");
+  EXPECT_EQ(LoadStr(132), "Character at position %d is not a number.");
+  EXPECT_TRUE(HasMessageText(309));
+  EXPECT_FALSE(HasMessageText(0));
+  EXPECT_EQ(MessageText(0), "missing text 0");
+  EXPECT_EQ(LoadStr(-5), "missing text -5");
+  EXPECT_FALSE(HasString(999999));
+}
+
+}  // namespace
+}  // namespace qb
