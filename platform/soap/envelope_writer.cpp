@@ -6,6 +6,9 @@
 
 #include <pugixml.hpp>
 
+#include "platform/rtl/exception.h"
+#include "platform/soap/decimal.h"
+
 namespace qb::soap {
 
 namespace {
@@ -108,8 +111,13 @@ class EnvelopeWriter {
     switch (value.type->kind) {
       case Kind::Boolean:
         return value.integer != 0 ? "true" : "false";
-      case Kind::String:
       case Kind::Decimal:
+        // A locale-formatted amount ("1,5") would reach the peer as garbage.
+        if (!IsDecimalText(value.text)) {
+          throw EConvertError("'" + value.text + "' is not a valid decimal value");
+        }
+        return value.text;
+      case Kind::String:
         return value.text;
       default:
         return std::to_string(value.integer);

@@ -163,6 +163,24 @@ TEST(EnvelopeReader, SharedReferencesCannotExplode) {
   EXPECT_EQ(t.Nest.ReadReply(small).size(), 2u);
 }
 
+TEST(EnvelopeReader, DeeplyNestedElementsDoNotExhaustTheStack) {
+  const ITest& t = ITest::Get();
+  std::string open;
+  std::string close;
+  for (int i = 0; i < 200000; ++i) {
+    open += "<x>";
+    close += "</x>";
+  }
+  const std::string xml = Envelope("<r:NestResponse xmlns:r=\"urn:T-ITest\"><return><i><Pairs>" +
+                                   open + close + "</Pairs></i></return></r:NestResponse>");
+  // The nesting below the first Pair is not part of the contract and is
+  // skipped without descending into it.
+  const std::vector<Holder> holders = t.Nest.ReadReply(xml);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].Pairs, std::vector<Pair>{Pair{}});
+  EXPECT_EQ(ReadRequest(xml).Operation(), "NestResponse");
+}
+
 TEST(EnvelopeReader, RequestOperationHeaderAndArguments) {
   const ITest& t = ITest::Get();
   const Outer o = SampleOuter();

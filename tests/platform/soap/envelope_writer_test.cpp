@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/exception.h"
 #include "platform/soap/envelope_reader.h"
 #include "test_contract.h"
 
@@ -97,6 +98,13 @@ TEST(EnvelopeWriter, CarriageReturnsSurviveTheRoundTrip) {
   const Request r = ReadRequest(xml);
   EXPECT_EQ(std::get<0>(t.Hello.ReadArguments(r)), text);
   EXPECT_EQ(t.Hello.ReadReply(t.Hello.WriteReply(text), ""), text);
+}
+
+TEST(EnvelopeWriter, RefusesADecimalThatIsNotDecimalText) {
+  const ITest& t = ITest::Get();
+  Outer o;
+  o.Amount = Decimal{"1,5"};
+  EXPECT_THROW(t.Echo.WriteRequest({}, o, {}), EConvertError);
 }
 
 }  // namespace
