@@ -1,8 +1,8 @@
 #include "platform/soap/envelope_writer.h"
 
 #include <map>
-#include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -12,6 +12,22 @@
 namespace qb::soap {
 
 namespace {
+
+// Collects the serialised document. A carriage return in a text must survive
+// the receiver's line-end normalisation, so it goes as a character reference
+// (the raw format writes no line ends of its own).
+struct StringWriter : pugi::xml_writer {
+  void write(const void* data, size_t size) override {
+    std::string_view chunk(static_cast<const char*>(data), size);
+    for (size_t cr = chunk.find('\r'); cr != std::string_view::npos; cr = chunk.find('\r')) {
+      xml.append(chunk.substr(0, cr));
+      xml += "&#13;";
+      chunk.remove_prefix(cr + 1);
+    }
+    xml.append(chunk);
+  }
+  std::string xml;
+};
 
 class EnvelopeWriter {
  public:
@@ -58,19 +74,10 @@ class EnvelopeWriter {
   pugi::xml_node Body() const { return body_; }
 
   std::string Save() {
-    std::ostringstream out;
+    StringWriter out;
+    out.xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     doc_.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    // A carriage return in a text must survive the receiver's line-end
-    // normalisation, so it goes as a character reference.
-    for (char c : out.str()) {
-      if (c == '\r') {
-        xml += "&#13;";
-      } else {
-        xml += c;
-      }
-    }
-    return xml;
+    return std::move(out.xml);
   }
 
  private:
