@@ -41,5 +41,22 @@ TEST(MessageTable, TextsByNumberWithEscapesResolved) {
   EXPECT_FALSE(HasString(999999));
 }
 
+TEST(MessageTable, TablesHoldTheProgramsTexts) {
+  EXPECT_EQ(MessageText(12), "No funding approvals in list.");
+  EXPECT_EQ(MessageText(107), "Nothing To Edit");
+  EXPECT_EQ(MessageText(111).substr(0, 28), "The \"Session Types Wizard\" w");
+  EXPECT_EQ(LoadStr(64969), "SELECT * FROM SessionTypes;");
+  EXPECT_EQ(LoadStr(64246), "Maximum Locations (%d) exceeded");
+  EXPECT_EQ(LoadStr(12).substr(0, 36), "This Approval Id is already used for");
+  // Every message-table number lies in 1..450 and no text is empty.
+  for (int id = -10; id <= 500; ++id) {
+    if (HasMessageText(id)) {
+      EXPECT_GE(id, 1);
+      EXPECT_LE(id, 450);
+      EXPECT_FALSE(MessageText(id).empty()) << id;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qb
