@@ -1,0 +1,86 @@
+#pragma once
+// The data server stand-in: the seven SOAP interfaces at /soap/<Interface>
+// over HTTP, or HTTPS with a certificate and key, on top of the service
+// store, users, sessions, backups and the client package downloads.
+// Embeddable: tests start it on port 0 and ask which port it got.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/scrambler.h"
+#include "dataserver/backup_runner.h"
+#include "dataserver/operation_table.h"
+#include "dataserver/package_store.h"
+#include "dataserver/service_store.h"
+#include "dataserver/session_table.h"
+#include "dataserver/user_store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace qb {
+
+// The version this server reports; the client opens its newer features
+// from "6.6.0.0" on.
+inline constexpr const char* kDataServerVersion = "6.6.0.0";
+
+struct DataServerOptions {
+  std::string dataDir;
+  std::string bindAddress = "127.0.0.1";
+  int port = 1024;  // 0: any free port
+  std::string certFile;  // both set: HTTPS
+  std::string keyFile;
+  ScramblerKey scramblerKey = DefaultScramblerKey();
+  std::chrono::seconds sessionIdleLimit = std::chrono::hours(2);
+  int passwordIterations = 120000;
+  int threads = 16;
+};
+
+struct SoapAnswer {
+  int status = 200;
+  std::string body;
+};
+
+class DataServer {
+ public:
+  explicit DataServer(DataServerOptions options);
+  ~DataServer();
+  DataServer(const DataServer&) = delete;
+  DataServer& operator=(const DataServer&) = delete;
+
+  // Binds and serves in a thread of its own; throws when the address cannot
+  // be bound or the certificate cannot be loaded.
+  void Start();
+  void Stop();
+  int Port() const { return port_; }
+  bool Secure() const;
+
+  // One SOAP request to an interface, as the HTTP front hands it over.
+  SoapAnswer Handle(const std::string& interfaceName, const std::string& body);
+
+  const DataServerOptions& Options() const { return options_; }
+  ServiceStore& Services() { return services_; }
+  UserStore& Users() { return users_; }
+  SessionTable& Sessions() { return sessions_; }
+  BackupRunner& Backups() { return backups_; }
+  PackageStore& Packages() { return packages_; }
+
+ private:
+  void RegisterOperations();
+
+  DataServerOptions options_;
+  ServiceStore services_;
+  UserStore users_;
+  SessionTable sessions_;
+  BackupRunner backups_;
+  PackageStore packages_;
+  OperationTable operations_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread listener_;
+  int port_ = 0;
+};
+
+}  // namespace qb

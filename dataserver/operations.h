@@ -1,0 +1,13 @@
+#pragma once
+// Registration of the server's operations, one group per file.
+
+namespace qb {
+
+class OperationTable;
+
+void RegisterLogonOperations(OperationTable& table);
+void RegisterServiceOperations(OperationTable& table);
+void RegisterSqlOperations(OperationTable& table);
+void RegisterBackupAndDownloadOperations(OperationTable& table);
+
+}  // namespace qb
