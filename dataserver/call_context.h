@@ -14,8 +14,7 @@ class DataServer;
 
 class CallContext {
  public:
-  CallContext(DataServer& server, const soap::Header& header)
-      : server_(server), header_(header) {}
+  CallContext(DataServer& server, const soap::Header& header) : server_(server), header_(header) {}
 
   DataServer& Server() { return server_; }
   const soap::Header& Header() const { return header_; }

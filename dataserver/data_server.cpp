@@ -1,6 +1,5 @@
 #include "dataserver/data_server.h"
 
-#define CPPHTTPLIB_OPENSSL_SUPPORT
 #include <httplib.h>
 
 #include "dataserver/call_context.h"
@@ -80,12 +79,12 @@ SoapAnswer DataServer::Handle(const std::string& interfaceName, const std::strin
     const soap::OperationInfo* op = iface->Find(request.Operation());
     const OperationTable::Handler* handler = op ? operations_.Find(op) : nullptr;
     if (!handler) {
-      return {500, soap::WriteFault("Unknown operation " + request.Operation() + " of " +
-                                        iface->name,
-                                    "SOAP-ENV:Client")};
+      return {500,
+              soap::WriteFault("Unknown operation " + request.Operation() + " of " + iface->name,
+                               "SOAP-ENV:Client")};
     }
     CallContext context(*this, request.GetHeader());
-    if (op->header != soap::HeaderUse::None) {
+    if (op->header != soap::HeaderUse::None && iface->header != soap::HeaderKind::None) {
       context.User();
     }
     return {200, (*handler)(context, request)};

@@ -30,7 +30,7 @@ inline constexpr const char* kDataServerVersion = "6.6.0.0";
 struct DataServerOptions {
   std::string dataDir;
   std::string bindAddress = "127.0.0.1";
-  int port = 1024;  // 0: any free port
+  int port = 1024;       // 0: any free port
   std::string certFile;  // both set: HTTPS
   std::string keyFile;
   ScramblerKey scramblerKey = DefaultScramblerKey();

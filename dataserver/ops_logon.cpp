@@ -33,15 +33,16 @@ void RegisterLogonOperations(OperationTable& table) {
     std::string downloaded = ctx.Server().Packages().DownloadedServerVersion();
     return downloaded.empty() ? std::string(kDataServerVersion) : downloaded;
   });
-  table.Add(c.GetSessionID, [](CallContext& ctx, std::string& user, std::string& password,
-                               std::string&, std::string&) -> int32_t {
-    DataServer& server = ctx.Server();
-    std::string plain = UnscrambleText(password, server.Options().scramblerKey);
-    if (!server.Users().Verify(user, plain)) {
-      throw EDataServerError("Invalid user name or password");
-    }
-    return server.Sessions().Open(user);
-  });
+  table.Add(c.GetSessionID,
+            [](CallContext& ctx, std::string& user, std::string& password, std::string&,
+               std::string&) -> int32_t {
+              DataServer& server = ctx.Server();
+              std::string plain = UnscrambleText(password, server.Options().scramblerKey);
+              if (!server.Users().Verify(user, plain)) {
+                throw EDataServerError("Invalid user name or password");
+              }
+              return server.Sessions().Open(user);
+            });
   table.Add(c.CloseSessionID, [](CallContext& ctx) {
     ctx.User();
     ctx.Server().Sessions().Close(ctx.Header().SessionID);
@@ -55,7 +56,8 @@ void RegisterLogonOperations(OperationTable& table) {
     }
     return text;
   });
-  table.Add(c.IsKeyUser, [](CallContext& ctx) { return ctx.Server().Users().IsKeyUser(ctx.User()); });
+  table.Add(c.IsKeyUser,
+            [](CallContext& ctx) { return ctx.Server().Users().IsKeyUser(ctx.User()); });
 }
 
 }  // namespace qb

@@ -84,16 +84,17 @@ void RegisterServiceOperations(OperationTable& table) {
   table.Add(c.SetBackdatePass, [](CallContext& ctx, int32_t& backDate) {
     ctx.Service()
         .Db()
-        .Prepare("INSERT INTO ServerSettings (SettingName, SettingValue) VALUES ('BackdatePass', ?) "
-                 "ON CONFLICT (SettingName) DO UPDATE SET SettingValue = excluded.SettingValue")
+        .Prepare(
+            "INSERT INTO ServerSettings (SettingName, SettingValue) VALUES ('BackdatePass', ?) "
+            "ON CONFLICT (SettingName) DO UPDATE SET SettingValue = excluded.SettingValue")
         .Bind(1, static_cast<int64_t>(backDate))
         .Run();
   });
   table.Add(c.GetBackdatePass, [](CallContext& ctx) -> int32_t {
-    return static_cast<int32_t>(ScalarInt(
-        ctx.Service().Db(),
-        "SELECT CAST(SettingValue AS INTEGER) FROM ServerSettings WHERE SettingName = "
-        "'BackdatePass'"));
+    return static_cast<int32_t>(
+        ScalarInt(ctx.Service().Db(),
+                  "SELECT CAST(SettingValue AS INTEGER) FROM ServerSettings WHERE SettingName = "
+                  "'BackdatePass'"));
   });
 
   const auto& sessions = contracts::ISessionServices::Get();
@@ -108,9 +109,10 @@ void RegisterServiceOperations(OperationTable& table) {
               if (location.empty()) {
                 throw EDataServerError("A site needs a name");
               }
-              db.Prepare("INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType, "
-                         "PostCode, RegCarerCRN) VALUES ((SELECT IFNULL(Max(LocationID), 0) + 1 "
-                         "FROM Locations), ?, ?, ?, ?, ?)")
+              db.Prepare(
+                    "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType, "
+                    "PostCode, RegCarerCRN) VALUES ((SELECT IFNULL(Max(LocationID), 0) + 1 "
+                    "FROM Locations), ?, ?, ?, ?, ?)")
                   .Bind(1, location)
                   .Bind(2, abbrev)
                   .Bind(3, static_cast<int64_t>(siteType))

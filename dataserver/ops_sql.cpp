@@ -1,4 +1,5 @@
 #include "dataserver/call_context.h"
+#include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
 #include "dataserver/payload.h"
 #include "server/contracts/vy_data_server.h"

@@ -150,8 +150,8 @@ int Serve(const CommandLine& line) {
 
   qb::DataServer server(options);
   server.Start();
-  std::cout << "listening on " << (server.Secure() ? "https://" : "http://")
-            << options.bindAddress << ":" << server.Port() << std::endl;
+  std::cout << "listening on " << (server.Secure() ? "https://" : "http://") << options.bindAddress
+            << ":" << server.Port() << std::endl;
   int received = 0;
   sigwait(&stopSignals, &received);
   std::cout << "stopping" << std::endl;
@@ -167,9 +167,9 @@ int Demo(const CommandLine& line) {
     throw qb::Exception("The folder " + dir + " holds services already");
   }
   qb::DemoSummary summary = qb::CreateDemoInstallation(dir, seed);
-  std::cout << "Demo installation created in " << dir << ": " << summary.families
-            << " families, " << summary.children << " children, " << summary.sessions
-            << " sessions, " << summary.bookings << " bookings.\n"
+  std::cout << "Demo installation created in " << dir << ": " << summary.families << " families, "
+            << summary.children << " children, " << summary.sessions << " sessions, "
+            << summary.bookings << " bookings.\n"
             << "User: " << summary.userName << "\n"
             << "Password: " << summary.password << "\n"
             << "The password is shown this once; set another with 'user passwd'." << std::endl;
