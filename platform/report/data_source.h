@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/report/report_value.h"
+#include "platform/rtl/variant.h"
 
 namespace qb {
 
@@ -21,12 +21,10 @@ class TQRDataSource {
   // Field names compare case-insensitively.
   virtual bool HasField(const std::string& field) const = 0;
   // The current row's value; raises when the field does not exist.
-  virtual TQRValue FieldValue(const std::string& field) const = 0;
+  virtual Variant FieldValue(const std::string& field) const = 0;
   // The field's display text (display format, mask or Boolean display
   // values of the data set applied).
-  virtual std::string DisplayText(const std::string& field) const {
-    return FieldValue(field).AsText();
-  }
+  virtual std::string DisplayText(const std::string& field) const = 0;
 };
 
 }  // namespace qb

@@ -3,13 +3,14 @@
 #include <QString>
 
 #include "platform/report/report_errors.h"
+#include "platform/report/report_value.h"
 
 namespace qb {
 
 TQRMemoryDataSource::TQRMemoryDataSource(std::string name, std::vector<std::string> fields)
     : name_(std::move(name)), fields_(std::move(fields)) {}
 
-void TQRMemoryDataSource::AppendRow(std::vector<TQRValue> row) {
+void TQRMemoryDataSource::AppendRow(std::vector<Variant> row) {
   row.resize(fields_.size());
   rows_.push_back(std::move(row));
 }
@@ -32,13 +33,17 @@ bool TQRMemoryDataSource::HasField(const std::string& field) const {
   return FieldIndex(field) >= 0;
 }
 
-TQRValue TQRMemoryDataSource::FieldValue(const std::string& field) const {
+Variant TQRMemoryDataSource::FieldValue(const std::string& field) const {
   int i = FieldIndex(field);
   if (i < 0)
     throw EQRExpressionError(name_ + ": Field '" + field + "' not found");
   if (Eof())
-    return TQRValue();
+    return Variant::Null();
   return rows_[cursor_][static_cast<size_t>(i)];
+}
+
+std::string TQRMemoryDataSource::DisplayText(const std::string& field) const {
+  return QRValueFromVariant(FieldValue(field)).AsText();
 }
 
 }  // namespace qb

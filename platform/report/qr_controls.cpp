@@ -130,7 +130,7 @@ std::string TQRDBText::PrintText(TQRPrintContext&) {
   std::string value;
   if (DataSet && !DataField.empty() && !DataSet->Eof()) {
     value = Mask.empty() ? DataSet->DisplayText(DataField)
-                         : QRFormatMasked(DataSet->FieldValue(DataField), Mask);
+                         : QRFormatMasked(QRValueFromVariant(DataSet->FieldValue(DataField)), Mask);
   }
   if (OnPrint)
     OnPrint(*this, value);

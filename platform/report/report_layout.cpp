@@ -71,7 +71,7 @@ TQRValue TQRLayoutEngine::Identifier(TQRSubDetail* scope, const std::string& qua
     TQRDataSource* source = rep_.FindDataSource(qualifier);
     if (!source)
       throw EQRExpressionError("Unknown data set '" + qualifier + "'");
-    return source->FieldValue(name);
+    return QRValueFromVariant(source->FieldValue(name));
   }
   const std::string upper = Upper(name);
   if (upper == "PAGENUMBER" || upper == "PAGECOUNT" || upper == "COLUMNNUMBER" ||
@@ -79,9 +79,9 @@ TQRValue TQRLayoutEngine::Identifier(TQRSubDetail* scope, const std::string& qua
     return Function(upper, {});
   for (TQRSubDetail* s = scope; s; s = s->Master)
     if (s->DataSet && s->DataSet->HasField(name))
-      return s->DataSet->FieldValue(name);
+      return QRValueFromVariant(s->DataSet->FieldValue(name));
   if (rep_.DataSet && rep_.DataSet->HasField(name))
-    return rep_.DataSet->FieldValue(name);
+    return QRValueFromVariant(rep_.DataSet->FieldValue(name));
   throw EQRExpressionError("Unknown field or function '" + name + "'");
 }
 

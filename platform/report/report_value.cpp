@@ -1,64 +1,16 @@
 #include "platform/report/report_value.h"
 
 #include <cmath>
-#include <cstdio>
-
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
 
 #include "platform/report/report_errors.h"
+#include "platform/rtl/currency_text.h"
+#include "platform/rtl/date_text.h"
+#include "platform/rtl/float_text.h"
+#include "platform/rtl/variant.h"
 
 namespace qb {
 
 namespace {
-
-std::string FloatText(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
-}
-
-std::string MoneyText(Currency c) {
-  int64_t raw = c.Raw();
-  bool negative = raw < 0;
-  uint64_t mag = negative ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-  std::string text = std::to_string(mag / Currency::kScale);
-  uint64_t frac = mag % Currency::kScale;
-  if (frac != 0) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04llu", static_cast<unsigned long long>(frac));
-    std::string digits(buf);
-    while (!digits.empty() && digits.back() == '0')
-      digits.pop_back();
-    text += "." + digits;
-  }
-  return negative ? "-" + text : text;
-}
-
-std::string DateTimeText(double value) {
-  // Day 0 is 30 December 1899; the fraction is the time of day.
-  double days = std::floor(value);
-  double fraction = value - days;
-  QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
-  std::string text = QStringLiteral("%1/%2/%3")
-                         .arg(date.day())
-                         .arg(date.month(), 2, 10, QLatin1Char('0'))
-                         .arg(date.year())
-                         .toStdString();
-  int secs = static_cast<int>(std::lround(fraction * 86400.0));
-  if (secs > 0 && secs < 86400) {
-    QTime t = QTime(0, 0).addSecs(secs);
-    int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    text += QStringLiteral(" %1:%2:%3 %4")
-                .arg(h12)
-                .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                .arg(t.second(), 2, 10, QLatin1Char('0'))
-                .arg(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"))
-                .toStdString();
-  }
-  return text;
-}
 
 bool BothExact(const TQRValue& a, const TQRValue& b) {
   auto exact = [](const TQRValue& v) {
@@ -162,15 +114,39 @@ std::string TQRValue::AsText() const {
     case Kind::Integer:
       return std::to_string(std::get<int64_t>(data_));
     case Kind::Float:
-      return FloatText(std::get<double>(data_));
+      return FloatToStr(std::get<double>(data_));
     case Kind::Money:
-      return MoneyText(std::get<Currency>(data_));
+      return CurrToStr(std::get<Currency>(data_));
     case Kind::DateTime:
-      return DateTimeText(std::get<TQRDateTime>(data_).Value);
+      return DateTimeToStr(std::get<TQRDateTime>(data_).Value);
     case Kind::Text:
       return std::get<std::string>(data_);
   }
   return {};
+}
+
+TQRValue QRValueFromVariant(const Variant& v) {
+  switch (v.VarType()) {
+    case Variant::Type::Empty:
+    case Variant::Type::Null:
+      return TQRValue();
+    case Variant::Type::Boolean:
+      return TQRValue(v.AsBoolean());
+    case Variant::Type::Integer:
+    case Variant::Type::Int64:
+      return TQRValue(v.AsInt64());
+    case Variant::Type::Double:
+      return TQRValue(v.AsDouble());
+    case Variant::Type::Currency:
+      return TQRValue(v.AsCurrency());
+    case Variant::Type::Date:
+      return TQRValue(TQRDateTime{v.AsDateTime()});
+    case Variant::Type::String:
+      return TQRValue(v.AsString());
+    case Variant::Type::Bytes:
+      return TQRValue();
+  }
+  return TQRValue();
 }
 
 TQRValue QRAdd(const TQRValue& a, const TQRValue& b) {

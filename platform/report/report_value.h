@@ -49,6 +49,11 @@ class TQRValue {
   std::variant<std::monostate, bool, int64_t, double, Currency, TQRDateTime, std::string> data_;
 };
 
+class Variant;
+
+// A data field's value as a report value (binary values count as null).
+TQRValue QRValueFromVariant(const Variant& value);
+
 // Arithmetic of report expressions. "+" joins texts when either side is a
 // text; null counts as 0 (or as the empty text).
 TQRValue QRAdd(const TQRValue& a, const TQRValue& b);

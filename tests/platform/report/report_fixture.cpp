@@ -12,8 +12,8 @@ std::unique_ptr<SampleReport> MakeSampleReport(int familiesPerSite, int children
   for (int site = 1; site <= 2; ++site) {
     for (int f = 0; f < familiesPerSite; ++f) {
       ++id;
-      s->families->AppendRow({TQRValue(site), TQRValue(id), TQRValue("Family" + std::to_string(id)),
-                              TQRValue(Currency::FromInt(id * 10))});
+      s->families->AppendRow({Variant(site), Variant(id), Variant("Family" + std::to_string(id)),
+                              Variant(Currency::FromInt(id * 10))});
     }
   }
   s->rep = std::make_unique<TQuickRep>();
@@ -59,16 +59,16 @@ std::unique_ptr<SampleReport> MakeSampleReport(int familiesPerSite, int children
   int perFamily = childrenPerFamily;
   sub->DataSet = s->children.get();
   sub->BeforePrint = [sp](TQRCustomBand&, bool&) {
-    sp->trace.push_back("Child:" + sp->children->FieldValue("ChildName").AsText());
+    sp->trace.push_back("Child:" + sp->children->DisplayText("ChildName"));
   };
   // A data set filtered per family: refilled before each family prints.
   detail->BeforePrint = [sp, perFamily](TQRCustomBand&, bool&) {
-    const std::string family = sp->families->FieldValue("FamilyName").AsText();
+    const std::string family = sp->families->DisplayText("FamilyName");
     sp->trace.push_back("Detail:" + family);
     sp->children = std::make_unique<TQRMemoryDataSource>("adodsChildren",
                                                          std::vector<std::string>{"ChildName"});
     for (int c = 1; c <= perFamily; ++c)
-      sp->children->AppendRow({TQRValue(family + "-C" + std::to_string(c))});
+      sp->children->AppendRow({Variant(family + "-C" + std::to_string(c))});
     auto* sd = static_cast<TQRSubDetail*>(sp->rep->FindBand("QRSubDetail1"));
     sd->DataSet = sp->children.get();
     sp->rep->Find<TQRDBText>("dbtxtChild")->DataSet = sp->children.get();
