@@ -11,9 +11,7 @@ Header HeaderFor(const OperationInfo& op, const HeaderValues& values) {
   if (op.header != HeaderUse::SessionOnly) {
     h.DataID = values.DataID;
   }
-  if (op.header != HeaderUse::DataIdOnly) {
-    h.SessionID = values.SessionID;
-  }
+  h.SessionID = values.SessionID;
   return h;
 }
 

@@ -64,7 +64,6 @@ enum class HeaderUse {
   Interface,    // the interface's header with DataID and SessionID
   None,         // no header (logon-time operations)
   SessionOnly,  // the header with SessionID and an empty DataID
-  DataIdOnly,   // the header with DataID and SessionID 0
 };
 
 struct InterfaceInfo;

@@ -1,5 +1,6 @@
 #pragma once
-// IBackup: server backups. Its ServiceHeader carries the DataID only.
+// IBackup: server backups. Its ServiceHeader carries the DataID and the
+// logged-on SessionID, so that the server can refuse callers without a session.
 
 #include <cstdint>
 #include <string>
@@ -22,8 +23,8 @@ struct IBackup {
   soap::InterfaceInfo info{"IBackup", std::string(kBackupOps), std::string(kBackupTypes),
                            soap::HeaderKind::Service};
 
-  QB_SOAP_OP_HEADER(Backup, DataIdOnly, int32_t());
-  QB_SOAP_OP_HEADER(GetBackupResult, DataIdOnly, BackupResult());
+  QB_SOAP_OP(Backup, int32_t());
+  QB_SOAP_OP(GetBackupResult, BackupResult());
 
   static const IBackup& Get();
 };

@@ -70,6 +70,34 @@ TEST(ContractGolden, DataServerLogonTimeCalls) {
   }
 }
 
+TEST(ContractGolden, HeaderOfEveryLogonTimeAndDownloaderCall) {
+  const struct {
+    const soap::OperationInfo& op;
+    soap::Header header;
+  } cases[] = {
+      {IVyDataServer::Get().CheckServer.Info(), {}},
+      {IVyDataServer::Get().DoConnectInet.Info(), {}},
+      {IVyDataServer::Get().GetSessionID.Info(), {}},
+      {IVyDataServer::Get().GetServerVersion.Info(), {}},
+      {IVyDataServer::Get().DownloadedServerVersion.Info(), {}},
+      {IVyDataServer::Get().GetServices.Info(), {soap::HeaderKind::Requestor, "", 42, ""}},
+      {IVyDataServer::Get().CloseSessionID.Info(), {soap::HeaderKind::Requestor, "ABCDE", 42, ""}},
+      {ICCMSServices::Get().TestCCMSCredentials.Info(),
+       {soap::HeaderKind::Requestor, "ABCDE", 42, ""}},
+      {ISessionServices::Get().IsMultisite.Info(), {soap::HeaderKind::Service, "ABCDE", 42, ""}},
+      {IBookingServices::Get().LoadExtraCharges.Info(),
+       {soap::HeaderKind::ServiceSigned, "ABCDE", 42, ""}},
+      {IReportServices::Get().GetLatestInvoices.Info(),
+       {soap::HeaderKind::Service, "ABCDE", 42, ""}},
+      {IBackup::Get().GetBackupResult.Info(), {soap::HeaderKind::Service, "ABCDE", 42, ""}},
+      {IDownloader::Get().GetQuillabyDetails.Info(), {}},
+      {IDownloader::Get().GetQuillabyVersChunk.Info(), {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(soap::HeaderFor(c.op, kCaller), c.header) << c.op.name;
+  }
+}
+
 TEST(ContractGolden, DataServerStructsAndShort) {
   const IVyDataServer& v = IVyDataServer::Get();
   RecordingTransport t(v.TransferAccount.WriteReply({}));
