@@ -17,12 +17,12 @@ QString BoxText(std::string_view text) {
   return s;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
   QMessageBox::StandardButton button;
   int id;
 };
 
-std::vector<ButtonSpec> Buttons(unsigned flags) {
+std::vector<ButtonChoice> Buttons(unsigned flags) {
   switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL:
       return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
@@ -61,10 +61,10 @@ QMessageBox::Icon BoxIcon(unsigned flags) {
 int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, unsigned flags) {
   QMessageBox box(BoxIcon(flags), BoxText(caption), BoxText(text), QMessageBox::NoButton, owner);
   box.setObjectName(QStringLiteral("MessageBox"));
-  const std::vector<ButtonSpec> specs = Buttons(flags);
+  const std::vector<ButtonChoice> choices = Buttons(flags);
   QMessageBox::StandardButtons all;
-  for (const ButtonSpec& spec : specs) {
-    all |= spec.button;
+  for (const ButtonChoice& choice : choices) {
+    all |= choice.button;
   }
   box.setStandardButtons(all);
   size_t defaultIndex = 0;
@@ -73,19 +73,19 @@ int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, 
   } else if ((flags & MB_DEFMASK) == MB_DEFBUTTON3) {
     defaultIndex = 2;
   }
-  if (defaultIndex >= specs.size()) {
+  if (defaultIndex >= choices.size()) {
     defaultIndex = 0;
   }
-  box.setDefaultButton(specs[defaultIndex].button);
+  box.setDefaultButton(choices[defaultIndex].button);
   if (all.testFlag(QMessageBox::Cancel)) {
     box.setEscapeButton(QMessageBox::Cancel);
-  } else if (specs.size() == 1) {
-    box.setEscapeButton(specs.front().button);
+  } else if (choices.size() == 1) {
+    box.setEscapeButton(choices.front().button);
   }
   const int pressed = box.exec();
-  for (const ButtonSpec& spec : specs) {
-    if (pressed == spec.button) {
-      return spec.id;
+  for (const ButtonChoice& choice : choices) {
+    if (pressed == choice.button) {
+      return choice.id;
     }
   }
   if (all.testFlag(QMessageBox::Cancel)) {
@@ -94,7 +94,7 @@ int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, 
   if (all.testFlag(QMessageBox::No)) {
     return IDNO;
   }
-  return specs.front().id;
+  return choices.front().id;
 }
 
 int MsgBoxTextId(QWidget* owner, int textId, std::string_view caption, unsigned flags) {
