@@ -82,11 +82,24 @@ struct Column {
   FieldDef def;
   std::string xmlName;
   BinaryText binary = BinaryText::Hex;
+  Variant::Type storage = Variant::Type::String;
   int number = 0;
 };
 
+// Names are short: an inline loop beats a library call per attribute.
+inline bool SameName(const char* name, const std::string& expected) {
+  const size_t n = expected.size();
+  const char* e = expected.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (name[i] != e[i]) {
+      return false;
+    }
+  }
+  return name[n] == '\0';
+}
+
 bool Is(const pugi::xml_node& node, const std::string& name) {
-  return std::strcmp(node.name(), name.c_str()) == 0;
+  return SameName(node.name(), name);
 }
 
 // The attribute from the s:datatype child, else from the AttributeType itself.
@@ -142,6 +155,7 @@ Column ReadColumn(const pugi::xml_node& type, const Names& n) {
       ReadNumber(TypeAttr(type, datatype, n.rsPrecision), "rs:precision", c.def.name), 255));
   c.def.numericScale = static_cast<uint8_t>(std::min<int64_t>(
       ReadNumber(TypeAttr(type, datatype, n.rsScale), "rs:scale", c.def.name), 255));
+  c.storage = StorageType(c.def.type, c.def.numericScale);
   return c;
 }
 
@@ -154,35 +168,68 @@ class RowReader {
     }
   }
 
-  // Overlays the row's attributes on values (one slot per column).
-  void Read(const pugi::xml_node& row, Variant* values, bool allowForceNull) const {
+  // Appends one row, Null where the row has no attribute.
+  void Append(const pugi::xml_node& row, std::vector<Variant>& values) const {
+    const size_t base = values.size();
     size_t next = 0;
     for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-      const char* name = a.name();
-      size_t col = 0;
-      if (next < columns_.size() && std::strcmp(name, columns_[next].xmlName.c_str()) == 0) {
-        col = next;
-      } else {
-        auto it = byXmlName_.find(name);
-        if (it == byXmlName_.end()) {
-          if (allowForceNull && name == names_.rsForceNull) {
-            ForceNull(a.value(), values);
-            continue;
-          }
-          Fail("a row has the attribute '" + std::string(name) + "', which names no field");
+      const size_t col = ColumnOf(a.name(), next, false, nullptr);
+      if (col >= next) {
+        for (; next < col; ++next) {
+          values.emplace_back(Variant::Null());
         }
-        col = static_cast<size_t>(it->second);
+        values.emplace_back();
+        Parse(col, a.value(), values.back());
+        next = col + 1;
+      } else {
+        Parse(col, a.value(), values[base + col]);
       }
+    }
+    for (; next < columns_.size(); ++next) {
+      values.emplace_back(Variant::Null());
+    }
+  }
+
+  // Overlays the row's attributes on one row's values.
+  void Overlay(const pugi::xml_node& row, Variant* values, bool allowForceNull) const {
+    size_t next = 0;
+    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+      const size_t col = ColumnOf(a.name(), next, allowForceNull, &a);
+      if (col == kForceNull) {
+        ForceNull(a.value(), values);
+        continue;
+      }
+      Parse(col, a.value(), values[col]);
       next = col + 1;
-      const Column& c = columns_[col];
-      if (!ParseXmlValue(c.def, c.binary, a.value(), values[col])) {
-        Fail("'" + std::string(a.value()) + "' is not a value of field '" + c.def.name + "' (" +
-             DataTypeName(c.def.type) + ")");
-      }
     }
   }
 
  private:
+  static constexpr size_t kForceNull = static_cast<size_t>(-1);
+
+  size_t ColumnOf(const char* name, size_t next, bool allowForceNull,
+                  const pugi::xml_attribute* attr) const {
+    if (next < columns_.size() && SameName(name, columns_[next].xmlName)) {
+      return next;
+    }
+    auto it = byXmlName_.find(name);
+    if (it != byXmlName_.end()) {
+      return static_cast<size_t>(it->second);
+    }
+    if (allowForceNull && attr != nullptr && names_.rsForceNull == name) {
+      return kForceNull;
+    }
+    Fail("a row has the attribute '" + std::string(name) + "', which names no field");
+  }
+
+  void Parse(size_t col, const char* text, Variant& out) const {
+    const Column& c = columns_[col];
+    if (!ParseXmlValue(c.def, c.storage, c.binary, text, out)) {
+      Fail("'" + std::string(text) + "' is not a value of field '" + c.def.name + "' (" +
+           DataTypeName(c.def.type) + ")");
+    }
+  }
+
   void ForceNull(std::string_view list, Variant* values) const {
     while (!list.empty()) {
       const size_t blank = list.find(' ');
@@ -262,15 +309,9 @@ std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes) {
   const size_t width = columns.size();
   const RowReader reader(columns, n);
   std::vector<Variant> values;
-  size_t expected = 0;
-  for (pugi::xml_node c = data.first_child(); c; c = c.next_sibling()) {
-    ++expected;
-  }
-  values.reserve(expected * width);
-  auto newRow = [&]() -> Variant* {
-    values.resize(values.size() + width, Variant::Null());
-    return values.data() + values.size() - width;
-  };
+  // A guess at the number of values (about sixteen bytes each with the usual
+  // names) that saves a walk over the rows; the vector still grows if short.
+  values.reserve(bytes.size() / 16 + width);
   auto readRows = [&](const pugi::xml_node& block) {
     for (pugi::xml_node r = block.first_child(); r; r = r.next_sibling()) {
       if (r.type() != pugi::node_element) {
@@ -279,7 +320,7 @@ std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes) {
       if (!Is(r, rowName)) {
         Fail("unexpected element <" + std::string(r.name()) + "> among the rows");
       }
-      reader.Read(r, newRow(), false);
+      reader.Append(r, values);
     }
   };
 
@@ -288,7 +329,7 @@ std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes) {
       continue;
     }
     if (Is(c, rowName)) {
-      reader.Read(c, newRow(), false);
+      reader.Append(c, values);
     } else if (Is(c, n.insert)) {
       readRows(c);
     } else if (Is(c, n.update)) {
@@ -298,9 +339,8 @@ std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes) {
       if (!before || !after) {
         Fail("an rs:update block lacks its original or its current row");
       }
-      Variant* row = newRow();
-      reader.Read(before, row, false);
-      reader.Read(after, row, true);
+      reader.Append(before, values);
+      reader.Overlay(after, values.data() + values.size() - width, true);
     } else if (!Is(c, n.remove)) {
       Fail("unexpected element <" + std::string(c.name()) + "> in rs:data");
     }

@@ -67,12 +67,15 @@ bool ParseWireCurrency(std::string_view s, Currency& out) {
   if ((whole.empty() && frac.empty()) || frac.size() > 4) {
     return TryStrToCurr(s, out) && (!negative || (out = -out, true));
   }
+  if (whole.size() > 15) {
+    return false;
+  }
   int64_t units = 0;
-  if (!whole.empty()) {
-    auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), units);
-    if (ec != std::errc() || end != whole.data() + whole.size() || units > 922337203685476) {
+  for (char c : whole) {
+    if (c < '0' || c > '9') {
       return false;
     }
+    units = units * 10 + (c - '0');
   }
   int64_t fraction = 0;
   for (size_t i = 0; i < 4; ++i) {
@@ -139,10 +142,27 @@ void AppendDouble(std::string& out, double d, bool single) {
 
 }  // namespace
 
-bool ParseXmlValue(const FieldDef& def, BinaryText binary, std::string_view text, Variant& out) {
-  switch (StorageType(def.type, def.numericScale)) {
+bool ParseXmlValue(const FieldDef& def, Variant::Type storage, BinaryText binary,
+                   std::string_view text, Variant& out) {
+  switch (storage) {
     case Variant::Type::Integer: {
+      // The common case, digits with an optional minus, without a library call.
       int64_t v = 0;
+      size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+      if (i < text.size() && text.size() - i <= 10) {
+        const size_t start = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+          v = v * 10 + (text[i] - '0');
+        }
+        if (i == text.size() && i > start) {
+          v = start == 1 ? -v : v;
+          if (!InRange(def.type, v)) {
+            return false;
+          }
+          out = Variant(static_cast<int32_t>(v));
+          return true;
+        }
+      }
       if (!ParseInt(text, v) || !InRange(def.type, v)) {
         return false;
       }

@@ -1,0 +1,120 @@
+// Loading a 10,000-row, 20-column XML recordset against a bare pugixml parse
+// of the same document; prints the ratio of the two.
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "platform/ado/persisted_recordset.h"
+#include "platform/ado/recordset_builder.h"
+
+namespace {
+
+std::string MakeDocument() {
+  qb::RecordsetBuilder b;
+  const qb::DataType types[20] = {
+      qb::DataType::Integer,  qb::DataType::Integer,  qb::DataType::Integer,
+      qb::DataType::Integer,  qb::DataType::Integer,  qb::DataType::Integer,
+      qb::DataType::SmallInt, qb::DataType::SmallInt, qb::DataType::Currency,
+      qb::DataType::Currency, qb::DataType::Currency, qb::DataType::Double,
+      qb::DataType::Double,   qb::DataType::Date,     qb::DataType::Date,
+      qb::DataType::Boolean,  qb::DataType::VarWChar, qb::DataType::VarWChar,
+      qb::DataType::VarWChar, qb::DataType::VarWChar,
+  };
+  for (int c = 0; c < 20; ++c) {
+    b.AddField({"Column" + std::to_string(c), types[c], qb::IsTextType(types[c]) ? 50 : 0});
+  }
+  static const char* kNames[] = {"Smith",        "Nguyen", "O'Brien & Sons",
+                                 "Papadopoulos", "Lee",    "Fitzgerald-Hartley"};
+  for (int r = 0; r < 10000; ++r) {
+    std::vector<qb::Variant> row;
+    for (int c = 0; c < 6; ++c) {
+      row.emplace_back(int32_t{r * 7 + c * 1000});
+    }
+    row.emplace_back(int32_t{r % 6});
+    row.emplace_back(int32_t{r % 300});
+    row.emplace_back(qb::Currency::FromRaw(int64_t{r} * 12345));
+    row.emplace_back(qb::Currency::FromRaw(int64_t{r % 97} * 10000));
+    row.push_back(r % 5 == 0 ? qb::Variant::Null() : qb::Variant(qb::Currency::FromRaw(-r * 50)));
+    row.emplace_back(r * 0.25);
+    row.emplace_back(r / 3.0);
+    row.push_back(qb::Variant::Date(45000 + r % 400));
+    row.push_back(qb::Variant::Date(45000 + r / 7.0));
+    row.emplace_back(r % 2 == 0);
+    row.emplace_back(kNames[r % 6]);
+    row.emplace_back(kNames[(r + 1) % 6]);
+    row.push_back(r % 3 == 0 ? qb::Variant::Null() : qb::Variant("12 Long Street, Suburbia"));
+    row.emplace_back("Note " + std::to_string(r));
+    b.AddRow(row);
+  }
+  return qb::SaveRecordsetXml(*b.Finish());
+}
+
+const std::string& Document() {
+  static const std::string doc = MakeDocument();
+  return doc;
+}
+
+void BM_BarePugixmlParse(benchmark::State& state) {
+  const std::string& doc = Document();
+  for (auto _ : state) {
+    pugi::xml_document parsed;
+    benchmark::DoNotOptimize(parsed.load_buffer(doc.data(), doc.size()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_BarePugixmlParse)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+void BM_LoadRecordsetXml(benchmark::State& state) {
+  const std::string& doc = Document();
+  for (auto _ : state) {
+    auto rs = qb::LoadRecordset(doc);
+    benchmark::DoNotOptimize(rs->RecordCount());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_LoadRecordsetXml)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// Keeps each benchmark's median time (the machine may be busy) so that main
+// can print ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          !run.error_occurred) {
+        times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto bare = reporter.times.find("BM_BarePugixmlParse");
+  auto print = [&](const char* name, const char* label) {
+    const auto it = reporter.times.find(name);
+    if (bare != reporter.times.end() && it != reporter.times.end() && bare->second > 0) {
+      std::printf("%s: %.2fx the bare XML parse (aim: at most 2x)\n", label,
+                  it->second / bare->second);
+    }
+  };
+  std::printf("document: %zu bytes, 10000 rows x 20 columns\n", Document().size());
+  print("BM_LoadRecordsetXml", "XML recordset load");
+  benchmark::Shutdown();
+  return 0;
+}
