@@ -1,6 +1,7 @@
 #pragma once
-// Recordsets saved to a stream in the XML persistence format. Loading never hands back part of a
-// recordset: bytes that do not make a whole one raise ERecordsetLoadError.
+// Recordsets saved to a stream in the XML persistence format. A stream in the
+// binary persistence format is recognised and refused with a clear error. Loading never hands back
+// part of a recordset: bytes that do not make a whole one raise ERecordsetLoadError.
 
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 namespace qb {
 
+// Chooses the format by the first bytes.
 std::unique_ptr<Recordset> LoadRecordset(std::string_view bytes);
 std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes);
 
