@@ -1,11 +1,11 @@
 #include "core/json_parser.h"
 
-#include <charconv>
 #include <string>
 
 #include "core/char_buffers.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/float_text.h"
 
 namespace qb {
 
@@ -22,17 +22,6 @@ bool IsLetter(char16_t c) {
 
 std::string At(int offset) {
   return std::to_string(offset);
-}
-
-// Decimal text with "." as decimal point, nothing else around it.
-double TextToFloat(const std::string& text) {
-  double value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-  if (text.empty() || ec != std::errc() || ptr != end) {
-    throw EConvertError("'" + text + "' is not a valid floating point value");
-  }
-  return value;
 }
 
 std::string TokenText(uint8_t kind) {
@@ -226,7 +215,7 @@ int TJSONParser::ScanNumber(int start) {
   TJSONElement element;
   element.Offset = start;
   if (point) {
-    const double value = TextToFloat(text);
+    const double value = StrToFloat(text);
     if (count < 9) {
       element.Kind = jtSingle;
       element.SingleValue = static_cast<float>(value);
@@ -236,7 +225,7 @@ int TJSONParser::ScanNumber(int start) {
     }
   } else if (count > 10 || (count == 10 && text > "2147483647")) {
     element.Kind = jtDouble;
-    element.DoubleValue = TextToFloat(text);
+    element.DoubleValue = StrToFloat(text);
   } else {
     element.Kind = jtInteger;
     element.IntValue = StrToInt(text);

@@ -1,12 +1,11 @@
 #include "core/json_value.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/sorted_object_list.h"
 #include "core/wide_string_list.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/float_text.h"
 
 namespace qb {
 
@@ -45,53 +44,6 @@ std::u16string Quoted(const std::u16string& text) {
 
 }  // namespace
 
-std::u16string FloatToGeneralText(double value, int precision) {
-  if (std::isnan(value)) {
-    return u"NAN";
-  }
-  if (std::isinf(value)) {
-    return value < 0 ? u"-INF" : u"INF";
-  }
-  if (value == 0) {
-    return u"0";
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-  // buf is "[-]d.ddde[+-]x": collect the digits and the exponent.
-  std::string text(buf);
-  const bool negative = text[0] == '-';
-  const size_t e = text.find('e');
-  std::string digits;
-  for (size_t i = negative ? 1 : 0; i < e; ++i) {
-    if (text[i] != '.') {
-      digits += text[i];
-    }
-  }
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  while (digits.size() > 1 && digits.back() == '0') {
-    digits.pop_back();
-  }
-  const int pointAfter = exponent + 1;  // digits before the decimal point
-  std::string out = negative ? "-" : "";
-  if (pointAfter > precision || pointAfter < -3) {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += '.';
-      out += digits.substr(1);
-    }
-    out += 'E';
-    out += std::to_string(exponent);
-  } else if (pointAfter <= 0) {
-    out += "0." + std::string(static_cast<size_t>(-pointAfter), '0') + digits;
-  } else if (digits.size() <= static_cast<size_t>(pointAfter)) {
-    out += digits + std::string(static_cast<size_t>(pointAfter) - digits.size(), '0');
-  } else {
-    out += digits.substr(0, static_cast<size_t>(pointAfter)) + '.' +
-           digits.substr(static_cast<size_t>(pointAfter));
-  }
-  return AsciiToWide(out);
-}
-
 void TJSONValue::SetName(std::u16string_view name) {
   name_ = std::u16string(name.substr(0, kMaxNameLength));
 }
@@ -121,11 +73,11 @@ std::u16string TJSONBoolean::ToText() const {
 }
 
 std::u16string TJSONSingle::ToText() const {
-  return FloatToGeneralText(value_, 7);
+  return AsciiToWide(FloatToStrF(value_, TFloatFormat::ffGeneral, 7, 0));
 }
 
 std::u16string TJSONDouble::ToText() const {
-  return FloatToGeneralText(value_, 10);
+  return AsciiToWide(FloatToStrF(value_, TFloatFormat::ffGeneral, 10, 0));
 }
 
 std::u16string TJSONRecord::ToText() const {
@@ -188,6 +140,13 @@ TJSONValue* TJSONArray::Add(std::unique_ptr<TJSONValue> value) {
   value->parent_ = this;
   items_.push_back(std::move(value));
   return items_.back().get();
+}
+
+std::unique_ptr<TJSONRecord> JSONRecordCast(std::unique_ptr<TJSONValue> value) {
+  if (value != nullptr && value->Kind() != TJSONKind::Record) {
+    throw EInvalidCast();
+  }
+  return std::unique_ptr<TJSONRecord>(static_cast<TJSONRecord*>(value.release()));
 }
 
 TJSONValue* TJSONArray::GetItem(int index) const {

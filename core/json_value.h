@@ -167,9 +167,8 @@ class TJSONArray : public TJSONValue {
   std::vector<std::unique_ptr<TJSONValue>> items_;
 };
 
-// Decimal text in the general format with the given significant digits:
-// plain digits unless the exponent is too large or too small, "." as
-// decimal point, no trailing zeros ("0.1", "1.5E20", "1E-5").
-std::u16string FloatToGeneralText(double value, int precision);
+// The value as a record: null stays null, any other kind raises
+// EInvalidCast.
+std::unique_ptr<TJSONRecord> JSONRecordCast(std::unique_ptr<TJSONValue> value);
 
 }  // namespace qb

@@ -34,6 +34,12 @@ class ERangeError : public Exception {
   ERangeError() : Exception("Range check error") {}
 };
 
+// A value used as a class it does not belong to.
+class EInvalidCast : public Exception {
+ public:
+  EInvalidCast() : Exception("Invalid class typecast") {}
+};
+
 // A file that cannot be opened or read as asked; ErrorCode is the run-time
 // library's I/O error number (2 file not found, 5 access denied, 38 read
 // beyond end of file).

@@ -267,7 +267,10 @@ TEST(JSONValues, FloatTexts) {
       {42068.5, 10, "42068.5"},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(U(FloatToGeneralText(c.value, c.precision)), c.text) << c.value;
+    EXPECT_EQ(U(c.precision == 7 ? TJSONSingle(static_cast<float>(c.value)).ToText()
+                                 : TJSONDouble(c.value).ToText()),
+              c.text)
+        << c.value;
   }
   EXPECT_EQ(U(TJSONSingle(10.005f).ToText()), "10.005");
   EXPECT_EQ(U(TJSONDouble(1.0 / 3).ToText()), "0.3333333333");
