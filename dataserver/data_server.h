@@ -34,7 +34,9 @@ struct DataServerOptions {
   std::string certFile;  // both set: HTTPS
   std::string keyFile;
   ScramblerKey scramblerKey = DefaultScramblerKey();
-  std::chrono::seconds sessionIdleLimit = std::chrono::hours(2);
+  // A session without calls for this long ends (and frees its user, so that
+  // a client that died does not keep its user out for long).
+  std::chrono::seconds sessionIdleLimit = std::chrono::minutes(60);
   int passwordIterations = 120000;
   int threads = 16;
 };

@@ -22,6 +22,7 @@ const char kUsage[] =
     "usage:\n"
     "  quillaby-dataserver --data DIR [--port N] [--bind ADDRESS] [--cert FILE --key FILE]\n"
     "                      [--scrambler-key START,MULTIPLIER,ADDEND] [--threads N]\n"
+    "                      [--session-idle-minutes N]\n"
     "  quillaby-dataserver --demo DIR [--seed N]\n"
     "  quillaby-dataserver user add NAME --data DIR [--services ID,ID] [--key-user]\n"
     "  quillaby-dataserver user passwd NAME --data DIR\n"
@@ -138,6 +139,10 @@ int Serve(const CommandLine& line) {
   }
   if (line.options.count("scrambler-key")) {
     options.scramblerKey = ParseScramblerKey(line.options.at("scrambler-key"));
+  }
+  if (line.options.count("session-idle-minutes")) {
+    options.sessionIdleLimit =
+        std::chrono::minutes(std::max(1, std::stoi(line.options.at("session-idle-minutes"))));
   }
   if (line.options.count("threads")) {
     options.threads = std::max(1, std::stoi(line.options.at("threads")));
