@@ -113,6 +113,9 @@ void DataServer::Start() {
   int threads = options_.threads;
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   http_->set_payload_max_length(64 * 1024 * 1024);
+  // Slow links and busy machines: give a request time to arrive whole.
+  http_->set_read_timeout(30, 0);
+  http_->set_write_timeout(30, 0);
   http_->Post(R"(/soap/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
     SoapAnswer answer = Handle(req.matches[1], req.body);
     res.status = answer.status;

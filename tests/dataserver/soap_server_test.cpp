@@ -36,13 +36,14 @@ class LoopbackTransport : public soap::Transport {
  public:
   explicit LoopbackTransport(int port) : client_("127.0.0.1", port) {
     client_.set_read_timeout(60, 0);
+    client_.set_connection_timeout(30, 0);
   }
   std::string Send(const soap::HttpCall& call) override {
     httplib::Headers headers{{"SOAPAction", "\"" + call.soapAction + "\""}};
     auto res = client_.Post(("/soap/" + call.target->name).c_str(), headers, call.body,
                             "text/xml; charset=utf-8");
     if (!res) {
-      throw Exception("no reply from the data server");
+      throw Exception("no reply from the data server: " + httplib::to_string(res.error()));
     }
     return res->body;
   }
