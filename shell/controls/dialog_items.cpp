@@ -1,0 +1,17 @@
+#include "shell/controls/dialog_items.h"
+
+namespace qb {
+
+void FocusNextDlgControl(QWidget* from, bool previous) {
+  QWidget* w = from;
+  do {
+    w = previous ? w->previousInFocusChain() : w->nextInFocusChain();
+    if (w != from && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(from->window()) && w->window() == from->window()) {
+      w->setFocus(previous ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+      return;
+    }
+  } while (w && w != from);
+}
+
+}  // namespace qb

@@ -1,0 +1,47 @@
+#include "shell/controls/dlg_enter_key.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "shell/controls/dialog_items.h"
+
+namespace qb {
+
+namespace {
+
+class TEnterKeyFilter : public QObject {
+ public:
+  explicit TEnterKeyFilter(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+      return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool tab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
+    if (!enter && !tab) {
+      return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+      FocusNextDlgControl(static_cast<QWidget*>(watched));
+    }
+    event->accept();
+    return true;
+  }
+};
+
+}  // namespace
+
+void EnableDlgEnterKey(QLineEdit* edit) {
+  if (edit && !edit->findChild<TEnterKeyFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+    new TEnterKeyFilter(edit);
+  }
+}
+
+void EnableDlgEnterKey(QWidget* dlg, int ctlId) {
+  EnableDlgEnterKey(GetDlgItem<QLineEdit>(dlg, ctlId));
+}
+
+}  // namespace qb
