@@ -124,6 +124,7 @@ TEST(MiniMaskTest, TypingFollowsTheDateMask) {
   QTest::keyClick(d.edit, Qt::Key_Slash);
   EXPECT_EQ(d.mask->CaretPos(), 3);
   // A full date typed with its separators lands in place.
+  d.mask->SetText(QString());
   QTest::keyClick(d.edit, Qt::Key_Home);
   QTest::keyClicks(d.edit, QStringLiteral("15/3/2010"));
   EXPECT_EQ(d.edit->text(), QStringLiteral("15/3_/2010"));
