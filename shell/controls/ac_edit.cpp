@@ -116,7 +116,8 @@ void TACEdit::ApplyOptions() {
 void TACEdit::AppendCompletion(const QString& typed) {
   // The popup only suggests; appending the rest of the first match is ours.
   if (deleting_ || typed.isEmpty() || completer() != autoComplete_ || !autoComplete_ ||
-      !(acOptions_ & acAutoAppend) || !(acOptions_ & acAutoSuggest) || cursorPosition() != typed.size()) {
+      !(acOptions_ & acAutoAppend) || !(acOptions_ & acAutoSuggest) ||
+      cursorPosition() != typed.size()) {
     return;
   }
   autoComplete_->setCompletionPrefix(typed);

@@ -7,8 +7,12 @@
 
 namespace qb {
 
-inline QString DlgItemName(int id) { return QString::number(id); }
-inline void SetDlgItemId(QWidget* control, int id) { control->setObjectName(DlgItemName(id)); }
+inline QString DlgItemName(int id) {
+  return QString::number(id);
+}
+inline void SetDlgItemId(QWidget* control, int id) {
+  control->setObjectName(DlgItemName(id));
+}
 
 template <class T = QWidget>
 T* GetDlgItem(QWidget* dlg, int id) {

@@ -11,7 +11,12 @@ namespace {
 
 class TEnterKeyFilter : public QObject {
  public:
-  explicit TEnterKeyFilter(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+  static constexpr const char* kName = "EnterKeyFilter";
+
+  explicit TEnterKeyFilter(QLineEdit* edit) : QObject(edit) {
+    setObjectName(QLatin1String(kName));
+    edit->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -35,7 +40,8 @@ class TEnterKeyFilter : public QObject {
 }  // namespace
 
 void EnableDlgEnterKey(QLineEdit* edit) {
-  if (edit && !edit->findChild<TEnterKeyFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+  if (edit && !edit->findChild<QObject*>(QLatin1String(TEnterKeyFilter::kName),
+                                         Qt::FindDirectChildrenOnly)) {
     new TEnterKeyFilter(edit);
   }
 }

@@ -4,7 +4,9 @@ namespace qb {
 
 namespace {
 
-bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsAsciiDigit(QChar c) {
+  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Positions of the field separators that end the mask text (an escaped ";"
 // belongs to the mask).

@@ -13,7 +13,8 @@ constexpr int kMaxDefaultNameChars = 127;
 QStringList NameFilters(const std::string& filter) {
   QStringList result;
   for (const TFileFilter& f : ParseFileFilter(filter)) {
-    const QString pattern = QString::fromStdString(f.Pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+    const QString pattern =
+        QString::fromStdString(f.Pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
     const QString description = QString::fromStdString(f.Description);
     // Qt reads the patterns from the parenthesis at the end of the name.
     result << (description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')'))
@@ -85,7 +86,8 @@ void ShowSaveFileDlg(QWidget* owner, const std::string& defaultName, const std::
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
   Prepare(dlg, filter, initialDir);
-  dlg.selectFile(QString::fromStdString(CleanDefaultFileName(defaultName)).left(kMaxDefaultNameChars));
+  dlg.selectFile(
+      QString::fromStdString(CleanDefaultFileName(defaultName)).left(kMaxDefaultNameChars));
   fileName = Run(dlg);
 }
 

@@ -10,8 +10,8 @@ class QWidget;
 namespace qb {
 
 // Message-table entries shown by the shared controls.
-constexpr int kMsgInvalidInput = 2;     // completeness check of a masked edit
-constexpr int kMsgDateIncomplete = 6;   // date range dialog
+constexpr int kMsgInvalidInput = 2;    // completeness check of a masked edit
+constexpr int kMsgDateIncomplete = 6;  // date range dialog
 constexpr int kMsgCaptionInvalidDate = 236;
 
 QString ControlMessageText(int id);

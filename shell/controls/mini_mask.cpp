@@ -19,7 +19,9 @@ TMiniMask::TMiniMask(QLineEdit* edit, const QString& editMask, const QString& er
   edit->installEventFilter(this);
 }
 
-QString TMiniMask::GetText() const { return editing_.Mask().ValueOf(EditWnd()->text()); }
+QString TMiniMask::GetText() const {
+  return editing_.Mask().ValueOf(EditWnd()->text());
+}
 
 void TMiniMask::SetText(const QString& value) {
   editing_.ReplaceText(editing_.Mask().TextFor(value));

@@ -4,7 +4,9 @@
 
 namespace qb {
 
-int TemplateFontSize(int scaleNumerator) { return scaleNumerator >= 13 ? 13 : 10; }
+int TemplateFontSize(int scaleNumerator) {
+  return scaleNumerator >= 13 ? 13 : 10;
+}
 
 TTemplateDialog::TTemplateDialog(QWidget* owner, const QString& caption, int fontSize,
                                  int cancelResult)
@@ -14,8 +16,12 @@ TTemplateDialog::TTemplateDialog(QWidget* owner, const QString& caption, int fon
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-int TTemplateDialog::Execute() { return exec(); }
+int TTemplateDialog::Execute() {
+  return exec();
+}
 
-void TTemplateDialog::reject() { done(cancelResult_); }
+void TTemplateDialog::reject() {
+  done(cancelResult_);
+}
 
 }  // namespace qb

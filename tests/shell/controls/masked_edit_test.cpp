@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -5,13 +6,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/edit_mask.h"
 #include "shell/controls/mini_mask.h"
 #include "shell/controls/orv_mask_edit.h"
-#include "shell/controls/widget_test_helpers.h"
+#include "widget_test_helpers.h"
 
 namespace qb {
 namespace {
