@@ -1,12 +1,29 @@
 #include "shell/controls/ac_edit.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QStringListModel>
 
 namespace qb {
+
+namespace {
+
+class TNoIconProvider : public QAbstractFileIconProvider {
+ public:
+  QIcon icon(IconType) const override { return QIcon(); }
+  QIcon icon(const QFileInfo&) const override { return QIcon(); }
+};
+
+QAbstractFileIconProvider& NoIcons() {
+  static TNoIconProvider provider;
+  return provider;
+}
+
+}  // namespace
 
 int TEnumString::Next(int count, QStringList& items, int* fetched) {
   int copied = 0;
@@ -40,7 +57,6 @@ int TEnumString::Clone(std::unique_ptr<TEnumString>& clone) {
 }
 
 TACEdit::TACEdit(QWidget* parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textEdited, this, &TACEdit::AppendCompletion);
   CreateAutoComplete();
 }
 
@@ -88,8 +104,13 @@ void TACEdit::CreateAutoComplete() {
     }
     case TACSource::acsShell: {
       auto* model = new QFileSystemModel();
+      // Names only: the suggestion list shows no icons and need not watch folders.
+      model->setIconProvider(&NoIcons());
       model->setRootPath(QString());
       autoComplete_ = new QCompleter(model, nullptr);
+      // Folders are read on demand: start reading the one being typed in.
+      connect(this, &QLineEdit::textChanged, autoComplete_,
+              [model](const QString& typed) { model->index(QFileInfo(typed).path()); });
       model->setParent(autoComplete_);
       break;
     }
@@ -136,7 +157,12 @@ void TACEdit::keyPressEvent(QKeyEvent* event) {
     completer()->complete();
     return;
   }
+  const QString before = text();
   QLineEdit::keyPressEvent(event);
+  // After the suggestion list took the typed text: append the first match.
+  if (!deleting_ && text() != before) {
+    AppendCompletion(text());
+  }
   deleting_ = false;
 }
 

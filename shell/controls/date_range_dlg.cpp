@@ -10,9 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/day_numbers.h"
-#include "platform/rtl/message_box_flags.h"
+#include "platform/msgbox/message_box.h"
 #include "shell/controls/dialog_items.h"
-#include "shell/controls/message_box.h"
 #include "shell/controls/mini_mask.h"
 
 namespace qb {
@@ -23,6 +22,9 @@ namespace {
 
 const QString kDateMask = QStringLiteral("!#9/#9/0000;1;_");
 const QString kBlankDate = QStringLiteral("__/__/____");
+// "Date is incomplete or invalid." under "Invalid Date".
+constexpr int kMsgDateIncomplete = 6;
+constexpr int kMsgCaptionInvalidDate = 236;
 
 QLineEdit* AddDateEdit(QGridLayout* grid, QWidget* parent, int row, int labelId, int editId,
                        const QString& caption) {
@@ -154,8 +156,7 @@ void TDateRangeDlg::OkClick() {
     EndDialog(kResultOk);
     return;
   }
-  ShowMessageBox(this, ControlMessageText(kMsgDateIncomplete),
-                 ControlMessageText(kMsgCaptionInvalidDate), MB_ICONWARNING);
+  MsgBoxIds(this, kMsgDateIncomplete, kMsgCaptionInvalidDate, MB_ICONWARNING);
 }
 
 bool ShowDateRangeDlg(QWidget* parent, TDateRange& range, const TRecordsetSource& source) {

@@ -6,7 +6,8 @@ void FocusNextDlgControl(QWidget* from, bool previous) {
   QWidget* w = from;
   do {
     w = previous ? w->previousInFocusChain() : w->nextInFocusChain();
-    if (w != from && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+    const bool related = w == from || from->isAncestorOf(w) || w->isAncestorOf(from);
+    if (!related && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
         w->isVisibleTo(from->window()) && w->window() == from->window()) {
       w->setFocus(previous ? Qt::BacktabFocusReason : Qt::TabFocusReason);
       return;

@@ -4,11 +4,17 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "platform/rtl/message_box_flags.h"
+#include "platform/msgbox/message_box.h"
 #include "shell/controls/dialog_items.h"
-#include "shell/controls/message_box.h"
 
 namespace qb {
+
+namespace {
+
+// "Invalid input value.  Use escape key to abandon changes"
+constexpr int kMsgInvalidInput = 2;
+
+}  // namespace
 
 TMiniMask::TMiniMask(QLineEdit* edit, const QString& editMask, const QString& errorText,
                      const QString& initialText)
@@ -38,8 +44,7 @@ bool TMiniMask::CheckComplete() {
   revalidating_ = true;
   EditWnd()->setFocus();
   editing_.SetCaretPos(missing);
-  ShowMessageBox(EditWnd()->window(), ControlMessageText(kMsgInvalidInput), errorText_,
-                 MB_ICONERROR);
+  MsgBoxTextId(EditWnd()->window(), kMsgInvalidInput, errorText_.toStdString(), MB_ICONERROR);
   EditWnd()->setFocus();
   editing_.SetCaretPos(missing);
   return false;

@@ -15,6 +15,17 @@ inline void ShowActive(QWidget* w) {
   (void)QTest::qWaitForWindowActive(w, 1000);
 }
 
+// Polls the event loop until done() holds; false after the time limit.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+  for (int waited = 0; waited <= timeoutMs; waited += 10) {
+    if (done()) {
+      return true;
+    }
+    QTest::qWait(10);
+  }
+  return done();
+}
+
 // Runs action on the first modal widget of type T that appears (polled from
 // the event loop, so it works for exec() started after this call). A modal
 // that does not appear within the time limit fails the test.
