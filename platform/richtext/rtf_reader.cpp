@@ -415,9 +415,19 @@ class RtfReader {
 
   void AddByte(unsigned char byte) { AddChar(Win1252ToUnicode(byte)); }
 
+  // Characters a document keeps as structure (paragraph and frame marks) or
+  // that stored texts never hold (control characters other than tab).
+  static bool IsTextChar(char16_t ch) {
+    return (ch >= 0x20 || ch == u'\t') && ch != u'\u2029' && ch != u'\uFDD0' && ch != u'\uFDD1' &&
+           ch != u'\uFFFC';
+  }
+
   void AddChar(char16_t ch) {
     if (skip_ > 0) {
       --skip_;
+      return;
+    }
+    if (!IsTextChar(ch)) {
       return;
     }
     GroupState& s = State();
