@@ -2,6 +2,7 @@
 
 #include "core/short_string_list.h"
 #include "core/text_helpers.h"
+#include "platform/rtl/currency_text.h"
 
 namespace qb {
 
@@ -118,6 +119,32 @@ std::unique_ptr<TShortStringList> SplitEmailList(std::string_view s) {
     start = end + 1;
   }
   return list;
+}
+
+bool TryParseMoney(std::string_view s, Currency& value) {
+  std::string text(TrimBlanks(s));
+  if (text.empty()) {
+    return false;
+  }
+  if (const size_t dollar = text.find('$'); dollar != std::string::npos) {
+    text.erase(dollar, 1);
+  }
+  bool negative = false;
+  if (const size_t open = text.find('('); open != std::string::npos) {
+    text.erase(open, 1);
+    const size_t close = text.find(')', open);
+    if (close == std::string::npos) {
+      return false;
+    }
+    text.erase(close, 1);
+    negative = true;
+  }
+  Currency amount;
+  if (!TryStrToCurr(text, amount)) {
+    return false;
+  }
+  value = negative ? -amount : amount;
+  return true;
 }
 
 }  // namespace qb

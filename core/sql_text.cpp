@@ -25,14 +25,8 @@ std::string QuotedStrOrNull(std::string_view s) {
   return out;
 }
 
-std::string VariantToShortStr(const QVariant& v) {
-  if (v.isNull()) {
-    return {};
-  }
-  if (v.typeId() == QMetaType::Bool) {
-    return BooleanText(v.toBool());
-  }
-  return CutToShortStr(v.toString().toStdString());
+std::string VariantToShortStr(const Variant& v) {
+  return CutToShortStr(VarToStr(v));
 }
 
 std::string StringsToCommaText(std::span<const std::string> strings) {

@@ -1,10 +1,11 @@
 #pragma once
 // Values written into SQL texts, and texts made from field values.
 
-#include <QVariant>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/rtl/variant.h"
 
 namespace qb {
 
@@ -16,7 +17,7 @@ std::string BooleanText(bool b);
 std::string QuotedStrOrNull(std::string_view s);
 
 // '' for Null, else the value's text cut to 255 characters.
-std::string VariantToShortStr(const QVariant& v);
+std::string VariantToShortStr(const Variant& v);
 
 // The items, each cut to 255 characters, joined by ", "; '' when empty.
 std::string StringsToCommaText(std::span<const std::string> strings);

@@ -2,10 +2,10 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 #include "platform/rtl/exception.h"
+#include "platform/ui/message_box_str.h"
 
 namespace qb {
 
@@ -33,7 +33,7 @@ bool ShellOpenFile(QWidget* owner, const std::string& fileName) {
     OpenOrRaise(fileName);
     return true;
   } catch (const EOSError& e) {
-    QMessageBox::critical(owner, QStringLiteral("EOSError"), QString::fromStdString(e.Message()));
+    MessageBoxStr(owner, e.Message(), "EOSError", MB_OK | MB_ICONERROR);
     return false;
   }
 }

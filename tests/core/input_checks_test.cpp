@@ -82,5 +82,34 @@ TEST(InputChecks, SplitEmailListKeepsOrderAndDropsEmptyParts) {
   EXPECT_EQ(longOne->GetString(0), std::string(255, 'a'));
 }
 
+TEST(InputChecks, MoneyTexts) {
+  const struct {
+    const char* text;
+    bool ok;
+    int64_t raw;  // amount x 10,000
+  } cases[] = {
+      {"12.50", true, 125000},
+      {"  $7  ", true, 70000},
+      {"$ 7", true, 70000},
+      {"(12.50)", true, -125000},
+      {"($12.50)", true, -125000},
+      {"$(3)", true, -30000},
+      {"-5", true, -50000},
+      {"0", true, 0},
+      {"$1,000", false, 0},
+      {"(12.50", false, 0},
+      {"12.50)", false, 0},
+      {"$$5", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"abc", false, 0},
+  };
+  for (const auto& c : cases) {
+    Currency value = Currency::FromRaw(-1);
+    EXPECT_EQ(TryParseMoney(c.text, value), c.ok) << c.text;
+    EXPECT_EQ(value.Raw(), c.ok ? c.raw : -1) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace qb

@@ -32,18 +32,15 @@ TEST(SqlText, BooleanText) {
 }
 
 TEST(SqlText, VariantToShortStr) {
-  EXPECT_EQ(VariantToShortStr(QVariant()), "");
-  EXPECT_EQ(VariantToShortStr(QVariant(QMetaType(QMetaType::QString))), "");
-  EXPECT_EQ(VariantToShortStr(QVariant(42)), "42");
-  EXPECT_EQ(VariantToShortStr(QVariant(true)), "True");
-  EXPECT_EQ(VariantToShortStr(QVariant(QStringLiteral("Zoë"))), "Zoë");
-  const std::string longText = VariantToShortStr(QVariant(QString(300, QChar(0x00E9))));
-  EXPECT_EQ(longText, [] {
-    std::string s;
-    for (int i = 0; i < 255; ++i)
-      s += "é";
-    return s;
-  }());
+  EXPECT_EQ(VariantToShortStr(Variant::Null()), "");
+  EXPECT_EQ(VariantToShortStr(Variant()), "");
+  EXPECT_EQ(VariantToShortStr(Variant(42)), "42");
+  EXPECT_EQ(VariantToShortStr(Variant(true)), "True");
+  EXPECT_EQ(VariantToShortStr(Variant("Zoë")), "Zoë");
+  std::string longText;
+  for (int i = 0; i < 300; ++i)
+    longText += "é";
+  EXPECT_EQ(VariantToShortStr(Variant(longText)), longText.substr(0, 255 * 2));
 }
 
 TEST(SqlText, StringsToCommaText) {
