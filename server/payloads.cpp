@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/ansi_text.h"
+#include "core/windows_1252.h"
 #include "core/inflater.h"
 #include "platform/ado/persisted_recordset.h"
 
@@ -78,14 +78,14 @@ std::string DecodeTextBody(std::string_view reply) {
     return {};
   }
   const QByteArray bytes = DecodeCompressedPayload(reply);
-  return AnsiToUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return Win1252ToUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 std::string EncodeTextBody(std::string_view text) {
   if (text.empty()) {
     return {};
   }
-  const std::string compressed = RawDeflate(Utf8ToAnsi(text));
+  const std::string compressed = RawDeflate(Utf8ToWin1252(text));
   const QByteArray base64 =
       QByteArray(compressed.data(), static_cast<qsizetype>(compressed.size())).toBase64();
   std::string lines;
@@ -154,7 +154,7 @@ double TPackedReader::Double(size_t offset) const {
 std::string TPackedReader::ShortStr(size_t offset, size_t n) const {
   Check(offset, n + 1);
   const size_t length = std::min<size_t>(Byte(offset), n);
-  return AnsiToUtf8(std::string_view(data_ + offset + 1, length));
+  return Win1252ToUtf8(std::string_view(data_ + offset + 1, length));
 }
 
 void ReadPackedRecords(std::string_view reply, size_t recordSize,
