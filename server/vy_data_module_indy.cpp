@@ -2,6 +2,7 @@
 
 #include "core/settings_file.h"
 #include "server/contracts/vy_data_server.h"
+#include "server/proxy_password.h"
 
 namespace qb {
 
@@ -74,7 +75,7 @@ void TVyDataModuleIndy::LoadConnectionSettings() {
   c.SSL = ReadSettingInteger("Server", "SSL", 0) != 0;
   c.ProxyAddr = ReadSettingString("Server", "ProxyAddr", "");
   c.ProxyUserName = ReadSettingString("Server", "ProxyUserName", "");
-  c.ProxyPassword = ReadSettingString("Server", "ProxyPassword", "");
+  c.ProxyPassword = ReadProxyPassword();
   c.ProxyPort = ReadPort("ProxyPort", 8080);
   if (!c.ProxyAddr.empty()) {
     const std::string proxy = ProxyText(c.ProxyAddr, c.ProxyPort);
