@@ -16,14 +16,18 @@ bool IsTrimmable(char c) {
 
 }  // namespace
 
-std::string CutToShortStr(std::string_view s) {
+std::string CutToChars(std::string_view s, int maxChars) {
   int chars = 0;
   for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && ++chars > kShortStringMax) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && ++chars > maxChars) {
       return std::string(s.substr(0, i));
     }
   }
   return std::string(s);
+}
+
+std::string CutToShortStr(std::string_view s) {
+  return CutToChars(s, kShortStringMax);
 }
 
 std::string FixCRLFText(std::string_view s) {

@@ -7,7 +7,10 @@
 
 namespace qb {
 
-// The first 255 characters of a text (UTF-8 characters, not bytes).
+// The first maxChars characters of a text (UTF-8 characters, not bytes).
+std::string CutToChars(std::string_view s, int maxChars);
+
+// The first 255 characters of a text.
 std::string CutToShortStr(std::string_view s);
 
 // Every LF not preceded by CR becomes CR LF.
