@@ -13,10 +13,21 @@
 
 #include "core/short_string_list.h"
 #include "platform/ado/recordset.h"
+#include "platform/rtl/date_time.h"
 #include "platform/soap/soap_header.h"
 #include "platform/soap/transport.h"
+#include "server/main_requests.h"
 
 namespace qb {
+
+class TIntegerList;
+class TJSONRecordset;
+class TORVWideStringList;
+class TDebtList;
+class TPaymtAllocsList;
+class TCCBRates;
+class TMatchedFamilies;
+class TChildBooleanOptionsList;
 
 // One interface for one call: where requests go and the header values.
 struct TServiceProxy {
@@ -92,6 +103,162 @@ class TVyDataModule {
   std::unique_ptr<TShortStringList> GetChildBooleanOptionNames();
 
   void CloseSessionID();
+
+  // ---- Main data service: session, service and server ----
+  // Raises a fault when the session is no longer valid.
+  void CheckUser();
+  bool IsKeyUser();
+  std::string GetServiceName();
+  void SetServiceName(const std::string& name);
+  int32_t GetAusState();
+  int32_t ServerDate();
+  int32_t ServerLongTime();
+  TDateTime ServerLongTimeAsDateTime();
+  void SetCustRefs();
+  void SetCustRefsMakeNew();
+  void SetBackdatePass(int32_t backDate);
+  int32_t GetBackdatePass();
+
+  // ---- Main data service: queries and statements ----
+  int32_t ExecuteSQL(const std::string& sql);
+  // The reply's Base64 lines, undecoded; not timed.
+  std::unique_ptr<TShortStringList> GetRecordsetLines(const std::string& sql);
+  // Null for an empty reply.
+  std::unique_ptr<TJSONRecordset> GetJSONRecordset(const std::string& sql);
+  std::unique_ptr<Recordset> GetContactSummary(int32_t parentID);
+  std::unique_ptr<Recordset> GetContactDetails(int32_t parentID, int32_t contactID);
+
+  // ---- Main data service: families and children ----
+  int32_t AddCustomer(const std::string& familyName);
+  int32_t AddChild(int32_t parentID, const std::string& firstName, const std::string& lastName);
+  void DeleteParent(int32_t parentID);
+  void DeleteChild(int32_t childID);
+  void UpdateCustomerName(int32_t parentID, const std::string& newName, int32_t fieldNum);
+  void UpdateCustomerCRN(int32_t parentID, const std::string& crn);
+  // Sends 0 when dateIsEmpty, else the date rounded to a day number.
+  void UpdateCustomerDOB(int32_t parentID, bool dateIsEmpty, TDateTime dob);
+  void UpdateCustomerGender(int32_t parentID, const std::string& gender);
+  void UpdateChildName(int32_t childID, const std::string& newName, int32_t fieldNum);
+  void UpdateChildCRN(int32_t childID, const std::string& crn);
+  void UpdateChildDOB(int32_t childID, bool dateIsEmpty, TDateTime dob);
+  void UpdateChildGender(int32_t childID, const std::string& gender);
+  // These add to the list; nothing is cleared.
+  void GetActiveParents(TIntegerList& list);
+  void GetAllParents(TIntegerList& list);
+  void GetUnchargedParents(int32_t closeDate, TIntegerList& list);
+  int32_t StoreNewParentCat(const std::string& description);
+  void SetParentCategory(int32_t parentID, int32_t startDate, int32_t catID);
+  void SetCustomerRelation(int32_t parentID, const std::string& relation);
+  std::string GetCustomerRelation(int32_t parentID);
+  void GetCustomerInfo2(int32_t parentID, TCustomerInfo2& info);
+  void SetDefaultPct(int32_t parentID, float percentage);
+  int32_t SetChildOtherField(int32_t childID, const std::string& fieldName,
+                             const std::string& value);
+  std::unique_ptr<TShortStringList> GetChildOtherFieldNames();
+  void TransferAccount(const TMatchedFamilies& families);
+  void SetAMEPOther(int32_t parentID, bool value);
+  void SetServiceSCCB(int32_t parentID, bool value);
+  void SetRequestJFA(int32_t parentID, bool value);
+  void SetIndigenousStatus(int32_t childID, int32_t status);
+  void SetDisability(int32_t childID, int32_t disability, int32_t disabilityDate);
+  void SetSpecialNeeds(int32_t childID, int32_t specialNeeds, int32_t specialNeedsDate);
+  void AddExternalChildren(int32_t parentID, int32_t startDate, int16_t count);
+  int32_t AddSCCB(int32_t parentID, int32_t startDate, int32_t numWeeks,
+                  const std::string& reasonCode);
+  void DeleteSCCB(int32_t parentID, int32_t weekEnd);
+  int32_t AddIncreaseHours(int32_t parentID, int32_t startDate, int32_t numWeeks,
+                           const std::string& reasonCode);
+  void DeleteIncreaseHours(int32_t parentID, int32_t weekEnd);
+  void DeleteJFA(int32_t childID, int32_t locationID, int32_t careType, int32_t startDate);
+  void AddJFAOverride(int32_t childID, int32_t locationID, int32_t careType, int32_t weekEnd,
+                      int32_t jfaDays);
+  void DeleteJFAOverride(int32_t childID, int32_t locationID, int32_t careType, int32_t weekEnd);
+  std::unique_ptr<TCCBRates> GetCCBRates();
+
+  // ---- Main data service: contacts, notes, options and waiting list ----
+  std::unique_ptr<TShortStringList> GetContactRelations();
+  std::unique_ptr<TShortStringList> GetContactDescriptions();
+  int32_t AddOrUpdateContact(int32_t parentID, int32_t contactID, const std::string& name,
+                             const std::string& relationship);
+  int32_t AddOrUpdateContactDetail(int32_t contactID, const std::string& description,
+                                   const std::string& details);
+  void SwapContactPrecedence(int32_t contactID1, int32_t contactID2);
+  void SwapContactDescripOrder(int32_t contactID, const std::string& descrip1,
+                               const std::string& descrip2);
+  void DeleteContactDetail(int32_t contactID, const std::string& description);
+  int32_t AddChildNote(int32_t childID, bool medical, bool priority, const std::string& topic);
+  void SetChildNoteText(int32_t noteID, const std::string& text);
+  // Line ends as CR LF.
+  std::string GetChildNoteText(int32_t noteID);
+  int32_t GetChildBooleanOption(int32_t childID, int32_t optionID);
+  void SetChildBooleanOption(int32_t childID, int32_t optionID, int32_t newValue);
+  std::unique_ptr<TChildBooleanOptionsList> GetChildrenBooleanOptions(int32_t parentID,
+                                                                      int32_t childID,
+                                                                      const std::string& childIDs);
+  int32_t AddChildBooleanOptionName(const std::string& optionName, bool defaultToFalse);
+  void DeleteChildBooleanOption(int32_t optionID);
+  std::string GetChildWaitingNote(int32_t childWaitingID);
+  // The note goes trimmed; blanks only go as ''.
+  void SetChildWaitingNote(int32_t childWaitingID, const std::string& note);
+
+  // ---- Main data service: invoicing, receipting, payments and accounts ----
+  std::string InitInvoicing(int32_t closeDate);
+  bool PrepareOneInvoice(const std::string& invGlobals, int32_t parentID, int32_t closeDate,
+                         bool overrideInterval, bool doReminder, bool prepareInv);
+  void CloseInvoicing(const std::string& invGlobals);
+  std::string InitReceipting(int32_t parentID);
+  int32_t GetPaymentCount(const std::string& recptGlobals);
+  void ReceiptPayment(const std::string& recptGlobals, int32_t paymentNo);
+  void CloseReceipting(const std::string& recptGlobals);
+  int32_t UnmarkedRolls(int32_t weekEnd);
+  void DeleteInvoice(int32_t invoiceNo);
+  void CancelAttRec(int32_t recordNo);
+  void AddPayment(const TNewPayment& payment);
+  void AddAdjustment(int32_t parentID, const std::string& description, Currency amount);
+  void DeletePaymentLT(int32_t parentID, int32_t entryLT);
+  void CancelParentReceiptsPaymtDate(int32_t parentID, int32_t datePaid, const std::string& reason);
+  // Timed like GetRecordset.
+  std::unique_ptr<TDebtList> GetAgedDebt(int32_t debtDate);
+  // Items are TEstDebt.
+  std::unique_ptr<TDebtList> GetEstDebt(int32_t weekEnd);
+  std::unique_ptr<TPaymtAllocsList> GetPaymentAllocs(int32_t fromTime, int32_t toTime);
+  std::string GetInvoiceMessage(int32_t closeDate, int32_t formatID);
+  void SetInvoiceMessage(int32_t closeDate, int32_t formatID, const std::string& text);
+  // Sorted and unique.
+  std::unique_ptr<TIntegerList> GetInvoicesToSend();
+  std::unique_ptr<TIntegerList> GetUnsentInvoiceErrors();
+  void SetInvoiceToSend(int32_t invoiceNo);
+  std::string GetInvoiceSendError(int32_t invoiceNo);
+
+  // ---- Main data service: staff, profiles and inclusion support ----
+  int32_t SaveStaffMember(const TNewStaffMember& member);
+  void UpdateStaffRole(const TPersonnelUpdate& update);
+  void AddServicePersonnel(const TPersonnelUpdate& update);
+  int32_t AddOpProfile(const TNewOpProfile& profile);
+  void DeleteOpProfile(int32_t opProfileID);
+  std::string UnsentOpProfileFundings();
+  std::string GetAdditionalComment(int32_t commentID);
+  int32_t AddISCarePeriod(const TISCarePeriod& period);
+  void DeleteISCarePeriod(int32_t isCarePeriodID);
+
+  // ---- Main data service: customer groups and e-mails ----
+  // Group names with their CustomerGroupID as Data, in reply order.
+  std::unique_ptr<TORVWideStringList> GetCustomerGroups();
+  int32_t AddCustomerGroup(const std::string& name);
+  // The server's error text, '' when it has none.
+  std::string DeleteCustomerGroup(int32_t customerGroupID);
+  // Sorted and unique.
+  std::unique_ptr<TIntegerList> GetCustomerGroupMembers(int32_t customerGroupID);
+  void SetCustomerGroupMembers(int32_t customerGroupID, const std::string& parentIDs);
+  int32_t CreateEmail(const std::string& subject, int32_t recipientID, int32_t recipientTypeID);
+  void DeleteEmail(int32_t emailID);
+  std::string GetEmailBody(int32_t emailID, int32_t formatID);
+  void SetEmailBody(int32_t emailID, int32_t formatID, const std::string& text);
+  // File names, sorted and unique.
+  std::unique_ptr<TORVWideStringList> GetEmailAttachments(int32_t emailID);
+  void AddEmailAttachment(int32_t emailID, const std::u16string& fileName);
+  void DeleteEmailAttachment(int32_t emailID, const std::u16string& fileName);
+  // ---- end of the main data service ----
 
   // The transport (one proxy per interface; each call builds the endpoint).
   virtual TServiceProxy GetIVyDataServer() = 0;
