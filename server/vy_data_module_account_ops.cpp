@@ -71,8 +71,8 @@ void TVyDataModule::AddPayment(const TNewPayment& payment) {
   request.Amount = CurrToStr(payment.Amount);
   request.DatePaid = payment.DatePaid;
   request.PaymentMethod = payment.PaymentMethod;
-  request.Details = CutText(payment.Details, kPaymentTextLength);
-  request.ReceiptTo = CutText(payment.ReceiptTo, kPaymentTextLength);
+  request.Details = CutToChars(payment.Details, kPaymentTextLength);
+  request.ReceiptTo = CutToChars(payment.ReceiptTo, kPaymentTextLength);
   request.Deposit = payment.Deposit;
   CallVyData(*this, VyDataOps().AddPayment, request);
 }

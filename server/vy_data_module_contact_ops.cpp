@@ -17,7 +17,7 @@ constexpr int kDetailsLength = 50;
 std::unique_ptr<TShortStringList> CutList(const std::vector<std::string>& texts, int length) {
   auto list = std::make_unique<TShortStringList>();
   for (const std::string& text : texts) {
-    list->Add(CutText(text, length));
+    list->Add(CutToChars(text, length));
   }
   return list;
 }
@@ -42,13 +42,15 @@ int32_t TVyDataModule::AddOrUpdateContact(int32_t parentID, int32_t contactID,
                                           const std::string& name,
                                           const std::string& relationship) {
   return CallVyData(*this, VyDataOps().AddOrUpdateContact, parentID, contactID,
-                    CutText(name, kContactNameLength), CutText(relationship, kRelationLength));
+                    CutToChars(name, kContactNameLength),
+                    CutToChars(relationship, kRelationLength));
 }
 
 int32_t TVyDataModule::AddOrUpdateContactDetail(int32_t contactID, const std::string& description,
                                                 const std::string& details) {
   return CallVyData(*this, VyDataOps().AddOrUpdateContactDetail, contactID,
-                    CutText(description, kDescriptionLength), CutText(details, kDetailsLength));
+                    CutToChars(description, kDescriptionLength),
+                    CutToChars(details, kDetailsLength));
 }
 
 void TVyDataModule::SwapContactPrecedence(int32_t contactID1, int32_t contactID2) {
@@ -107,7 +109,9 @@ std::string TVyDataModule::GetChildWaitingNote(int32_t childWaitingID) {
 }
 
 void TVyDataModule::SetChildWaitingNote(int32_t childWaitingID, const std::string& note) {
-  const std::string body = EncodeTextBody(TrimBlanks(note));
+  std::string trimmed = note;
+  TrimPChar(trimmed);
+  const std::string body = EncodeTextBody(trimmed);
   CallVyData(*this, VyDataOps().SetChildWaitingNote, childWaitingID, body);
 }
 

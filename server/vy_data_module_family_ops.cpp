@@ -104,7 +104,7 @@ void TVyDataModule::GetCustomerInfo2(int32_t parentID, TCustomerInfo2& info) {
   info.ParentID = reply.ParentID;
   info.MaxIssueLT = reply.MaxIssueLT;
   info.Debt = StrToCurr(reply.Debt);
-  info.ReceiptTo = CutText(reply.ReceiptTo, kReceiptToLength);
+  info.ReceiptTo = CutToChars(reply.ReceiptTo, kReceiptToLength);
 }
 
 void TVyDataModule::SetDefaultPct(int32_t parentID, float percentage) {
@@ -122,7 +122,7 @@ std::unique_ptr<TShortStringList> TVyDataModule::GetChildOtherFieldNames() {
   const contracts::VyStringArray reply = CallVyData(*this, VyDataOps().GetChildOtherFieldNames);
   auto names = std::make_unique<TShortStringList>();
   for (const std::string& name : reply.StringArray) {
-    names->Add(CutText(name, kFieldNameLength));
+    names->Add(CutToChars(name, kFieldNameLength));
   }
   return names;
 }

@@ -24,21 +24,21 @@ contracts::PersonnelUpdate ToRequest(const TPersonnelUpdate& update) {
 int32_t TVyDataModule::SaveStaffMember(const TNewStaffMember& member) {
   contracts::NewStaffMember request;
   request.PersonID = member.PersonID;
-  request.FirstName = CutText(member.FirstName, 50);
-  request.LastName = CutText(member.LastName, 50);
-  request.Title = CutText(member.Title, 30);
+  request.FirstName = CutToChars(member.FirstName, 50);
+  request.LastName = CutToChars(member.LastName, 50);
+  request.Title = CutToChars(member.Title, 30);
   request.DOB = member.DOB;
   request.StartDate = member.StartDate;
   request.EndDate = member.EndDate;
-  request.Relationship = CutText(member.Relationship, 50);
-  request.PositionType = CutText(member.PositionType, 30);
-  request.PositionTitle = CutText(member.PositionTitle, 100);
-  request.PhoneNumber = CutText(member.PhoneNumber, 30);
-  request.EmailAddress = CutText(member.EmailAddress, 100);
-  request.NqaId = CutText(member.NqaId, 30);
-  request.Qualification1 = CutText(member.Qualification1, 50);
-  request.Qualification2 = CutText(member.Qualification2, 50);
-  request.Qualification3 = CutText(member.Qualification3, 50);
+  request.Relationship = CutToChars(member.Relationship, 50);
+  request.PositionType = CutToChars(member.PositionType, 30);
+  request.PositionTitle = CutToChars(member.PositionTitle, 100);
+  request.PhoneNumber = CutToChars(member.PhoneNumber, 30);
+  request.EmailAddress = CutToChars(member.EmailAddress, 100);
+  request.NqaId = CutToChars(member.NqaId, 30);
+  request.Qualification1 = CutToChars(member.Qualification1, 50);
+  request.Qualification2 = CutToChars(member.Qualification2, 50);
+  request.Qualification3 = CutToChars(member.Qualification3, 50);
   request.QualificationOther = CutToShortStr(member.QualificationOther);
   return CallVyData(*this, VyDataOps().SaveStaffMember, request);
 }
