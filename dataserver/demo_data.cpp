@@ -260,7 +260,8 @@ void FillDemoService(ServiceStore& store, const std::string& dataId, const std::
   SqliteStatement addChildLocation =
       db.Prepare("INSERT INTO ChildLocations (ChildID, LocationID) VALUES (?, ?)");
   SqliteStatement addContact = db.Prepare(
-      "INSERT INTO Contacts (ContactID, ParentID, ContactName, Relationship) VALUES (?, ?, ?, ?)");
+      "INSERT INTO Contacts (ContactID, ParentID, ContactName, Relationship, Precedence) VALUES "
+      "(?, ?, ?, ?, ?)");
   SqliteStatement addDetail = db.Prepare(
       "INSERT INTO ContactDetails (ContactID, Description, Details, SortOrder) VALUES (?, ?, ?, "
       "?)");
@@ -321,7 +322,8 @@ void FillDemoService(ServiceStore& store, const std::string& dataId, const std::
           .Bind(3, contactName)
           .Bind(4, std::string(partner ? "Father"
                                : c     ? "Neighbour"
-                                       : "Grandparent"));
+                                       : "Grandparent"))
+          .Bind(5, static_cast<int64_t>(c + 1));
       addContact.Run();
       addContact.Reset();
       addDetail.Bind(1, static_cast<int64_t>(contactId))

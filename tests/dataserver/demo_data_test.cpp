@@ -72,6 +72,13 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
   EXPECT_GE(db->Select("SELECT * FROM PublicHolidays").rows.size(), 8u);
   EXPECT_EQ(db->Select("SELECT * FROM TermDates WHERE PeriodType='T'").rows.size(), 4u);
   EXPECT_GT(db->Select("SELECT * FROM Contacts").rows.size(), 120u);
+  // A family's contacts are in an order of precedence: 1, 2, ... without gaps.
+  QueryResult unordered = db->Select(
+      "SELECT Count(*) AS N FROM Contacts WHERE Precedence Is Null Or Precedence < 1 Or "
+      "Precedence > (SELECT Count(*) FROM Contacts AS C WHERE C.ParentID = Contacts.ParentID) Or "
+      "Exists (SELECT * FROM Contacts AS C WHERE C.ParentID = Contacts.ParentID AND "
+      "C.Precedence = Contacts.Precedence AND C.ContactID <> Contacts.ContactID)");
+  EXPECT_EQ(std::get<int64_t>(unordered.rows[0][0]), 0);
 }
 
 }  // namespace

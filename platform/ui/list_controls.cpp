@@ -1,0 +1,145 @@
+#include "platform/ui/list_controls.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTreeView>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace qb {
+
+namespace {
+
+int ScaledWidth(int width, int numerator, int denominator) {
+  const long long product = static_cast<long long>(width) * numerator;
+  const long long half = std::llabs(denominator) / 2;
+  const bool negative = (product < 0) != (denominator < 0);
+  const long long q = (std::llabs(product) + half) / std::llabs(denominator);
+  return static_cast<int>(negative ? -q : q);
+}
+
+// Blocks the signals of every object given for the blocker's life.
+class SignalsBlocked {
+ public:
+  void Add(QObject* object) {
+    if (object != nullptr) {
+      blockers_.push_back(std::make_unique<QSignalBlocker>(object));
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<QSignalBlocker>> blockers_;
+};
+
+// The buttons a checked radio button unchecks: its group's, or its
+// auto-exclusive siblings.
+void AddExclusivePeers(SignalsBlocked& blocked, QAbstractButton* button) {
+  if (QButtonGroup* group = button->group()) {
+    blocked.Add(group);
+    for (QAbstractButton* peer : group->buttons()) {
+      blocked.Add(peer);
+    }
+    return;
+  }
+  if (!button->autoExclusive() || button->parentWidget() == nullptr) {
+    return;
+  }
+  for (QAbstractButton* peer :
+       button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+    if (peer != button && peer->autoExclusive()) {
+      blocked.Add(peer);
+    }
+  }
+}
+
+}  // namespace
+
+void AutoSizeListViewColumns(QTreeView* view) {
+  for (int column = 0; column < view->header()->count(); ++column) {
+    view->resizeColumnToContents(column);
+  }
+}
+
+void ScaleListViewColumns(QTreeView* view, int numerator, int denominator) {
+  if (denominator == 0) {
+    return;
+  }
+  for (int column = 0; column < view->header()->count(); ++column) {
+    view->setColumnWidth(column, ScaledWidth(view->columnWidth(column), numerator, denominator));
+  }
+}
+
+void SetCheckedNoClick(QAbstractButton* button, bool checked) {
+  SignalsBlocked blocked;
+  blocked.Add(button);
+  if (checked) {
+    AddExclusivePeers(blocked, button);
+  }
+  button->setChecked(checked);
+}
+
+void SetRadioIndexNoClick(QButtonGroup* group, int index) {
+  SignalsBlocked blocked;
+  blocked.Add(group);
+  for (QAbstractButton* button : group->buttons()) {
+    blocked.Add(button);
+  }
+  if (QAbstractButton* button = index < 0 ? nullptr : group->button(index)) {
+    button->setChecked(true);
+    return;
+  }
+  // An exclusive group keeps one button checked unless told otherwise.
+  const bool exclusive = group->exclusive();
+  group->setExclusive(false);
+  for (QAbstractButton* button : group->buttons()) {
+    button->setChecked(false);
+  }
+  group->setExclusive(exclusive);
+}
+
+void SelectComboItemByObject(QComboBox* combo, int32_t value) {
+  for (int i = 0; i < combo->count(); ++i) {
+    const QVariant data = combo->itemData(i);
+    if (data.isValid() && data.toInt() == value) {
+      combo->setCurrentIndex(i);
+      return;
+    }
+  }
+  combo->setCurrentIndex(-1);
+  if (combo->isEditable()) {
+    combo->clearEditText();
+  }
+}
+
+void SelectComboItemByText(QComboBox* combo, const std::string& text) {
+  if (text.empty()) {
+    combo->setCurrentIndex(-1);
+    return;
+  }
+  combo->setCurrentIndex(combo->findText(QString::fromStdString(text), Qt::MatchFixedString));
+}
+
+int32_t ComboSelectedObject(const QComboBox* combo) {
+  const int index = combo->currentIndex();
+  return index < 0 ? 0 : combo->itemData(index).toInt();
+}
+
+void FillComboBox(QComboBox* combo, const TShortStringList& list) {
+  combo->clear();
+  for (int i = 0; i < list.Count(); ++i) {
+    combo->addItem(QString::fromStdString(list.GetString(i)), QVariant(list.GetData(i)));
+  }
+}
+
+void FillListWidget(QListWidget* listWidget, const TShortStringList& list) {
+  listWidget->clear();
+  for (int i = 0; i < list.Count(); ++i) {
+    auto* item = new QListWidgetItem(QString::fromStdString(list.GetString(i)), listWidget);
+    item->setData(Qt::UserRole, QVariant(list.GetData(i)));
+  }
+}
+
+}  // namespace qb

@@ -1,0 +1,200 @@
+#include "platform/ui/list_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWidget>
+
+namespace qb {
+namespace {
+
+// Counts every change signal a handler could be attached to.
+template <class Button>
+void CountChanges(Button* button, int& count) {
+  QObject::connect(button, &QAbstractButton::toggled, [&count] { ++count; });
+  QObject::connect(button, &QAbstractButton::clicked, [&count] { ++count; });
+}
+
+TEST(SetCheckedNoClick, CheckBoxChangesWithoutItsHandlerAndKeepsIt) {
+  QCheckBox box("Active");
+  int changes = 0;
+  CountChanges(&box, changes);
+  QObject::connect(&box, &QCheckBox::stateChanged, [&changes] { ++changes; });
+  box.show();
+
+  SetCheckedNoClick(&box, true);
+  EXPECT_TRUE(box.isChecked());
+  SetCheckedNoClick(&box, false);
+  EXPECT_FALSE(box.isChecked());
+  EXPECT_EQ(changes, 0);
+
+  QTest::mouseClick(&box, Qt::LeftButton);
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_GT(changes, 0) << "the handler is attached again";
+}
+
+TEST(SetCheckedNoClick, RadioButtonUnchecksItsSiblingsQuietly) {
+  QWidget parent;
+  auto* first = new QRadioButton("Weekly", &parent);
+  auto* second = new QRadioButton("Fortnightly", &parent);
+  first->setChecked(true);
+  int changes = 0;
+  CountChanges(first, changes);
+  CountChanges(second, changes);
+
+  SetCheckedNoClick(second, true);
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_FALSE(first->isChecked());
+  EXPECT_EQ(changes, 0);
+}
+
+class RadioGroupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 3; ++i) {
+      auto* button = new QRadioButton(QString("Option %1").arg(i), &parent_);
+      group_.addButton(button, i);
+      CountChanges(button, changes_);
+    }
+    QObject::connect(&group_, &QButtonGroup::idToggled, [this] { ++changes_; });
+    parent_.show();
+  }
+
+  QWidget parent_;
+  QButtonGroup group_;
+  int changes_ = 0;
+};
+
+TEST_F(RadioGroupTest, SetsTheIndexWithoutHandlers) {
+  struct Case {
+    int index, checkedId;
+  } cases[] = {{2, 2}, {0, 0}, {-1, -1}, {1, 1}, {7, -1}};
+  for (const Case& c : cases) {
+    SetRadioIndexNoClick(&group_, c.index);
+    EXPECT_EQ(group_.checkedId(), c.checkedId) << c.index;
+  }
+  EXPECT_EQ(changes_, 0);
+  EXPECT_TRUE(group_.exclusive());
+
+  QTest::mouseClick(group_.button(0), Qt::LeftButton);
+  EXPECT_EQ(group_.checkedId(), 0);
+  EXPECT_GT(changes_, 0);
+}
+
+class ComboTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TShortStringList items;
+    items.AddWithData("Cash", 1);
+    items.AddWithData("Cheque", 2);
+    items.AddWithData("Cheque (bank)", 2);
+    items.AddWithData("None", 0);
+    FillComboBox(&combo_, items);
+  }
+  QComboBox combo_;
+};
+
+TEST_F(ComboTest, SelectByObjectTakesTheFirstCarrierOrClearsAll) {
+  ASSERT_EQ(combo_.count(), 4);
+  struct Case {
+    int32_t value;
+    int index;
+  } cases[] = {{2, 1}, {0, 3}, {1, 0}, {9, -1}};
+  for (const Case& c : cases) {
+    SelectComboItemByObject(&combo_, c.value);
+    EXPECT_EQ(combo_.currentIndex(), c.index) << c.value;
+  }
+  EXPECT_EQ(ComboSelectedObject(&combo_), 0);
+
+  combo_.setEditable(true);
+  combo_.setEditText("typed text");
+  SelectComboItemByObject(&combo_, 9);
+  EXPECT_EQ(combo_.currentIndex(), -1);
+  EXPECT_EQ(combo_.currentText(), QString());
+}
+
+TEST_F(ComboTest, SelectByTextAndSelectedObject) {
+  struct Case {
+    std::string text;
+    int index;
+    int32_t object;
+  } cases[] = {
+      {"Cheque", 1, 2}, {"cash", 0, 1}, {"", -1, 0}, {"Cheq", -1, 0}, {"Cheque (bank)", 2, 2},
+  };
+  for (const Case& c : cases) {
+    combo_.setCurrentIndex(3);
+    SelectComboItemByText(&combo_, c.text);
+    EXPECT_EQ(combo_.currentIndex(), c.index) << c.text;
+    EXPECT_EQ(ComboSelectedObject(&combo_), c.object) << c.text;
+  }
+}
+
+TEST(FillListWidget, ItemsCarryTheirIds) {
+  TShortStringList items;
+  items.AddWithData("Ann", 13);
+  items.AddWithData("Sam", 11);
+  QListWidget list;
+  list.addItem("stale");
+  FillListWidget(&list, items);
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_EQ(list.item(1)->text(), "Sam");
+  EXPECT_EQ(list.item(1)->data(Qt::UserRole).toInt(), 11);
+}
+
+class ListViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view_.setColumnCount(3);
+    view_.setHeaderLabels({"Name", "A much longer header caption", "Id"});
+    new QTreeWidgetItem(&view_, QStringList{"A child's name much longer than its header", "x",
+                                            "12345678901234567890"});
+    view_.header()->setMinimumSectionSize(1);
+    view_.header()->setStretchLastSection(false);
+    view_.resize(800, 300);
+    view_.show();
+  }
+  int TextWidth(const QString& text, const QFont& font) const {
+    return QFontMetrics(font).horizontalAdvance(text);
+  }
+  QTreeWidget view_;
+};
+
+TEST_F(ListViewTest, AutoSizeFitsContentsAndHeaders) {
+  for (int c = 0; c < 3; ++c) {
+    view_.setColumnWidth(c, 5);
+  }
+  AutoSizeListViewColumns(&view_);
+  EXPECT_GE(view_.columnWidth(0), TextWidth(view_.topLevelItem(0)->text(0), view_.font()));
+  EXPECT_GE(view_.columnWidth(1), TextWidth(view_.headerItem()->text(1), view_.header()->font()));
+  EXPECT_GE(view_.columnWidth(2), TextWidth(view_.topLevelItem(0)->text(2), view_.font()));
+  EXPECT_LT(view_.columnWidth(1), view_.columnWidth(0));
+}
+
+TEST_F(ListViewTest, ScaleRoundsHalfAwayFromZero) {
+  const int widths[] = {100, 45, 35};
+  struct Case {
+    int numerator, denominator;
+    int expected[3];
+  } cases[] = {
+      {3, 2, {150, 68, 53}},  // 67.5 and 52.5 round up
+      {1, 3, {33, 15, 12}},   // 11.67 rounds to 12
+      {7, 0, {100, 45, 35}},  // no scaling by a zero denominator
+  };
+  for (const Case& c : cases) {
+    for (int col = 0; col < 3; ++col) {
+      view_.setColumnWidth(col, widths[col]);
+    }
+    ScaleListViewColumns(&view_, c.numerator, c.denominator);
+    for (int col = 0; col < 3; ++col) {
+      EXPECT_EQ(view_.columnWidth(col), c.expected[col]) << c.numerator << "/" << c.denominator;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qb
