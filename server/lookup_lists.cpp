@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/message_table.h"
+#include "core/text_helpers.h"
 #include "platform/ado/recordset.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -203,7 +204,7 @@ std::unique_ptr<TIDNameList> LoadChildNames(TVyDataModule& dm, const TIntegerLis
              const int index = list->IndexOfID(f[0].AsInteger());
              if (index >= 0) {
                list->SetName(index, Format("%s (%s)", list->Name(index),
-                                           LeftChars(f[1].AsString(), kNameMax)));
+                                           CutToChars(f[1].AsString(), kNameMax)));
              }
            });
   return list;
@@ -212,7 +213,7 @@ std::unique_ptr<TIDNameList> LoadChildNames(TVyDataModule& dm, const TIntegerLis
 std::unique_ptr<TShortStringList> LoadParentChildren(TVyDataModule& dm, int32_t parentID) {
   auto list = NewIDShortStringList();
   ReadRows(dm, Format(kSqlParentChildren, parentID), [&list](Fields& f) {
-    const std::string name = f[1].IsNull() ? "<blank>" : LeftChars(f[1].AsString(), kNameMax);
+    const std::string name = f[1].IsNull() ? "<blank>" : CutToChars(f[1].AsString(), kNameMax);
     list->AddWithData(name, f[0].AsInteger());
   });
   return list;
@@ -221,7 +222,7 @@ std::unique_ptr<TShortStringList> LoadParentChildren(TVyDataModule& dm, int32_t 
 std::unique_ptr<TShortStringList> LoadAuthorisedPersonNames(TVyDataModule& dm) {
   auto list = NewIDShortStringList();
   ReadRows(dm, LoadStr(kSqlAuthorisedPersonNames), [&list](Fields& f) {
-    list->AddWithData(LeftChars(f[1].AsString(), kFullNameMax), f[0].AsInteger());
+    list->AddWithData(CutToChars(f[1].AsString(), kFullNameMax), f[0].AsInteger());
   });
   return list;
 }
@@ -231,8 +232,8 @@ std::unique_ptr<TShortStringList> LoadPersonnelNames(TVyDataModule& dm,
   auto list = NewIDShortStringList();
   ReadRows(dm, Format(kSqlPersonnelNames, personIDs.GetCommaText()), [&list](Fields& f) {
     const std::string name =
-        LeftChars(f[1].AsString(), kNameMax) + " " + LeftChars(f[2].AsString(), kNameMax);
-    list->AddWithData(LeftChars(name, kFullNameMax), f[0].AsInteger());
+        CutToChars(f[1].AsString(), kNameMax) + " " + CutToChars(f[2].AsString(), kNameMax);
+    list->AddWithData(CutToChars(name, kFullNameMax), f[0].AsInteger());
   });
   return list;
 }
@@ -278,32 +279,13 @@ int DecimalsNeeded(int defaultDecimals, float value) {
 }
 
 std::string FirstLineMax50(std::string_view text) {
-  std::string line = LeftChars(text, kNameMax);
-  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  size_t first = 0;
-  while (first < line.size() && isBlank(line[first])) {
-    ++first;
-  }
-  size_t last = line.size();
-  while (last > first && isBlank(line[last - 1])) {
-    --last;
-  }
-  line = line.substr(first, last - first);
+  std::string line = CutToChars(text, kNameMax);
+  TrimPChar(line);
   const size_t cr = line.find('\r');
   if (cr != std::string::npos) {
     line.resize(cr);
   }
   return line;
-}
-
-std::string LeftChars(std::string_view text, int count) {
-  int chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++chars > count) {
-      return std::string(text.substr(0, i));
-    }
-  }
-  return std::string(text);
 }
 
 }  // namespace qb

@@ -111,7 +111,4 @@ int DecimalsNeeded(int defaultDecimals, float value);
 // characters, trimmed of blanks, tabs, CR and LF, cut before the first CR.
 std::string FirstLineMax50(std::string_view text);
 
-// The first count characters of a UTF-8 text.
-std::string LeftChars(std::string_view text, int count);
-
 }  // namespace qb

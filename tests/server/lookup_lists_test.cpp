@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text_helpers.h"
 #include "live_server_fixture.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/list_controls.h"
@@ -83,7 +84,7 @@ class LookupListsTest : public test::LiveServerTest {
     }
     return s;
   }();
-  const std::string longName50_ = LeftChars(longName_, 50);
+  const std::string longName50_ = CutToChars(longName_, 50);
 };
 
 struct IDNameCase {
@@ -309,7 +310,7 @@ TEST(FirstLineMax50Test, FirstLineOfAtMostFiftyCharacters) {
       {"", ""},
       {"\r\n\r\n", ""},
       {std::string(48, 'a') + "  \r\nmore", std::string(48, 'a')},  // CR after the cut
-      {accents, LeftChars(accents, 50)},
+      {accents, CutToChars(accents, 50)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FirstLineMax50(c.text), c.expected) << c.text;
