@@ -2,7 +2,6 @@
 
 #include "core/scrambler.h"
 #include "core/settings_file.h"
-#include "server/contracts/vy_data_server.h"
 
 namespace qb::test {
 
@@ -46,8 +45,7 @@ void LiveServerTest::LogOn() {
 }
 
 int32_t LiveServerTest::ExecuteSQL(const std::string& sql) {
-  std::lock_guard<std::mutex> lock(gateway_->DataServerLock);
-  return gateway_->GetIVyDataServer().Call(contracts::IVyDataServer::Get().ExecuteSQL, sql);
+  return gateway_->ExecuteSQL(sql);
 }
 
 }  // namespace qb::test

@@ -29,7 +29,7 @@ class LiveServerTest : public ::testing::Test {
                        const std::string& password = kLivePassword);
   // Logs on and selects the service, as the logon dialog does.
   void LogOn();
-  // One statement through the gateway's session; rows affected.
+  // One statement through the gateway; rows affected.
   int32_t ExecuteSQL(const std::string& sql);
 
   TVyDataModuleIndy& Gateway() { return *gateway_; }
