@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "dataserver/jet_constructs.h"
-#include "live_server_fixture.h"
+#include "support/live_server_fixture.h"
 #include "platform/rtl/date_time.h"
 #include "platform/soap/soap_errors.h"
 #include "server/contracts/backup.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/text_helpers.h"
-#include "live_server_fixture.h"
+#include "support/live_server_fixture.h"
 #include "platform/rtl/variant.h"
 #include "platform/ui/list_controls.h"
 

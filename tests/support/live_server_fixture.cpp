@@ -1,4 +1,4 @@
-#include "live_server_fixture.h"
+#include "support/live_server_fixture.h"
 
 #include "core/scrambler.h"
 #include "core/settings_file.h"
