@@ -1,6 +1,7 @@
 #include "dataserver/data_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "dataserver/call_context.h"
 #include "dataserver/operations.h"
@@ -121,12 +122,25 @@ void DataServer::Start() {
     res.status = answer.status;
     res.set_content(answer.body, "text/xml; charset=utf-8");
   });
+  // The library listens with a backlog of 5: a burst of clients overflows
+  // it, the kernel drops their handshakes, and on a busy machine such
+  // connections were closed unanswered. Once bound, the socket listens again
+  // with the system's full backlog.
+  socket_t listenSocket = INVALID_SOCKET;
+  http_->set_socket_options([&listenSocket](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listenSocket = sock;
+  });
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port(options_.bindAddress);
   } else if (http_->bind_to_port(options_.bindAddress, options_.port)) {
     port_ = options_.port;
   } else {
     port_ = -1;
+  }
+  http_->set_socket_options(httplib::default_socket_options);
+  if (port_ > 0 && listenSocket != INVALID_SOCKET) {
+    ::listen(listenSocket, SOMAXCONN);
   }
   if (port_ <= 0) {
     http_.reset();

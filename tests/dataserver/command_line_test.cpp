@@ -22,7 +22,10 @@ int RunAdmin(const QStringList& args, const QByteArray& input = {}) {
   process.start(kProgram, args);
   process.write(input);
   process.closeWriteChannel();
-  process.waitForFinished(60000);
+  if (!process.waitForFinished(120000)) {
+    ADD_FAILURE() << "still running: " << args.join(' ').toStdString();
+    return -1;
+  }
   return process.exitCode();
 }
 
@@ -39,7 +42,9 @@ TEST(CommandLine, AdminCommandsThenServe) {
 
   QProcess server;
   server.start(kProgram, {"--data", data, "--port", "0", "--bind", "127.0.0.1"});
-  ASSERT_TRUE(server.waitForReadyRead(30000));
+  while (!server.canReadLine()) {
+    ASSERT_TRUE(server.waitForReadyRead(60000)) << "no banner";
+  }
   QString banner = QString::fromUtf8(server.readLine());
   QRegularExpressionMatch match =
       QRegularExpression(QStringLiteral("^listening on http://127\\.0\\.0\\.1:(\\d+)"))
@@ -51,8 +56,11 @@ TEST(CommandLine, AdminCommandsThenServe) {
   std::string request = logon.WriteRequest({}, "carol", ScrambleText("typed secret"),
                                            std::string("1.0.0.0"), std::string("PC"));
   httplib::Client client("127.0.0.1", port);
+  // The logon hashes the password with the full work factor (over a second
+  // on a loaded machine); the library's 5-second default is too tight.
+  client.set_read_timeout(60, 0);
   auto res = client.Post("/soap/IVyDataServer", request, "text/xml");
-  ASSERT_TRUE(res);
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 200) << res->body;
   EXPECT_GT(logon.ReadReply(res->body, "", "", "", ""), 0);
 
