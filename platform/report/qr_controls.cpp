@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -13,6 +14,7 @@
 #include "platform/report/report_errors.h"
 #include "platform/report/report_fonts.h"
 #include "platform/report/report_format.h"
+#include "platform/richtext/rtf_reader.h"
 
 namespace qb {
 
@@ -292,6 +294,19 @@ void TQRRichText::SetPlainText(const std::string& text) {
 void TQRRichText::SetHtml(const std::string& html) {
   document_->setDefaultFont(QRMakeFont(Font, kQRUnitsPerInch));
   document_->setHtml(QString::fromStdString(html));
+}
+
+void TQRRichText::LoadRichText(std::string_view data) {
+  document_->setDefaultFont(QRMakeFont(Font, kQRUnitsPerInch));
+  qb::LoadRichText(data, *document_);
+}
+
+void TQRRichText::LoadFromFile(const std::string& fileName) {
+  QFile file(QString::fromStdString(fileName));
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception("Cannot open file \"" + fileName + "\". " + file.errorString().toStdString());
+  const QByteArray data = file.readAll();
+  LoadRichText(std::string_view(data.constData(), static_cast<size_t>(data.size())));
 }
 
 double TQRRichText::StretchHeight(TQRPrintContext&) {

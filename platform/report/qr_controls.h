@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QImage>
@@ -226,6 +227,10 @@ class TQRRichText : public TQRPrintable {
   QTextDocument& Document() { return *document_; }
   void SetPlainText(const std::string& text);
   void SetHtml(const std::string& html);
+  // RTF as the server stores it; any other text is plain Windows-1252 text.
+  void LoadRichText(std::string_view data);
+  // Raises Exception when the file cannot be read.
+  void LoadFromFile(const std::string& fileName);
 
   bool Stretches() const override { return Stretch; }
   double StretchHeight(TQRPrintContext& context) override;

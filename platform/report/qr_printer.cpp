@@ -55,14 +55,18 @@ void TQRPrinter::SetCopies(int copies) {
   copies_ = probe.supportsMultipleCopies() ? copies : 1;
 }
 
-void TQRPrinter::Print() {
+std::unique_ptr<QPrinter> TQRPrinter::NewSystemPrinter() const {
   QPrinterInfo info = PrinterAt(printerIndex_);
   if (info.isNull())
     throw Exception("There is no printer installed");
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setCopyCount(copies_);
-  printer.setDuplex(Duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
-  PrintTo(printer);
+  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  printer->setCopyCount(copies_);
+  printer->setDuplex(Duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+  return printer;
+}
+
+void TQRPrinter::Print() {
+  PrintTo(*NewSystemPrinter());
 }
 
 void TQRPrinter::PrintTo(QPrinter& printer) const {

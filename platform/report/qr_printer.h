@@ -2,6 +2,7 @@
 // The page printer of a report: holds the prepared pages, saves and loads
 // page files and prints them on a printer of the system.
 
+#include <memory>
 #include <string>
 
 #include "platform/report/page.h"
@@ -38,6 +39,9 @@ class TQRPrinter {
 
   // Prints every page on the chosen printer, one job.
   void Print();
+  // The chosen printer set up with the copy count and duplex; raises when
+  // the system has no printer.
+  std::unique_ptr<QPrinter> NewSystemPrinter() const;
   // Prints every page on a printer set up by the caller (a PDF printer in
   // tests); pages are centred on the printer's paper.
   void PrintTo(QPrinter& printer) const;
