@@ -1,0 +1,209 @@
+#pragma once
+// A data server on loopback with one service and two users (anna is a key
+// user, ben is not), a gateway logged on to it, and a main window with an
+// MDI area that records the messages posted to it. Test pages log every
+// call of the page protocol.
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/scrambler.h"
+#include "core/settings_file.h"
+#include "dataserver/data_server.h"
+#include "platform/ui/post_message.h"
+#include "server/vy_data_module_indy.h"
+#include "shell/controls/widget_test_helpers.h"
+#include "shell/main_menu_form.h"
+#include "shell/page_frame.h"
+#include "shell/page_registry.h"
+#include "support/event_loop.h"
+
+namespace qb::test {
+
+// Every protocol call of every test page, as "<caption>:<call>".
+inline std::vector<std::string>& PageLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// Behaviour the next test pages take on.
+struct TTestPageRules {
+  bool CanOpen = true;
+  bool CanOpenRecheck = true;
+  bool CanLeave = true;
+  bool CanLeaveSilent = true;
+  QString Caption;  // empty: "Page <Tag>"
+};
+
+inline std::map<int, TTestPageRules>& AllPageRules() {
+  static std::map<int, TTestPageRules> rules;
+  return rules;
+}
+
+inline TTestPageRules& PageRules(int tag) {
+  return AllPageRules()[tag];
+}
+
+inline int& LivePages() {
+  static int live = 0;
+  return live;
+}
+
+// A page with menu number N, caption "Page <N>".
+template <int N>
+class TTestPage : public TPageFrame {
+ public:
+  explicit TTestPage(QWidget* owner) : TPageFrame(owner) {
+    Tag = N;
+    const QString& caption = PageRules(N).Caption;
+    lblCaption->setText(caption.isEmpty() ? QString("Page %1").arg(N) : caption);
+    ++LivePages();
+    Log("Create");
+  }
+  ~TTestPage() override {
+    --LivePages();
+    Log("Free");
+  }
+  void Activate(HWND ownerWnd) override {
+    TPageFrame::Activate(ownerWnd);
+    Log(ownerWnd != 0 ? "Activate" : "Activate(0)");
+  }
+  void Deactivate() override { Log("Deactivate"); }
+  bool CanLeave(bool prompt) override {
+    Log(prompt ? "CanLeave" : "CanLeave(silent)");
+    return prompt ? PageRules(N).CanLeave : PageRules(N).CanLeaveSilent;
+  }
+  void SetScale(int numerator) override {
+    TPageFrame::SetScale(numerator);
+    Log("SetScale(" + std::to_string(numerator) + ")");
+  }
+  bool CanOpen(HWND ownerWnd) override {
+    Log(ownerWnd != 0 ? "CanOpen" : "CanOpen(0)");
+    return ownerWnd != 0 ? PageRules(N).CanOpen : PageRules(N).CanOpenRecheck;
+  }
+  void PageShowing(bool showing) override { Log(showing ? "Showing" : "Hiding"); }
+
+ private:
+  void Log(const std::string& call) {
+    PageLog().push_back("Page " + std::to_string(N) + ":" + call);
+  }
+};
+
+class TMessageWindow : public QMainWindow {
+ public:
+  TMessageWindow() : Area(new QMdiArea(this)) { setCentralWidget(Area); }
+  QMdiArea* Area;
+  std::vector<unsigned> Messages;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (TWinMsgEvent* message = AsWinMsg(event)) {
+      Messages.push_back(message->Msg());
+      return true;
+    }
+    return QMainWindow::event(event);
+  }
+};
+
+class PageHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PageLog().clear();
+    AllPageRules().clear();
+    LivePages() = 0;
+    ASSERT_TRUE(dataDir_.isValid() && configDir_.isValid());
+    oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", configDir_.path().toUtf8());
+    DataServerOptions options;
+    options.dataDir = dataDir_.path().toStdString();
+    options.port = 0;
+    options.passwordIterations = 1000;
+    server_ = std::make_unique<DataServer>(options);
+    server_->Services().CreateService("TESTA", "Alpha Care");
+    for (const char* user : {"anna", "ben", "o'neil"}) {
+      server_->Users().SetPassword(user, "pw");
+      server_->Users().SetServices(user, {"TESTA"});
+    }
+    server_->Users().SetKeyUser("anna", true);
+    server_->Start();
+    WriteSettingString("Server", "Port", std::to_string(server_->Port()), "1024");
+    gateway_ = std::make_unique<TVyDataModuleIndy>();
+    window_ = std::make_unique<TMessageWindow>();
+    window_->resize(1100, 760);
+  }
+
+  void TearDown() override {
+    window_.reset();
+    gateway_.reset();
+    server_->Stop();
+    if (oldConfigHome_.isEmpty()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", oldConfigHome_);
+    }
+  }
+
+  // Logs the gateway on as the user, ending an earlier session first.
+  void LogOn(const std::string& user) {
+    const int32_t session =
+        gateway_->GetSessionID(user, ScrambleText("pw", DefaultScramblerKey()), "1.0.0.0", "PC1");
+    ASSERT_NE(session, 0);
+    if (gateway_->SessionID() != 0) {
+      gateway_->CloseSessionID();
+    }
+    gateway_->SetUserName(user);
+    gateway_->SetSessionID(session);
+    gateway_->SelectService("TESTA");
+  }
+
+  void AddLockout(const std::string& user, const std::string& context, const std::string& action) {
+    server_->Services().Open("TESTA")->Execute(
+        "INSERT INTO UserLockouts (AppUser, Context, BlockedAction) VALUES ('" + user + "', '" +
+        context + "', '" + action + "')");
+  }
+
+  // The menu form as the main form hosts it, shown and laid out.
+  TMainMenuForm* CreateMenu(int scaleNum = 10) {
+    auto* form = new TMainMenuForm(*gateway_, window_->Area, registry_);
+    form->SetScale(scaleNum);
+    window_->Area->addSubWindow(form)->showMaximized();
+    ShowActive(window_.get());
+    EXPECT_TRUE(RunLoopUntil([form] { return form->IsLaidOut(); }));
+    return form;
+  }
+
+  template <int N>
+  void Register(const std::string& className) {
+    registry_.RegisterPage(TPageClass::Of<TTestPage<N>>(className));
+  }
+
+  // The log since the last call.
+  std::vector<std::string> TakeLog() {
+    std::vector<std::string> log;
+    log.swap(PageLog());
+    return log;
+  }
+
+  QTemporaryDir dataDir_;
+  QTemporaryDir configDir_;
+  QByteArray oldConfigHome_;
+  std::unique_ptr<DataServer> server_;
+  std::unique_ptr<TVyDataModuleIndy> gateway_;
+  std::unique_ptr<TMessageWindow> window_;
+  TPageRegistry registry_;
+};
+
+using Log = std::vector<std::string>;
+
+inline std::string Title(const QWidget* w) {
+  return w->windowTitle().toStdString();
+}
+
+}  // namespace qb::test
