@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -56,12 +57,12 @@ inline int& LivePages() {
   return live;
 }
 
-// A page with menu number N, caption "Page <N>".
-template <int N>
+// Page N, caption "Page <N>", with the menu number given (default N).
+template <int N, int MenuNumber = N>
 class TTestPage : public TPageFrame {
  public:
   explicit TTestPage(QWidget* owner) : TPageFrame(owner) {
-    Tag = N;
+    Tag = MenuNumber;
     const QString& caption = PageRules(N).Caption;
     lblCaption->setText(caption.isEmpty() ? QString("Page %1").arg(N) : caption);
     ++LivePages();
@@ -150,14 +151,14 @@ class PageHostTest : public ::testing::Test {
     }
   }
 
-  // Logs the gateway on as the user, ending an earlier session first.
+  // Logs the gateway on as the user, ending its earlier session first.
   void LogOn(const std::string& user) {
-    const int32_t session =
-        gateway_->GetSessionID(user, ScrambleText("pw", DefaultScramblerKey()), "1.0.0.0", "PC1");
-    ASSERT_NE(session, 0);
     if (gateway_->SessionID() != 0) {
       gateway_->CloseSessionID();
     }
+    const int32_t session =
+        gateway_->GetSessionID(user, ScrambleText("pw", DefaultScramblerKey()), "1.0.0.0", "PC1");
+    ASSERT_NE(session, 0);
     gateway_->SetUserName(user);
     gateway_->SetSessionID(session);
     gateway_->SelectService("TESTA");
@@ -179,9 +180,9 @@ class PageHostTest : public ::testing::Test {
     return form;
   }
 
-  template <int N>
+  template <int N, int MenuNumber = N>
   void Register(const std::string& className) {
-    registry_.RegisterPage(TPageClass::Of<TTestPage<N>>(className));
+    registry_.RegisterPage(TPageClass::Of<TTestPage<N, MenuNumber>>(className));
   }
 
   // The log since the last call.
