@@ -1,12 +1,17 @@
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QtTest/QTest>
 
 #include "page_host_fixture.h"
+#include "platform/soap/envelope_reader.h"
+#include "platform/soap/envelope_writer.h"
 #include "platform/ui/window_messages.h"
+#include "server/contracts/vy_data_server.h"
 #include "shell/controls/animate_image.h"
 #include "shell/page_control.h"
+#include "support/scripted_server.h"
 
 namespace qb::test {
 namespace {
@@ -218,6 +223,41 @@ TEST_F(PageHostTest, TheRemittancesLinkShowsItsOneMdiForm) {
   EXPECT_EQ(window_->Area->subWindowList().size(), 2);
   EXPECT_FALSE(remits->isMinimized());
   EXPECT_EQ(FindMenuForm(window_->Area), menu);
+}
+
+TEST_F(PageHostTest, EmailsOnAnOlderServerShowsTheUpgradeMessageInstead) {
+  Register<9>("TEmailsPageFrame");
+  const auto& c = contracts::IVyDataServer::Get();
+  ScriptedServer older([&c](const RecordedRequest& r) {
+    const std::string op = soap::ReadRequest(r.body).Operation();
+    if (op == "GetServerVersion") {
+      return ScriptedReply{200, c.GetServerVersion.WriteReply(std::string("6.5.9.9"))};
+    }
+    if (op == "CheckUser" || op == "CloseSessionID") {
+      return ScriptedReply{200, c.CheckUser.WriteReply({})};
+    }
+    return ScriptedReply{500, soap::WriteFault("unexpected " + op)};
+  });
+  WriteSettingString("Server", "Port", std::to_string(older.Port()), "1024");
+  TVyDataModuleIndy olderGateway;
+  olderGateway.SetSessionID(1);
+  olderGateway.SelectService("TESTA");
+  {
+    TMainMenuForm menu(olderGateway, nullptr, registry_);
+    menu.SetScale(10);
+    QString caption;
+    QString text;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      caption = box->windowTitle();
+      text = box->text();
+      box->accept();
+    });
+    Click(menu.lblEmails);
+    EXPECT_EQ(caption.toStdString(), "Server Needs Upgrade");
+    EXPECT_TRUE(text.startsWith("The Email facility requires the server to be at version 6.6.0"));
+    EXPECT_EQ(menu.PageControl1->PageCount(), 0);
+  }
+  EXPECT_TRUE(TakeLog().empty());
 }
 
 }  // namespace
