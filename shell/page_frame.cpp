@@ -10,9 +10,13 @@ namespace qb {
 
 TPageFrame::TPageFrame(QWidget* owner) : QFrame(owner), lblCaption(new QLabel("Page Frame", this)) {
   lblCaption->setObjectName("lblCaption");
+  QFont title = lblCaption->font();
+  title.setBold(true);
+  title.setPointSizeF(title.pointSizeF() * 1.4);
+  lblCaption->setFont(title);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(lblCaption);
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->addWidget(lblCaption, 0, Qt::AlignTop);
 }
 
 void TPageFrame::Activate(HWND ownerWnd) {
