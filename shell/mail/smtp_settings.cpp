@@ -8,6 +8,7 @@
 #include "core/scrambler.h"
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exception.h"
+#include "server/vy_data_module.h"
 
 namespace qb {
 

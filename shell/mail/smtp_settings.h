@@ -8,6 +8,8 @@
 
 namespace qb {
 
+class TVyDataModule;
+
 struct TSMTPSettings {
   std::string SMTPHost;
   int32_t SMTPPort = 0;
@@ -27,6 +29,8 @@ struct TSMTPSettings {
 // GetRecordset in the program). SetServiceOptionSource installs the one the
 // senders use when they are given none.
 void SetServiceOptionSource(TRecordsetSource source);
+// The gateway's GetRecordset as a source; the gateway must outlive it.
+TRecordsetSource GatewayOptionSource(TVyDataModule& gateway);
 const TRecordsetSource& ServiceOptionSource();
 
 bool IsSMTPEnabled(const TRecordsetSource& options);
