@@ -1,0 +1,27 @@
+// The program: one copy per desktop session, one data gateway, the main form.
+#include "platform/rtl/exception.h"
+#include "server/vy_data_module_indy.h"
+#include "shell/app_exception.h"
+#include "shell/main_form.h"
+#include "shell/single_instance.h"
+
+int main(int argc, char** argv) {
+  qb::TApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Quillaby"));
+
+  qb::TSingleInstance instance;
+  if (instance.ActivateRunningInstance())
+    return 0;
+
+  qb::TVyDataModuleIndy gateway;
+  qb::TMainForm mainForm(gateway, qb::MakeEmptyMainMenu);
+  instance.Listen([&mainForm] { qb::BringToFront(&mainForm); });
+  mainForm.show();
+  const int result = app.exec();
+  try {
+    gateway.DataModuleDestroy();
+  } catch (const std::exception& e) {
+    qb::HandleException(e);
+  }
+  return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the main form asks of its first MDI child, the main menu: its scale,
+// whether its navigation bar is laid out, and the page protocol around logon,
+// service changes and closing.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace qb {
+
+class TMainForm;
+
+class TMainMenuLink {
+ public:
+  virtual ~TMainMenuLink() = default;
+  // The menu's window; null once it has closed.
+  virtual QWidget* Form() const = 0;
+  virtual void SetScale(int numerator) = 0;
+  virtual bool IsLaidOut() const = 0;
+  // Every page is asked, even after one refused.
+  virtual bool CanCloseAllPages() = 0;
+  virtual void DeactivateAllPages() = 0;
+  // Fails closed and raises when the lock-outs cannot be read.
+  virtual void ApplyMenuLockouts() = 0;
+};
+
+// Makes the main menu for the main form (which adds it to its MDI area).
+using TMainMenuFactory = std::function<std::unique_ptr<TMainMenuLink>(TMainForm& mainForm)>;
+
+// The menu the program shows while no page host is registered: a window
+// titled "Main Menu" without pages.
+std::unique_ptr<TMainMenuLink> MakeEmptyMainMenu(TMainForm& mainForm);
+
+}  // namespace qb

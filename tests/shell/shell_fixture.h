@@ -1,0 +1,78 @@
+#pragma once
+// A real data server on loopback with two services and a user, a settings
+// folder of its own, the gateway and the main form.
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "dataserver/data_server.h"
+#include "server/vy_data_module_indy.h"
+#include "shell/main_form.h"
+#include "shell/main_menu_link.h"
+
+namespace qb::test {
+
+constexpr const char* kUser = "anna";
+constexpr const char* kPassword = "s3cret pass";
+
+// The main menu as far as the main form sees it: a window whose pages agree
+// to be left unless told to refuse, counting what it is asked.
+class TestMainMenu : public TMainMenuLink {
+ public:
+  TestMainMenu() : form_(new QWidget) { form_->setWindowTitle("Main Menu"); }
+  QWidget* Form() const override { return form_; }
+  void SetScale(int numerator) override { scale = numerator; }
+  bool IsLaidOut() const override { return true; }
+  bool CanCloseAllPages() override {
+    ++leaveAsked;
+    return !refuseLeave;
+  }
+  void DeactivateAllPages() override { ++deactivations; }
+  void ApplyMenuLockouts() override { ++lockoutsApplied; }
+
+  int scale = 0;
+  bool refuseLeave = false;
+  int leaveAsked = 0;
+  int deactivations = 0;
+  int lockoutsApplied = 0;
+
+ private:
+  QPointer<QWidget> form_;
+};
+
+class ShellFixture {
+ public:
+  ShellFixture();
+  ~ShellFixture();
+
+  DataServer& Server() { return *server_; }
+  TVyDataModuleIndy& Gateway() { return *gateway_; }
+  // Valid while the form lives.
+  TestMainMenu& Menu() { return *menu_; }
+  TMainForm& Form() { return *form_; }
+  QString TempFolder() const { return tempDir_.path(); }
+
+  // Points the client at a port where nobody listens.
+  void UseDeadPort();
+  // Creates and shows the main form (after the settings are prepared).
+  TMainForm& ShowForm();
+  // Runs SQL in a service's own database.
+  void Execute(const std::string& dataId, const std::string& sql);
+  void LockOut(const std::string& context, const std::string& action,
+               const std::string& dataId = "TESTA");
+
+ private:
+  QTemporaryDir configDir_;
+  QTemporaryDir dataDir_;
+  QTemporaryDir tempDir_;
+  QByteArray oldConfigHome_;
+  QByteArray oldTmpDir_;
+  std::unique_ptr<DataServer> server_;
+  std::unique_ptr<TVyDataModuleIndy> gateway_;
+  TestMainMenu* menu_ = nullptr;
+  std::unique_ptr<TMainForm> form_;
+};
+
+}  // namespace qb::test
