@@ -8,8 +8,6 @@
 
 namespace qb {
 
-class TVyDataModule;
-
 struct TSMTPSettings {
   std::string SMTPHost;
   int32_t SMTPPort = 0;
@@ -26,11 +24,10 @@ struct TSMTPSettings {
 };
 
 // The option reads run their queries through this source (the gateway's
-// GetRecordset in the program). SetServiceOptionSource installs the one the
-// senders use when they are given none.
+// GetRecordset in the program: GatewayRecordsetSource of the service
+// options). SetServiceOptionSource installs the one the senders use when
+// they are given none.
 void SetServiceOptionSource(TRecordsetSource source);
-// The gateway's GetRecordset as a source; the gateway must outlive it.
-TRecordsetSource GatewayOptionSource(TVyDataModule& gateway);
 const TRecordsetSource& ServiceOptionSource();
 
 bool IsSMTPEnabled(const TRecordsetSource& options);

@@ -39,8 +39,8 @@ std::string StringQuery(std::string_view name) {
          SqlName(name) + "');";
 }
 
-std::optional<bool> StoredBoolean(TVyDataModule& gateway, std::string_view name) {
-  auto rs = gateway.GetRecordset(BooleanQuery(name));
+std::optional<bool> StoredBoolean(const TRecordsetSource& source, std::string_view name) {
+  auto rs = source(BooleanQuery(name));
   std::optional<bool> value;
   if (!rs->Eof()) {
     value = rs->Fields()[0].AsBoolean();
@@ -74,12 +74,20 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
+TRecordsetSource GatewayRecordsetSource(TVyDataModule& gateway) {
+  return [&gateway](const std::string& sql) { return gateway.GetRecordset(sql); };
+}
+
+bool GetServiceBooleanOption(const TRecordsetSource& source, std::string_view name) {
+  return StoredBoolean(source, name).value_or(false);
+}
+
 bool GetServiceBooleanOption(TVyDataModule& gateway, std::string_view name) {
-  return StoredBoolean(gateway, name).value_or(false);
+  return GetServiceBooleanOption(GatewayRecordsetSource(gateway), name);
 }
 
 void SetServiceBooleanOption(TVyDataModule& gateway, std::string_view name, bool value) {
-  const std::optional<bool> stored = StoredBoolean(gateway, name);
+  const std::optional<bool> stored = StoredBoolean(GatewayRecordsetSource(gateway), name);
   if (!stored) {
     gateway.ExecuteSQL("INSERT INTO ServiceBooleanOptions (OptionName, OptionValue) VALUES ('" +
                        SqlName(name) + "', " + BooleanText(value) + ");");
@@ -112,7 +120,11 @@ void SetServiceStringOption(TVyDataModule& gateway, std::string_view name, std::
 }
 
 std::unique_ptr<TShortStringList> GetTrueServiceBooleanOptions(TVyDataModule& gateway) {
-  auto rs = gateway.GetRecordset(
+  return GetTrueServiceBooleanOptions(GatewayRecordsetSource(gateway));
+}
+
+std::unique_ptr<TShortStringList> GetTrueServiceBooleanOptions(const TRecordsetSource& source) {
+  auto rs = source(
       "SELECT ServiceBooleanOptions.OptionName\r\nFROM ServiceBooleanOptions\r\nWHERE "
       "(((ServiceBooleanOptions.OptionValue)=True));");
   auto list = std::make_unique<TShortStringList>();
@@ -125,7 +137,11 @@ std::unique_ptr<TShortStringList> GetTrueServiceBooleanOptions(TVyDataModule& ga
 }
 
 std::unique_ptr<TShortStringList> GetServiceStringOptions(TVyDataModule& gateway) {
-  auto rs = gateway.GetRecordset("SELECT OptionName, OptionValue FROM ServiceStringOptions;");
+  return GetServiceStringOptions(GatewayRecordsetSource(gateway));
+}
+
+std::unique_ptr<TShortStringList> GetServiceStringOptions(const TRecordsetSource& source) {
+  auto rs = source("SELECT OptionName, OptionValue FROM ServiceStringOptions;");
   auto list = std::make_unique<TShortStringList>(true);
   for (; !rs->Eof(); rs->MoveNext()) {
     const Field& value = rs->Fields()[1];

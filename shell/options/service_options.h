@@ -8,10 +8,18 @@
 #include <string_view>
 
 #include "core/short_string_list.h"
+#include "shell/controls/recordset_source.h"
 
 namespace qb {
 
 class TVyDataModule;
+
+// The readers run their queries through the gateway's GetRecordset, or
+// through any other recordset source.
+bool GetServiceBooleanOption(const TRecordsetSource& source, std::string_view name);
+std::unique_ptr<TShortStringList> GetTrueServiceBooleanOptions(const TRecordsetSource& source);
+std::unique_ptr<TShortStringList> GetServiceStringOptions(const TRecordsetSource& source);
+TRecordsetSource GatewayRecordsetSource(TVyDataModule& gateway);
 
 bool GetServiceBooleanOption(TVyDataModule& gateway, std::string_view name);
 // Sends nothing when the stored value is already the one given.
