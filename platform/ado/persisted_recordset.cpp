@@ -1,7 +1,5 @@
 #include "platform/ado/persisted_recordset.h"
 
-#include <string>
-
 namespace qb {
 
 namespace {
@@ -16,14 +14,7 @@ bool IsBinaryTableGram(std::string_view bytes) {
 
 std::unique_ptr<Recordset> LoadRecordset(std::string_view bytes) {
   if (IsBinaryTableGram(bytes)) {
-    std::string version;
-    if (bytes.size() >= 7) {
-      version = " " + std::to_string(static_cast<unsigned char>(bytes[5])) + "." +
-                std::to_string(static_cast<unsigned char>(bytes[6]));
-    }
-    throw ERecordsetLoadError(
-        "Recordset cannot be created: the stream holds the binary persistence format (version" +
-        version + "), which is not read here; the data server must send the XML format.");
+    return LoadRecordsetBinary(bytes);
   }
   return LoadRecordsetXml(bytes);
 }

@@ -250,17 +250,6 @@ TEST(XmlRecordset, OtherNamespacePrefixesAreHonoured) {
   EXPECT_EQ(rs->Fields()["X"].AsInteger(), 5);
 }
 
-TEST(PersistedRecordset, BinaryFormatIsRecognisedAndRefusedByName) {
-  const std::string header("\x01\x07TG!\x02\x00\x00\x01", 10);
-  try {
-    LoadRecordset(header + std::string("\x02\x00\x00", 3));
-    FAIL();
-  } catch (const ERecordsetLoadError& e) {
-    EXPECT_NE(e.Message().find("binary persistence format (version 2.0)"), std::string::npos)
-        << e.Message();
-  }
-}
-
 TEST(XmlRecordset, MalformedInputRaisesAClearError) {
   const std::string good = ReadFixture("every_type.xml");
   const std::string head = good.substr(0, good.find("<rs:data>"));
