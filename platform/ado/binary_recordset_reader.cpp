@@ -464,7 +464,7 @@ Variant ReadValue(ByteReader& in, const Column& c) {
       std::memcpy(&d, &bits, sizeof d);
       if (c.wire == Wire::OleDate) {
         // Days of the years 1 to 9999 only.
-        if (!(d > -657435.0 && d < 2958466.0)) {
+        if (!(d > -693594.0 && d < 2958466.0)) {
           Fail("a value of '" + c.def.name + "' is not a date", at);
         }
         return Variant::Date(d);

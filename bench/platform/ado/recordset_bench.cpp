@@ -1,5 +1,6 @@
 // Loading a 10,000-row, 20-column XML recordset against a bare pugixml parse
-// of the same document; prints the ratio of the two.
+// of the same document, and the same recordset in the binary format; prints
+// the ratios to the bare parse.
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
@@ -9,10 +10,11 @@
 
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/recordset_builder.h"
+#include "tests/platform/ado/table_gram_builder.h"
 
 namespace {
 
-std::string MakeDocument() {
+std::unique_ptr<qb::Recordset> MakeRecordset() {
   qb::RecordsetBuilder b;
   const qb::DataType types[20] = {
       qb::DataType::Integer,  qb::DataType::Integer,  qb::DataType::Integer,
@@ -49,11 +51,21 @@ std::string MakeDocument() {
     row.emplace_back("Note " + std::to_string(r));
     b.AddRow(row);
   }
-  return qb::SaveRecordsetXml(*b.Finish());
+  return b.Finish();
+}
+
+const qb::Recordset& Source() {
+  static const std::unique_ptr<qb::Recordset> rs = MakeRecordset();
+  return *rs;
 }
 
 const std::string& Document() {
-  static const std::string doc = MakeDocument();
+  static const std::string doc = qb::SaveRecordsetXml(Source());
+  return doc;
+}
+
+const std::string& BinaryDocument() {
+  static const std::string doc = qb::tablegram::Encode(Source().Data());
   return doc;
 }
 
@@ -79,6 +91,19 @@ void BM_LoadRecordsetXml(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 BENCHMARK(BM_LoadRecordsetXml)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+void BM_LoadRecordsetBinary(benchmark::State& state) {
+  const std::string& doc = BinaryDocument();
+  for (auto _ : state) {
+    auto rs = qb::LoadRecordset(doc);
+    benchmark::DoNotOptimize(rs->RecordCount());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_LoadRecordsetBinary)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
@@ -109,12 +134,13 @@ int main(int argc, char** argv) {
   auto print = [&](const char* name, const char* label) {
     const auto it = reporter.times.find(name);
     if (bare != reporter.times.end() && it != reporter.times.end() && bare->second > 0) {
-      std::printf("%s: %.2fx the bare XML parse (aim: at most 2x)\n", label,
-                  it->second / bare->second);
+      std::printf("%s: %.2fx the bare XML parse\n", label, it->second / bare->second);
     }
   };
-  std::printf("document: %zu bytes, 10000 rows x 20 columns\n", Document().size());
-  print("BM_LoadRecordsetXml", "XML recordset load");
+  std::printf("XML document: %zu bytes, binary: %zu bytes, 10000 rows x 20 columns\n",
+              Document().size(), BinaryDocument().size());
+  print("BM_LoadRecordsetXml", "XML recordset load (aim: at most 2x)");
+  print("BM_LoadRecordsetBinary", "binary recordset load");
   benchmark::Shutdown();
   return 0;
 }
