@@ -30,8 +30,7 @@ class TMainMenuLink {
 // Makes the main menu for the main form (which adds it to its MDI area).
 using TMainMenuFactory = std::function<std::unique_ptr<TMainMenuLink>(TMainForm& mainForm)>;
 
-// The menu the program shows while no page host is registered: a window
-// titled "Main Menu" without pages.
-std::unique_ptr<TMainMenuLink> MakeEmptyMainMenu(TMainForm& mainForm);
+// The program's main menu form with the pages of the page registry.
+std::unique_ptr<TMainMenuLink> MakeMainMenu(TMainForm& mainForm);
 
 }  // namespace qb

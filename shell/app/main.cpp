@@ -2,7 +2,10 @@
 #include "platform/rtl/exception.h"
 #include "server/vy_data_module_indy.h"
 #include "shell/app_exception.h"
+#include "shell/mail/smtp_settings.h"
 #include "shell/main_form.h"
+#include "shell/main_menu_link.h"
+#include "shell/options/service_options.h"
 #include "shell/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +17,8 @@ int main(int argc, char** argv) {
     return 0;
 
   qb::TVyDataModuleIndy gateway;
-  qb::TMainForm mainForm(gateway, qb::MakeEmptyMainMenu);
+  qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));
+  qb::TMainForm mainForm(gateway, qb::MakeMainMenu);
   instance.Listen([&mainForm] { qb::BringToFront(&mainForm); });
   mainForm.show();
   const int result = app.exec();
