@@ -9,12 +9,13 @@
 #include <fstream>
 #include <functional>
 
+#include "core/json_recordset.h"
 #include "dataserver/jet_constructs.h"
-#include "support/live_server_fixture.h"
 #include "platform/rtl/date_time.h"
 #include "platform/soap/soap_errors.h"
 #include "server/contracts/backup.h"
 #include "server/contracts/downloader.h"
+#include "support/live_server_fixture.h"
 
 namespace qb {
 namespace {
@@ -82,6 +83,37 @@ TEST_F(GatewayDataServerTest, EveryJetConstructThroughGetRecordset) {
       "SELECT AuthorisedPersonFirstName & ' ' & AuthorisedPersonLastName AS PersonName FROM "
       "AuthorisedPersons;");
   EXPECT_EQ(rs->Fields()["PersonName"].AsString(), "Jo ");
+}
+
+TEST_F(GatewayDataServerTest, ServiceOperationsAndJsonRecordset) {
+  LogOn();
+  TVyDataModuleIndy& gw = Gateway();
+  EXPECT_FALSE(gw.IsKeyUser());
+  EXPECT_EQ(gw.GetServiceName(), "Alpha Care");
+  EXPECT_EQ(gw.GetAusState(), 1);
+  const int32_t today = static_cast<int32_t>(Today());
+  EXPECT_NEAR(gw.ServerDate(), today, 1);
+  EXPECT_NEAR(gw.ServerLongTimeAsDateTime(), Now(), 1.0 / 24 / 60);
+
+  ASSERT_EQ(ExecuteSQL("INSERT INTO Payments (ParentID, EntryDT, Amount) VALUES "
+                       "(7, #1/2/2024 13:05:09#, 12.345), (8, #1/3/2024#, -3)"),
+            2);
+  const auto json = gw.GetJSONRecordset(
+      "SELECT Payments.ParentID, Payments.EntryDT, Payments.Amount FROM Payments ORDER BY "
+      "Payments.ParentID;");
+  ASSERT_NE(json, nullptr);
+  ASSERT_EQ(json->RowCount(), 2);
+  TJSONField* parent = json->Fields().FindField(u"ParentID");
+  TJSONField* entry = json->Fields().FindField(u"EntryDT");
+  TJSONField* amount = json->Fields().FindField(u"Amount");
+  ASSERT_TRUE(parent && entry && amount);
+  EXPECT_EQ(parent->GetAsVariant().AsInteger(), 7);
+  EXPECT_DOUBLE_EQ(entry->GetAsVariant().AsDateTime(),
+                   EncodeDate(2024, 1, 2) + EncodeTime(13, 5, 9, 0));
+  EXPECT_EQ(amount->GetAsVariant().AsCurrency(), Currency::FromRaw(123450));
+  json->Next();
+  EXPECT_EQ(parent->GetAsVariant().AsInteger(), 8);
+  EXPECT_EQ(amount->GetAsVariant().AsCurrency(), Currency::FromInt(-3));
 }
 
 TEST_F(GatewayDataServerTest, ExecuteSqlConstructsCountTheRowsTheyChange) {
