@@ -5,21 +5,14 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTreeView>
-#include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "platform/ui/scale.h"
 
 namespace qb {
 
 namespace {
-
-int ScaledWidth(int width, int numerator, int denominator) {
-  const long long product = static_cast<long long>(width) * numerator;
-  const long long half = std::llabs(denominator) / 2;
-  const bool negative = (product < 0) != (denominator < 0);
-  const long long q = (std::llabs(product) + half) / std::llabs(denominator);
-  return static_cast<int>(negative ? -q : q);
-}
 
 // Blocks the signals of every object given for the blocker's life.
 class SignalsBlocked {
@@ -68,7 +61,7 @@ void ScaleListViewColumns(QTreeView* view, int numerator, int denominator) {
     return;
   }
   for (int column = 0; column < view->header()->count(); ++column) {
-    view->setColumnWidth(column, ScaledWidth(view->columnWidth(column), numerator, denominator));
+    view->setColumnWidth(column, MulDiv(view->columnWidth(column), numerator, denominator));
   }
 }
 
