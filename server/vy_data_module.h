@@ -18,6 +18,8 @@
 #include "platform/soap/transport.h"
 #include "server/main_requests.h"
 
+class QIODevice;
+
 namespace qb {
 
 class TIntegerList;
@@ -28,6 +30,44 @@ class TPaymtAllocsList;
 class TCCBRates;
 class TMatchedFamilies;
 class TChildBooleanOptionsList;
+
+// Records of the operations on the other services.
+class Currency;
+struct TTermDatesItem;
+struct TNewSessionTypeRec;
+struct TMaxPeriodDates;
+struct TPeriodRec;
+struct TFeeScheduleRec;
+struct TSession;
+struct TChildBookingDates;
+struct TChildBookingLists;
+struct TSessionKey;
+struct TDebtRecSums;
+struct TNewEnrolmentRec;
+struct TEnrolmentQueryRec;
+struct TEnrolmentKey;
+struct TEnrolmentUpdateRec;
+struct TMessageCriteria;
+struct TRemittanceQueryRec;
+struct TAttendanceQueryRec;
+struct TCareVacanciesUpdate;
+struct TNewISCaseClaim;
+struct TQueryISCaseClaim;
+struct TQueryISCase;
+struct TQueryApproval;
+struct TInnovativeCaseQueryRec;
+struct TInnovativeCaseClaimQueryRec;
+struct TServiceDetailsRec;
+struct TUpdateFeesHeader;
+struct TCPOFRQueryRec;
+struct TBackupResultRec;
+struct TUpgradeDetailsRec;
+class TExtChgsList;
+class TSessExtChgsList;
+class TUnpaidUnmatchedAttRecsTotalsList;
+namespace InvHistList {
+class TInvHistItem;
+}
 
 // One interface for one call: where requests go and the header values.
 struct TServiceProxy {
@@ -277,6 +317,142 @@ class TVyDataModule {
                                const std::string& versionStr, const std::string& computerID) = 0;
   virtual std::string GetServerVersion() = 0;
   virtual std::string DownloadedServerVersion() = 0;
+
+  // ---- Operations on the session, booking, report, CCMS, backup and
+  // downloader services (records in server/service_records.h).
+
+  // ISessionServices, under SessionLock.
+  void SaveTermsList(char periodType, const std::vector<TTermDatesItem>& items);
+  int32_t AddSessionType(const TNewSessionTypeRec& rec);
+  int32_t AddNewLocation(const std::string& location, const std::string& siteAbbrev,
+                         const std::string& postCode, const std::string& regCarerCRN,
+                         int32_t siteType);
+  void AddPresetPeriods(int32_t state, TMaxPeriodDates& dates);
+  bool AddPresetPubHols(int32_t state, int32_t minStart);
+  bool AddPublicHoliday(int32_t pubHolDate, const std::string& reason);
+  void GetNewPresetTermDates(int32_t state, const TPeriodRec& period, bool inclusive,
+                             std::vector<TTermDatesItem>& list);
+  std::unique_ptr<TIntegerList> GetSessionDates(int32_t sessTypeID, int32_t startDate,
+                                                int32_t endDate);
+  std::unique_ptr<TIntegerList> GetRollsMarked(int32_t sessTypeID, int32_t startDate,
+                                               int32_t endDate);
+  std::unique_ptr<TIntegerList> GetPubHolDates(int32_t startDate, int32_t endDate);
+  std::unique_ptr<TIntegerList> GetClashingSessions(int32_t sessionDate, int32_t sessTypeID,
+                                                    int32_t startTime, int32_t endTime);
+  std::unique_ptr<TIntegerList> GetReplacedSessions(int32_t sessionDate, int32_t sessTypeID,
+                                                    int32_t locationID, int32_t startTime,
+                                                    int32_t endTime);
+  std::unique_ptr<TIntegerList> GetShortStayDurations(int32_t sessTypeID, int32_t startDate,
+                                                      int32_t endDate);
+  std::unique_ptr<TIntegerList> GetSessTypesForDate(int32_t sessionDate);
+  void AddNewSessions(int32_t sessTypeID, const TIntegerList& dates);
+  int32_t DeleteSessions(int32_t sessTypeID, const TIntegerList& dates);
+  int32_t MoveBookings(int32_t sessionDate, int32_t sessTypeID, const TIntegerList& replaced);
+  bool IsMultisite();
+  void SaveFeeSchedule(const TFeeScheduleRec& rec);
+  void DeleteFeeSchedule(int32_t sessTypeID, int32_t effectiveDate, int32_t catID);
+  std::unique_ptr<TSession> FindSession(int32_t sessionDate, int32_t sessTypeID);
+  // nullptr when there is no such session.
+  std::unique_ptr<TSession> FindNextSession(int32_t sessionDate, int32_t sessTypeID);
+  std::unique_ptr<TSession> FindPrevSession(int32_t sessionDate, int32_t sessTypeID);
+  std::unique_ptr<TSession> FirstOfDate();
+
+  // IBookingServices, under BookingLock.
+  std::string MaxAttendExceeded(int32_t sessionDate, int32_t sessTypeID, int32_t proposed);
+  int32_t AverageAttendance(int32_t sessionDate, int32_t sessTypeID);
+  bool NonAttCharged(int32_t sessionDate, int32_t sessTypeID, uint8_t status);
+  int32_t SessLastModified(int32_t sessTypeID, int32_t sessionDate);
+  std::string GetSessionName(int32_t sessTypeID);
+  void AddSessionBookings(int32_t sessionDate, int32_t sessTypeID, const TIntegerList& childIDs);
+  void DeleteSessionBookings(int32_t sessionDate, int32_t sessTypeID, const TIntegerList& childIDs);
+  void DeleteBooking(int32_t sessionDate, int32_t sessTypeID, int32_t childID);
+  void UpdateBookingDetails(int32_t sessionDate, int32_t sessTypeID, const std::string& settings,
+                            const TIntegerList& childIDs);
+  void GetChildBookingDates(int32_t childID, int32_t sessTypeID, int32_t fromDate, int32_t toDate,
+                            const TChildBookingDates& dates);
+  void AddChildBookings(int32_t childID, int32_t sessTypeID, int32_t fromTime, int32_t toTime,
+                        int32_t bkgType, const TChildBookingLists& lists);
+  void DeleteChildBookings(int32_t childID, int32_t sessTypeID, const TIntegerList& bookings,
+                           const TIntegerList& waiting);
+  void GetClashingSessionsForChild(int32_t childID, int32_t sessTypeID, int32_t startTime,
+                                   int32_t endTime, const TIntegerList& dates, TSessionKey& key);
+  std::string HasOtherBookings(int32_t childID, int32_t sessionDate, const TIntegerList& sessTypes);
+  std::unique_ptr<TIntegerList> FundingPlacesReached(int32_t sessTypeID, int32_t startDate,
+                                                     int32_t endDate);
+  void LoadExtraCharges(TExtChgsList& list);
+  int32_t AddNewChargeType(const std::string& chargeName);
+  void LoadSessionExtChgs(int32_t sessionDate, int32_t sessTypeID, TSessExtChgsList& list);
+  void AddSessionExtraCharges(int32_t sessionDate, int32_t sessTypeID, int32_t chargeTypeID,
+                              Currency amount, const TIntegerList& childIDs);
+  void DeleteSessionExtraCharges(int32_t sessionDate, int32_t sessTypeID,
+                                 const TSessExtChgsList& charges);
+  // Both make the caller's date list sorted and unique first.
+  void AddChildExtraCharges(int32_t childID, int32_t sessTypeID, int32_t chargeID,
+                            TIntegerList& sessionDates, Currency amount);
+  void DeleteChildExtraCharges(int32_t childID, int32_t sessTypeID, int32_t chargeID,
+                               TIntegerList& sessionDates);
+
+  // IReportServices, under ReportLock.
+  std::string GetInvFundingUsed(int32_t invoiceNo);
+  void GetInvHistItems(int32_t invoiceNo, TSortedObjectList<InvHistList::TInvHistItem>& list);
+  void GetDebtRecSums(int32_t fromLT, int32_t toLT, TDebtRecSums& sums);
+  std::unique_ptr<Recordset> GetWklyChgsSummary(int32_t parentID, int32_t fromWeekEnd,
+                                                int32_t toWeekEnd);
+  std::unique_ptr<Recordset> GetLatestInvoices();
+  std::unique_ptr<Recordset> GetPaymentBatchTotals(int32_t fromLT, int32_t toLT);
+  std::unique_ptr<Recordset> GetUnpaidAttRecsAsAt(int32_t asAtDate);
+  std::unique_ptr<TUnpaidUnmatchedAttRecsTotalsList> GetUnpaidAttRecsTotals(int32_t asAtDate);
+
+  // ICCMSServices, under CCMSLock.
+  int32_t CreateEnrolment(const TNewEnrolmentRec& rec);
+  int32_t CreateAMEPEnrolment(const TNewEnrolmentRec& rec);
+  bool QueryEnrolments(const TEnrolmentQueryRec& query);
+  bool FormaliseEnrolment(const TEnrolmentKey& key);
+  bool CancelEnrolment(const TEnrolmentKey& key);
+  bool UpdateEnrolment(const TEnrolmentUpdateRec& update);
+  void SetEnrolmentEndDate(const TEnrolmentKey& key, int32_t endDate);
+  bool DoQueryEnrolmentJob(int32_t locationID, int32_t careType, int32_t childID, int32_t startDate,
+                           int32_t runAfter);
+  bool DoUpdateEnrolmentJob(int32_t locationID, int32_t careType, int32_t childID,
+                            int32_t startDate, int32_t runAfter);
+  bool RetrieveMessages(const TMessageCriteria& criteria);
+  int32_t QueryRemittances(const TRemittanceQueryRec& query);
+  int32_t QueryPayments(const TRemittanceQueryRec& query);
+  int32_t CreateAttendance(int32_t recordNo);
+  bool QueryAttendances(const TAttendanceQueryRec& query);
+  bool CancelAttendance(int32_t recordNo);
+  bool DoQueryAttendanceJob(int32_t recordNo);
+  void UpdateCareVacancies(const TCareVacanciesUpdate& update);
+  int32_t DoUpdateVacanciesJob(int32_t locationID, int32_t careType, int32_t weekEnd);
+  bool IsOperational(int32_t locationID, int32_t careType, int32_t weekEnd);
+  void SetFundingEndDate(int32_t locationID, int32_t careType, int32_t endDate);
+  int32_t CreateISCaseClaim(const TNewISCaseClaim& claim);
+  bool QueryISCaseClaim(const TQueryISCaseClaim& query);
+  bool CancelISCaseClaim(int32_t isCaseClaimDBID);
+  bool QueryISCaseClaimDBID(int32_t isCaseClaimDBID);
+  bool QueryISCases(const TQueryISCase& query);
+  bool QueryCCBApproval(const TQueryApproval& query);
+  bool QueryISInnovativeCase(const TInnovativeCaseQueryRec& query);
+  bool QueryISInnovativeCaseClaim(const TInnovativeCaseClaimQueryRec& query);
+  void UpdateServiceDetails(int32_t locationID, int32_t careType,
+                            const TServiceDetailsRec& details);
+  bool UpdateOperationalProfiles(int32_t locationID, int32_t careType);
+  int32_t UpdateFees(const TUpdateFeesHeader& fees);
+  int32_t UpdatePersonnel(int32_t locationID, int32_t careType, int32_t personID);
+  int32_t CreateCPOFR(int32_t recordNo, Currency amount);
+  void QueryCPOFR(const TCPOFRQueryRec& query);
+  void CancelCPOFR(int32_t cpofrID);
+  int32_t TestCCMSCredentials(int32_t locationID, int32_t careType);
+
+  // IBackup and IDownloader, no lock.
+  bool Backup();
+  // InProgress; when false the record gets the outcome.
+  bool GetBackupResult(TBackupResultRec& result);
+  void GetQuillabyDetails(TUpgradeDetailsRec& details);
+  // Provided; when true the chunk is written to the stream at its position.
+  bool GetQuillabyVersChunk(int32_t chunkNo, const std::string& version, QIODevice& stream);
+
+  // ---- end of the operations on the other services.
 
  protected:
   void SetConnection(TConnectionSettings settings);
