@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/text_helpers.h"
 #include "server/contracts/vy_data_server.h"
 #include "server/vy_data_module.h"
 #include "server/wire_texts.h"
@@ -15,8 +16,8 @@ int Order(int32_t a, int32_t b) {
 }
 
 constexpr size_t kEnrolmentHistoryRecordSize = 37;
-constexpr size_t kEnrolmentIDLength = 15;
-constexpr size_t kServiceEnrolmentRefLength = 50;
+constexpr int kEnrolmentIDLength = 15;
+constexpr int kServiceEnrolmentRefLength = 50;
 
 }  // namespace
 

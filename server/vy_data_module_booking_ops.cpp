@@ -1,5 +1,6 @@
 // The gateway's operations on IBookingServices.
 
+#include "core/text_helpers.h"
 #include "platform/rtl/currency_text.h"
 #include "server/contracts/booking_services.h"
 #include "server/enrolment_lists.h"
@@ -19,7 +20,7 @@ std::string RangeTextOrEmpty(const TIntegerList* list) {
   return list ? list->RangeText() : std::string();
 }
 
-constexpr size_t kChgDescLength = 23;
+constexpr int kChgDescLength = 23;
 
 }  // namespace
 

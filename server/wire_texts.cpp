@@ -38,16 +38,6 @@ Currency MoneyFromText(std::string_view text) {
   return text.empty() ? Currency() : StrToCurr(text);
 }
 
-std::string CutToChars(std::string_view text, size_t n) {
-  size_t chars = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && ++chars > n) {
-      return std::string(text.substr(0, i));
-    }
-  }
-  return std::string(text);
-}
-
 std::string SingleToDecimalText(float value) {
   // Seven significant digits are what a single holds; the exponent form is
   // no xsd:decimal, so tiny and huge values go in fixed notation.

@@ -23,9 +23,6 @@ void MakeSortedUnique(TIntegerList& list);
 // Money text of a reply; an empty text is 0.
 Currency MoneyFromText(std::string_view text);
 
-// The first n characters (not bytes) of a UTF-8 text.
-std::string CutToChars(std::string_view text, size_t n);
-
 // A single as decimal text with the precision it holds: 7.6f gives "7.6".
 std::string SingleToDecimalText(float value);
 
