@@ -1,9 +1,6 @@
 #include "server/enrolment_lists.h"
 
-#include <mutex>
-
 #include "core/text_helpers.h"
-#include "server/contracts/vy_data_server.h"
 #include "server/vy_data_module.h"
 #include "server/wire_texts.h"
 
@@ -122,14 +119,7 @@ void AddEnrolmentHistoryRecords(std::string_view reply, TEnrolmentHistoryList& l
 }
 
 void TEnrolmentHistoryList::Load(TVyDataModule& gateway, const TEnrolmentKey& key) {
-  std::string reply;
-  {
-    std::lock_guard<std::mutex> lock(gateway.DataServerLock);
-    reply =
-        gateway.GetIVyDataServer().Call(contracts::IVyDataServer::Get().GetEnrolmentHistory,
-                                        key.LocationID, key.CareType, key.ChildID, key.StartDate);
-  }
-  AddEnrolmentHistoryRecords(reply, *this);
+  gateway.GetEnrolmentHistory(key.LocationID, key.CareType, key.ChildID, key.StartDate, *this);
 }
 
 int CompareSessExtChgs(const TSessionExtraCharge* a, const TSessionExtraCharge* b) {

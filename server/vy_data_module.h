@@ -65,8 +65,12 @@ struct TUpgradeDetailsRec;
 class TExtChgsList;
 class TSessExtChgsList;
 class TUnpaidUnmatchedAttRecsTotalsList;
+class TEnrolmentHistoryList;
 namespace InvHistList {
 class TInvHistItem;
+}
+namespace AcctHist {
+class TAcctHistoryList;
 }
 
 // One interface for one call: where requests go and the header values.
@@ -320,6 +324,11 @@ class TVyDataModule {
 
   // ---- Operations on the session, booking, report, CCMS, backup and
   // downloader services (records in server/service_records.h).
+
+  // The history lists of the main data service, under DataServerLock.
+  void GetAcctHistory(int32_t parentID, AcctHist::TAcctHistoryList& list);
+  void GetEnrolmentHistory(int32_t locationID, int32_t careType, int32_t childID, int32_t startDate,
+                           TEnrolmentHistoryList& list);
 
   // ISessionServices, under SessionLock.
   void SaveTermsList(char periodType, const std::vector<TTermDatesItem>& items);

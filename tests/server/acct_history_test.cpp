@@ -202,12 +202,7 @@ TEST(AcctHistThreadTest, LoadsThroughTheGatewayAndHandsTheListOver) {
   f.LogOn();
   TVyDataModule& gw = f.Gateway();
   const auto loader = [&gw](int32_t parentID, TAcctHistoryList& list) {
-    std::string reply;
-    {
-      std::lock_guard<std::mutex> lock(gw.DataServerLock);
-      reply = gw.GetIVyDataServer().Call(contracts::IVyDataServer::Get().GetAcctHistory, parentID);
-    }
-    AddAcctHistRecords(reply, list);
+    gw.GetAcctHistory(parentID, list);
   };
 
   TAcctHistThread thread(120, loader);
