@@ -345,6 +345,9 @@ void TQRLayoutEngine::EmitBand(TQRCustomBand* band, double height) {
 
 void TQRLayoutEngine::StartPage(bool first) {
   page_ = TQRPage{rep_.PaperWidthUnits(), rep_.PaperHeightUnits(), {}};
+  // Pages of one report hold about as many items each; growing the list
+  // item by item moved every item several times.
+  page_.Items.reserve(lastPageItems_ + lastPageItems_ / 8);
   pageOpen_ = true;
   placedBody_ = false;
   pageFresh_ = true;
@@ -393,6 +396,7 @@ void TQRLayoutEngine::EndPage(bool last) {
   }
   if (rep_.OnEndPage)
     rep_.OnEndPage(rep_);
+  lastPageItems_ = page_.Items.size();
   out_->AddPage(std::move(page_));
   page_ = TQRPage{};
   pageOpen_ = false;

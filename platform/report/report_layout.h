@@ -42,6 +42,7 @@ class TQRLayoutEngine : public TQRPrintContext {
   TQuickRep& rep_;
   TQRPageList* out_ = nullptr;
   TQRPage page_;
+  size_t lastPageItems_ = 0;
   bool pageOpen_ = false;
   double y_ = 0;
   bool placedBody_ = false;

@@ -5,15 +5,11 @@
 #include <QGuiApplication>
 
 #include "platform/msgbox/message_box.h"
+#include "platform/ui/window_messages.h"
 
 namespace qb {
 
 namespace {
-
-constexpr int WM_USER = 1024;
-// Messages posted by the worker thread to the main thread.
-constexpr int kFeedbackMessage = WM_USER + 1;
-constexpr int kCompleteMessage = WM_USER + 6;
 
 const QEvent::Type kWorkerEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -21,8 +17,8 @@ const QEvent::Type kWorkerEventType = static_cast<QEvent::Type>(QEvent::register
 
 class TBackgroundWorker::TWorkerMessage : public QEvent {
  public:
-  TWorkerMessage(int msg, int param) : QEvent(kWorkerEventType), Msg(msg), Param(param) {}
-  int Msg;
+  TWorkerMessage(unsigned msg, int param) : QEvent(kWorkerEventType), Msg(msg), Param(param) {}
+  unsigned Msg;
   int Param;
   std::unique_ptr<TObject> Value;
   // The message of a failed run, shown before its completion.
@@ -87,7 +83,7 @@ void TBackgroundWorker::Execute() {
     error = "The background work failed";
     AcceptCancellation();
   }
-  auto* message = new TWorkerMessage(kCompleteMessage, cancelled_.load() ? 1 : 0);
+  auto* message = new TWorkerMessage(WM_WORKCOMPLETE, cancelled_.load() ? 1 : 0);
   message->Error = std::move(error);
   QCoreApplication::postEvent(window_.get(), message);
 }
@@ -100,7 +96,7 @@ void TBackgroundWorker::RequireWorkerThread(const char* method) const {
 
 void TBackgroundWorker::ReportFeedback(int feedbackID, std::unique_ptr<TObject> feedbackValue) {
   RequireWorkerThread("ReportFeedback");
-  auto* message = new TWorkerMessage(kFeedbackMessage, feedbackID);
+  auto* message = new TWorkerMessage(WM_WORKFEEDBACK, feedbackID);
   message->Value = std::move(feedbackValue);
   QCoreApplication::postEvent(window_.get(), message);
 }
@@ -113,10 +109,10 @@ void TBackgroundWorker::AcceptCancellation() {
 
 void TBackgroundWorker::HandleMessage(TWorkerMessage& message) {
   switch (message.Msg) {
-    case kFeedbackMessage:
+    case WM_WORKFEEDBACK:
       DoWorkFeedback(message.Param, std::move(message.Value));
       break;
-    case kCompleteMessage: {
+    case WM_WORKCOMPLETE: {
       if (!message.Error.empty())
         MessageBox(nullptr, message.Error, QGuiApplication::applicationDisplayName().toStdString(),
                    MB_OK | MB_ICONERROR);

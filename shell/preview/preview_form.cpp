@@ -28,6 +28,7 @@
 #include "platform/report/quick_rep.h"
 #include "platform/report/report_export.h"
 #include "platform/rtl/exception.h"
+#include "platform/ui/beep.h"
 #include "shell/controls/arrow_button.h"
 #include "shell/controls/file_dialogs.h"
 #include "shell/controls/select_item_dlg.h"
@@ -92,7 +93,6 @@ TPreviewForm::TPreviewForm(QWidget* owner) : QWidget(nullptr), owner_(owner) {
   setObjectName(QStringLiteral("PreviewForm"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Report Preview"));
-  Beep = [] { QApplication::beep(); };
   CreatePrinter = [](const TQRPrinter& printer) { return printer.NewSystemPrinter(); };
 
   auto* layout = new QVBoxLayout(this);
@@ -274,8 +274,8 @@ void TPreviewForm::arwbtnPrevClick() {
   if (QRPreview1->PageNumber() > 1) {
     QRPreview1->SetPageNumber(QRPreview1->PageNumber() - 1);
     UpdatePageInfo();
-  } else if (Beep) {
-    Beep();
+  } else {
+    MessageBeep();
   }
 }
 
@@ -283,8 +283,8 @@ void TPreviewForm::arwbtnNextClick() {
   if (QRPreview1->PageNumber() < PagePrinter->PageCount()) {
     QRPreview1->SetPageNumber(QRPreview1->PageNumber() + 1);
     UpdatePageInfo();
-  } else if (Beep) {
-    Beep();
+  } else {
+    MessageBeep();
   }
 }
 

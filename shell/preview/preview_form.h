@@ -65,8 +65,6 @@ class TPreviewForm : public QWidget {
   QAction* mi200;
   QAction* miShrinkToFit;
 
-  // The system beep at either end of the pages.
-  std::function<void()> Beep;
   // The printer a job goes to: the page printer's chosen system printer
   // with its copies and duplex.
   std::function<std::unique_ptr<QPrinter>(const TQRPrinter&)> CreatePrinter;

@@ -93,8 +93,21 @@ void BM_PrepareAndExportPdf(benchmark::State& state) {
   SetPerPage(state, pages);
 }
 
-BENCHMARK(BM_Prepare)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareAndExportPdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Warm-up first: the allocator settles its thresholds over the first few
+// large runs, which would otherwise be timed for the 1,000-page report only
+// (it runs once, the small ones many times).
+BENCHMARK(BM_Prepare)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->MinWarmUpTime(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareAndExportPdf)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->MinWarmUpTime(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

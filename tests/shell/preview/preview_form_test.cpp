@@ -21,6 +21,7 @@
 #include "platform/report/qr_printer.h"
 #include "platform/report/quick_rep.h"
 #include "platform/rtl/exception.h"
+#include "platform/ui/beep.h"
 #include "preview_test_helpers.h"
 #include "shell/controls/arrow_button.h"
 #include "shell/controls/select_item_dlg.h"
@@ -55,10 +56,14 @@ class PreviewFormTest : public ::testing::Test {
     const std::string file = temp_.Path() + "/pages.qrp";
     WritePageFile(file, pages);
     TPreviewForm* form = TPreviewForm::CreateFromFile(nullptr, file);
-    form->Beep = [this] { ++beeps_; };
     form->show();
     return form;
   }
+
+  void SetUp() override {
+    SetBeepSink([this](unsigned) { ++beeps_; });
+  }
+  void TearDown() override { SetBeepSink(nullptr); }
 
   PrivateTempFolder temp_;
   int beeps_ = 0;
