@@ -7,6 +7,7 @@
 #include "shell/main_menu_link.h"
 #include "shell/options/service_options.h"
 #include "shell/single_instance.h"
+#include "shell/tools_commands.h"
 
 int main(int argc, char** argv) {
   qb::TApplication app(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     return 0;
 
   qb::TVyDataModuleIndy gateway;
+  qb::RegisterToolsCommands();
   qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));
   qb::TMainForm mainForm(gateway, qb::MakeMainMenu);
   instance.Listen([&mainForm] { qb::BringToFront(&mainForm); });
