@@ -33,6 +33,7 @@
 #include "shell/controls/file_dialogs.h"
 #include "shell/controls/select_item_dlg.h"
 #include "shell/controls/ta_edit.h"
+#include "shell/mail/email_dlg_form.h"
 #include "shell/preview/export_names.h"
 #include "shell/preview/select_printer.h"
 #include "shell/preview/wait_report_dlg.h"
@@ -132,7 +133,6 @@ TPreviewForm::TPreviewForm(QWidget* owner) : QWidget(nullptr), owner_(owner) {
                             QStyle::SP_DialogOpenButton);
   btnEmail =
       NewToolButton(ToolBar1, "btnEmail", QStringLiteral("Email .."), QStyle::SP_FileLinkIcon);
-  btnEmail->setEnabled(false);
   ToolBar1->addSeparator();
   btnClose =
       NewToolButton(ToolBar1, "btnClose", QStringLiteral("Close"), QStyle::SP_DialogCloseButton);
@@ -241,11 +241,6 @@ void TPreviewForm::closeEvent(QCloseEvent* event) {
   if (PagePrinter)
     PagePrinter->ClosePreview();
   QWidget::closeEvent(event);
-}
-
-void TPreviewForm::SetSendEmail(std::function<void(QWidget*, const std::string&)> sendEmail) {
-  SendEmail = std::move(sendEmail);
-  btnEmail->setEnabled(static_cast<bool>(SendEmail));
 }
 
 void TPreviewForm::UpdatePageInfo() {
@@ -382,9 +377,8 @@ std::string TPreviewForm::WriteEmailAttachment() {
 }
 
 void TPreviewForm::EmailClick() {
-  if (!SendEmail)
-    return;
-  RunCommand([this] { SendEmail(this, WriteEmailAttachment()); });
+  // The dialog deletes the PDF once it is sent or the dialog closes.
+  RunCommand([this] { ShowEmailReportDlg(this, WriteEmailAttachment()); });
 }
 
 }  // namespace qb

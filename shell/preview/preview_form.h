@@ -68,10 +68,6 @@ class TPreviewForm : public QWidget {
   // The printer a job goes to: the page printer's chosen system printer
   // with its copies and duplex.
   std::function<std::unique_ptr<QPrinter>(const TQRPrinter&)> CreatePrinter;
-  // Sends the e-mail attachment (the e-mail report dialog); while unset the
-  // e-mail command is disabled.
-  std::function<void(QWidget* owner, const std::string& attachmentFileName)> SendEmail;
-  void SetSendEmail(std::function<void(QWidget*, const std::string&)> sendEmail);
 
   void UpdatePageInfo();
   void PageWidthClick();

@@ -27,6 +27,7 @@
 #include "shell/controls/select_item_dlg.h"
 #include "shell/controls/ta_edit.h"
 #include "shell/controls/widget_test_helpers.h"
+#include "shell/mail/email_dlg_form.h"
 #include "shell/preview/export_names.h"
 #include "shell/preview/preview_form.h"
 #include "shell/preview/select_printer.h"
@@ -402,21 +403,23 @@ TEST_F(PreviewFormTest, EmailAttachmentDoesNotFollowAPlantedLink) {
 
 TEST_F(PreviewFormTest, EmailCommandHandsThePdfToTheMailDialog) {
   TPreviewForm* form = OpenPreview(2);
-  EXPECT_FALSE(form->btnEmail->isEnabled());
-  std::string sent;
-  QWidget* owner = nullptr;
-  form->SetSendEmail([&](QWidget* o, const std::string& attachment) {
-    owner = o;
-    sent = attachment;
-  });
-  EXPECT_TRUE(form->btnEmail->isEnabled());
   form->Title = "Weekly Roll";
+  std::string sent;
+  std::vector<std::string> pages;
+  QString shown;
+  WhenModal<TEmailDlgForm>([&](TEmailDlgForm* dlg) {
+    EXPECT_EQ(dlg->parentWidget(), form);
+    sent = dlg->AttachmentFileName;
+    pages = PdfPageTexts(sent);
+    shown = dlg->findChild<QLabel*>(QStringLiteral("lblAttachmentName"))->text();
+    dlg->reject();
+  });
+  ASSERT_TRUE(form->btnEmail->isEnabled());
   form->btnEmail->click();
-  EXPECT_EQ(owner, form);
-  EXPECT_EQ(QFileInfo(QString::fromStdString(sent)).fileName(), QStringLiteral("Weekly Roll.pdf"));
-  EXPECT_EQ(PdfPageTexts(sent), (std::vector<std::string>{"Page 1", "Page 2"}));
+  EXPECT_EQ(shown, QStringLiteral("Weekly Roll.pdf"));
+  EXPECT_EQ(pages, (std::vector<std::string>{"Page 1", "Page 2"}));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(sent))) << "the dialog deletes its PDF";
   CloseAndFlush(form);
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(sent))) << "the mail dialog deletes it";
 }
 
 }  // namespace
