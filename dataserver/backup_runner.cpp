@@ -27,7 +27,8 @@ bool BackupRunner::Start(const std::string& dataId) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   BackupStatus& status = status_[id];
-  if (status.inProgress) {
+  if (status.inProgress || refuseNextStart_) {
+    refuseNextStart_ = false;
     return false;
   }
   fs::path folder = fs::path(store_.DataDir()) / "backups";
@@ -42,13 +43,16 @@ bool BackupRunner::Start(const std::string& dataId) {
     target = folder / (id + "-" + stamp + "-" + std::to_string(n) + ".db");
   }
   status = BackupStatus{true, false, std::string(), target.string()};
-  threads_.emplace_back(&BackupRunner::Run, this, id, target.string());
+  threads_.emplace_back(&BackupRunner::Run, this, id, target.string(), failure_);
   return true;
 }
 
-void BackupRunner::Run(std::string dataId, std::string target) {
+void BackupRunner::Run(std::string dataId, std::string target, std::string failure) {
   std::string error;
   try {
+    if (!failure.empty()) {
+      throw EDataServerError(failure);
+    }
     SqliteDb source(store_.PathOf(dataId), false);
     SqliteDb destination(target, true);
     sqlite3_backup* backup =
@@ -85,6 +89,16 @@ BackupStatus BackupRunner::Status(const std::string& dataId) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = status_.find(ServiceStore::CheckDataId(dataId));
   return found == status_.end() ? BackupStatus{} : found->second;
+}
+
+void BackupRunner::RefuseNextStart() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refuseNextStart_ = true;
+}
+
+void BackupRunner::FailBackupsWith(std::string message) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failure_ = std::move(message);
 }
 
 void BackupRunner::Wait() {

@@ -33,13 +33,21 @@ class BackupRunner {
   // Waits for every running backup (tests, shut-down).
   void Wait();
 
+  // Test hooks: the next Start is refused as if a backup were running, and
+  // backups started while a failure text is set fail with it (empty: they
+  // run).
+  void RefuseNextStart();
+  void FailBackupsWith(std::string message);
+
  private:
-  void Run(std::string dataId, std::string target);
+  void Run(std::string dataId, std::string target, std::string failure);
 
   ServiceStore& store_;
   std::mutex mutex_;
   std::map<std::string, BackupStatus> status_;
   std::vector<std::thread> threads_;
+  bool refuseNextStart_ = false;
+  std::string failure_;
 };
 
 }  // namespace qb
