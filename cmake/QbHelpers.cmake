@@ -14,7 +14,7 @@ endfunction()
 
 # qb_add_test(<target> [SOURCES <files>...] LIBS <deps>...)
 # A GoogleTest program of the given sources (default: every *_test.cpp in the
-# calling folder); each test case becomes a ctest test.
+# calling folder), run by ctest as one test.
 function(qb_add_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -26,8 +26,10 @@ function(qb_add_test target)
   target_compile_definitions(${target} PRIVATE
     QB_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QB_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One ctest test per program: starting a sanitized Qt process per test case
+  # cost most of the run. Pick cases with --gtest_filter.
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1200)
 endfunction()
 
 # qb_add_fuzzer(<target> SOURCES <files>... LIBS <deps>...)
