@@ -12,6 +12,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "core/settings_file.h"
 #include "platform/msgbox/message_box.h"
 #include "server/proxy_password.h"
@@ -85,13 +87,45 @@ QPushButton* AddButton(QWidget* parent, int id, const QString& text) {
   return button;
 }
 
-QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
+// Rows a dialog adds to the shared frame.
+using TFrameRows = std::function<void(QGroupBox* frame, QGridLayout* grid)>;
+
+struct TServerFrame {
+  QLineEdit* Port;
+  QPushButton* Ok;
+  QPushButton* Cancel;
+};
+
+// The layout both dialogs share: a frame with the address prompt, the
+// dialog's address row, the note, the port and the dialog's further rows,
+// then OK and Cancel under the frame. Controls are made in tab order.
+TServerFrame BuildServerFrame(QDialog* dlg, const QString& addressPrompt,
+                              const TFrameRows& addressRow, const QString& portPrompt,
+                              const TFrameRows& moreRows) {
+  auto* frame = new QGroupBox(dlg);
+  SetDlgItemId(frame, 100);
+  auto* grid = new QGridLayout(frame);
+  grid->addWidget(AddLabel(frame, 101, addressPrompt), 0, 0, 1, 2);
+  addressRow(frame, grid);
+  grid->addWidget(AddNote(frame), 2, 0, 1, 2);
+  grid->addWidget(AddLabel(frame, 103, portPrompt), 3, 0);
+  QLineEdit* port = AddPortEdit(frame, 104);
+  grid->addWidget(port, 3, 1);
+  if (moreRows) {
+    moreRows(frame, grid);
+  }
+
+  QPushButton* ok = AddButton(dlg, 105, QStringLiteral("OK"));
+  QPushButton* cancel = AddButton(dlg, 2, QStringLiteral("Cancel"));
   ok->setDefault(true);
-  return row;
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(dlg);
+  layout->addWidget(frame);
+  layout->addLayout(buttons);
+  return {port, ok, cancel};
 }
 
 }  // namespace
@@ -100,38 +134,25 @@ TConnectionPropsDlg::TConnectionPropsDlg(QWidget* owner, TConnectionParams& para
     : TTemplateDialog(owner, QStringLiteral("Server Connection Properties"), 10, 0),
       params_(params) {
   setObjectName(QStringLiteral("CONNECTIONPROPSDLG"));
-  auto* frame = new QGroupBox(this);
-  SetDlgItemId(frame, 100);
-  auto* grid = new QGridLayout(frame);
-  grid->addWidget(
-      AddLabel(
-          frame, 101,
-          QStringLiteral("Data Server Address: Enter machine name, IP address, or host name:")),
-      0, 0, 1, 2);
-  prefix_ = new QComboBox(frame);
-  SetDlgItemId(prefix_, 107);
-  prefix_->addItems({kHttp, kHttps});
-  host_ = AddEdit(frame, 102, params.Host, kMaxText);
-  grid->addWidget(prefix_, 1, 0);
-  grid->addWidget(host_, 1, 1);
-  grid->addWidget(AddNote(frame), 2, 0, 1, 2);
-  grid->addWidget(AddLabel(frame, 103, QStringLiteral("Data Server Port:")), 3, 0);
-  port_ = AddPortEdit(frame, 104);
+  const TServerFrame block = BuildServerFrame(
+      this, QStringLiteral("Data Server Address: Enter machine name, IP address, or host name:"),
+      [&](QGroupBox* frame, QGridLayout* grid) {
+        prefix_ = new QComboBox(frame);
+        SetDlgItemId(prefix_, 107);
+        prefix_->addItems({kHttp, kHttps});
+        host_ = AddEdit(frame, 102, params.Host, kMaxText);
+        grid->addWidget(prefix_, 1, 0);
+        grid->addWidget(host_, 1, 1);
+      },
+      QStringLiteral("Data Server Port:"), nullptr);
+  port_ = block.Port;
   port_->setAlignment(Qt::AlignCenter);
-  grid->addWidget(port_, 3, 1);
-
-  QPushButton* ok = AddButton(this, 105, QStringLiteral("OK"));
-  QPushButton* cancel = AddButton(this, 2, QStringLiteral("Cancel"));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(frame);
-  layout->addLayout(ButtonRow(ok, cancel));
-
   port_->setText(QString::number(params.Port));
   prefix_->setCurrentIndex(params.SSL ? 1 : 0);
   PrefixChanged();
   connect(prefix_, &QComboBox::currentIndexChanged, this, &TConnectionPropsDlg::PrefixChanged);
-  connect(ok, &QPushButton::clicked, this, &TConnectionPropsDlg::OkClick);
-  connect(cancel, &QPushButton::clicked, this, &TConnectionPropsDlg::reject);
+  connect(block.Ok, &QPushButton::clicked, this, &TConnectionPropsDlg::OkClick);
+  connect(block.Cancel, &QPushButton::clicked, this, &TConnectionPropsDlg::reject);
 }
 
 void TConnectionPropsDlg::PrefixChanged() {
@@ -150,37 +171,27 @@ void TConnectionPropsDlg::OkClick() {
 TProxyPropsDlg::TProxyPropsDlg(QWidget* owner, TProxyParams& params)
     : TTemplateDialog(owner, QStringLiteral("Proxy Settings"), 10, 0), params_(params) {
   setObjectName(QStringLiteral("PROXYPROPSDLG"));
-  auto* frame = new QGroupBox(this);
-  SetDlgItemId(frame, 100);
-  auto* grid = new QGridLayout(frame);
-  grid->addWidget(
-      AddLabel(
-          frame, 101,
-          QStringLiteral("Proxy Server Address: Enter machine name, IP address, or host name:")),
-      0, 0, 1, 2);
-  address_ = AddEdit(frame, 102, params.Address, kMaxText);
-  grid->addWidget(address_, 1, 0, 1, 2);
-  grid->addWidget(AddNote(frame), 2, 0, 1, 2);
-  grid->addWidget(AddLabel(frame, 103, QStringLiteral("Proxy Port (optional):")), 3, 0);
-  port_ = AddPortEdit(frame, 104);
+  const TServerFrame block = BuildServerFrame(
+      this, QStringLiteral("Proxy Server Address: Enter machine name, IP address, or host name:"),
+      [&](QGroupBox* frame, QGridLayout* grid) {
+        address_ = AddEdit(frame, 102, params.Address, kMaxText);
+        grid->addWidget(address_, 1, 0, 1, 2);
+      },
+      QStringLiteral("Proxy Port (optional):"),
+      [&](QGroupBox* frame, QGridLayout* grid) {
+        grid->addWidget(AddLabel(frame, 107, QStringLiteral("User Name:")), 4, 0);
+        userName_ = AddEdit(frame, 108, params.UserName, kMaxText);
+        grid->addWidget(userName_, 4, 1);
+        grid->addWidget(AddLabel(frame, 109, QStringLiteral("Password:")), 5, 0);
+        password_ = AddEdit(frame, 110, params.Password, kMaxText);
+        password_->setEchoMode(QLineEdit::Password);
+        grid->addWidget(password_, 5, 1);
+      });
+  port_ = block.Port;
   port_->setMaxLength(5);
   port_->setText(QString::number(params.Port));
-  grid->addWidget(port_, 3, 1);
-  grid->addWidget(AddLabel(frame, 107, QStringLiteral("User Name:")), 4, 0);
-  userName_ = AddEdit(frame, 108, params.UserName, kMaxText);
-  grid->addWidget(userName_, 4, 1);
-  grid->addWidget(AddLabel(frame, 109, QStringLiteral("Password:")), 5, 0);
-  password_ = AddEdit(frame, 110, params.Password, kMaxText);
-  password_->setEchoMode(QLineEdit::Password);
-  grid->addWidget(password_, 5, 1);
-
-  QPushButton* ok = AddButton(this, 105, QStringLiteral("OK"));
-  QPushButton* cancel = AddButton(this, 2, QStringLiteral("Cancel"));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(frame);
-  layout->addLayout(ButtonRow(ok, cancel));
-  connect(ok, &QPushButton::clicked, this, &TProxyPropsDlg::OkClick);
-  connect(cancel, &QPushButton::clicked, this, &TProxyPropsDlg::reject);
+  connect(block.Ok, &QPushButton::clicked, this, &TProxyPropsDlg::OkClick);
+  connect(block.Cancel, &QPushButton::clicked, this, &TProxyPropsDlg::reject);
 }
 
 void TProxyPropsDlg::OkClick() {

@@ -116,37 +116,7 @@ QString SettingsFolder() {
   return QFileInfo(Q(SettingsFileName())).absolutePath();
 }
 
-// Password of a stored option, clear.
-std::string Unscrambled(const std::string& stored) {
-  return stored.empty() ? std::string() : UnscrambleText(stored);
-}
-
 }  // namespace
-
-TSmtpOptions ReadSmtpOptions(TVyDataModule& gateway) {
-  TSmtpOptions o;
-  auto flags = GetTrueServiceBooleanOptions(gateway);
-  auto values = GetServiceStringOptions(gateway);
-  auto flag = [&](const char* name) { return flags->IndexOf(name) >= 0; };
-  o.Host = values->GetValue("SMTPHost");
-  o.Port = 25;
-  std::string port = values->GetValue("SMTPPort");
-  bool ok = false;
-  int p = Q(port).toInt(&ok);
-  if (ok) {
-    o.Port = p;
-  }
-  o.AuthLogin = flag("SMTPAuthLogin");
-  o.Username = values->GetValue("SMTPUsername");
-  o.Password = Unscrambled(values->GetValue("SMTPPassword"));
-  o.UseSSL = flag("SMTPUseSSL");
-  o.SenderName = values->GetValue("SMTPSenderName");
-  o.SenderAddress = values->GetValue("SMTPSenderAddress");
-  o.SendBCC = flag("SMTPSendBCC");
-  o.UseTLS = flag("SMTPUseTLS");
-  o.SendFromServer = flag("SMTPSendFromServer");
-  return o;
-}
 
 TSettingsForm::TSettingsForm(QWidget* owner, TVyDataModule& gateway, int fontScale)
     : QDialog(owner),
@@ -543,7 +513,7 @@ void TSettingsForm::LoadSettings() {
     useBriefReceipt_ = flags->IndexOf("UseBriefReceipt") >= 0;
     useSMTP_ = flags->IndexOf("UseSMTP") >= 0;
     if (useSMTP_) {
-      smtp_ = ReadSmtpOptions(gateway_);
+      LoadSMTPSettings(GatewayRecordsetSource(gateway_), smtp_);
     }
     locations_ = LoadLocations(gateway_);
     approvals_->Clear();
@@ -618,21 +588,21 @@ void TSettingsForm::FillControls() {
 }
 
 void TSettingsForm::FillSMTPControls() {
-  edtSMTPHost_->setText(Q(smtp_.Host));
-  edtSMTPPort_->setText(QString::number(smtp_.Port));
-  chkUseSSL_->setChecked(smtp_.UseSSL);
-  chkUseTLS_->setChecked(smtp_.UseTLS);
-  chkAuthenticate_->setChecked(smtp_.AuthLogin);
-  if (smtp_.AuthLogin) {
-    edtSMTPUsername_->setText(Q(smtp_.Username));
-    edtSMTPPassword_->setText(Q(smtp_.Password));
+  edtSMTPHost_->setText(Q(smtp_.SMTPHost));
+  edtSMTPPort_->setText(QString::number(smtp_.SMTPPort));
+  chkUseSSL_->setChecked(smtp_.SMTPUseSSL);
+  chkUseTLS_->setChecked(smtp_.SMTPUseTLS);
+  chkAuthenticate_->setChecked(smtp_.SMTPAuthLogin);
+  if (smtp_.SMTPAuthLogin) {
+    edtSMTPUsername_->setText(Q(smtp_.SMTPUsername));
+    edtSMTPPassword_->setText(Q(smtp_.SMTPPassword));
   }
-  edtSMTPUsername_->setEnabled(smtp_.AuthLogin);
-  edtSMTPPassword_->setEnabled(smtp_.AuthLogin);
-  edtSenderName_->setText(Q(smtp_.SenderName));
-  edtSenderAddress_->setText(Q(smtp_.SenderAddress));
-  chkSendBCC_->setChecked(smtp_.SendBCC);
-  chkSMTPSendFromServer_->setChecked(smtp_.SendFromServer);
+  edtSMTPUsername_->setEnabled(smtp_.SMTPAuthLogin);
+  edtSMTPPassword_->setEnabled(smtp_.SMTPAuthLogin);
+  edtSenderName_->setText(Q(smtp_.SMTPSenderName));
+  edtSenderAddress_->setText(Q(smtp_.SMTPSenderAddress));
+  chkSendBCC_->setChecked(smtp_.SMTPSendBCC);
+  chkSMTPSendFromServer_->setChecked(smtp_.SMTPSendFromServer);
 }
 
 void TSettingsForm::chkEFTClick() {
@@ -741,7 +711,7 @@ void TSettingsForm::chkUseSMTPClick() {
   grpMailHost_->setEnabled(on);
   grpSendFrom_->setEnabled(on);
   if (on) {
-    smtp_ = ReadSmtpOptions(gateway_);
+    LoadSMTPSettings(GatewayRecordsetSource(gateway_), smtp_);
     FillSMTPControls();
   }
 }
@@ -829,7 +799,7 @@ bool TSettingsForm::FormCloseQuery() {
   }
   // A scrambled password cut to the option's width could never be read back.
   std::string password = Trimmed(edtSMTPPassword_);
-  if (password != smtp_.Password &&
+  if (password != smtp_.SMTPPassword &&
       static_cast<int>(ScrambleText(password).size()) > kStoredOptionMax) {
     MessageBox(this,
                "The Mail Login Password is too long to be stored.\r\nPlease choose a shorter "
@@ -927,27 +897,27 @@ void TSettingsForm::SaveSmtp() {
       SetServiceBooleanOption(gateway_, name, now);
     }
   };
-  str("SMTPHost", CutToChars(Trimmed(edtSMTPHost_), kStoredOptionMax), smtp_.Host);
+  str("SMTPHost", CutToChars(Trimmed(edtSMTPHost_), kStoredOptionMax), smtp_.SMTPHost);
   bool ok = false;
   int port = edtSMTPPort_->text().trimmed().toInt(&ok);
   if (!ok) {
     port = 25;
   }
-  if (port != smtp_.Port) {
+  if (port != smtp_.SMTPPort) {
     SetServiceStringOption(gateway_, "SMTPPort", std::to_string(port));
   }
-  flag("SMTPAuthLogin", chkAuthenticate_->isChecked(), smtp_.AuthLogin);
-  str("SMTPUsername", Trimmed(edtSMTPUsername_), smtp_.Username);
+  flag("SMTPAuthLogin", chkAuthenticate_->isChecked(), smtp_.SMTPAuthLogin);
+  str("SMTPUsername", Trimmed(edtSMTPUsername_), smtp_.SMTPUsername);
   std::string password = Trimmed(edtSMTPPassword_);
-  if (password != smtp_.Password) {
+  if (password != smtp_.SMTPPassword) {
     SetServiceStringOption(gateway_, "SMTPPassword", ScrambleText(password));
   }
-  flag("SMTPUseSSL", chkUseSSL_->isChecked(), smtp_.UseSSL);
-  str("SMTPSenderName", Trimmed(edtSenderName_), smtp_.SenderName);
-  str("SMTPSenderAddress", Trimmed(edtSenderAddress_), smtp_.SenderAddress);
-  flag("SMTPSendBCC", chkSendBCC_->isChecked(), smtp_.SendBCC);
-  flag("SMTPUseTLS", chkUseTLS_->isChecked(), smtp_.UseTLS);
-  flag("SMTPSendFromServer", chkSMTPSendFromServer_->isChecked(), smtp_.SendFromServer);
+  flag("SMTPUseSSL", chkUseSSL_->isChecked(), smtp_.SMTPUseSSL);
+  str("SMTPSenderName", Trimmed(edtSenderName_), smtp_.SMTPSenderName);
+  str("SMTPSenderAddress", Trimmed(edtSenderAddress_), smtp_.SMTPSenderAddress);
+  flag("SMTPSendBCC", chkSendBCC_->isChecked(), smtp_.SMTPSendBCC);
+  flag("SMTPUseTLS", chkUseTLS_->isChecked(), smtp_.SMTPUseTLS);
+  flag("SMTPSendFromServer", chkSMTPSendFromServer_->isChecked(), smtp_.SMTPSendFromServer);
 }
 
 void TSettingsForm::FormClose() {

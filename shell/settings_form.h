@@ -9,6 +9,7 @@
 #include "platform/rtl/currency.h"
 #include "sessions/locations.h"
 #include "shell/controls/approvals_list.h"
+#include "shell/mail/smtp_settings.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,22 +25,6 @@ namespace qb {
 
 class TOrvMaskEdit;
 class TVyDataModule;
-
-// The SMTP options as stored (password clear).
-struct TSmtpOptions {
-  std::string Host;
-  int Port = 25;
-  bool AuthLogin = false;
-  std::string Username;
-  std::string Password;
-  bool UseSSL = false;
-  std::string SenderName;
-  std::string SenderAddress;
-  bool SendBCC = false;
-  bool UseTLS = false;
-  bool SendFromServer = false;
-};
-TSmtpOptions ReadSmtpOptions(TVyDataModule& gateway);
 
 class TSettingsForm : public QDialog {
   Q_OBJECT
@@ -135,7 +120,7 @@ class TSettingsForm : public QDialog {
   std::string childDocsRoot_;
   bool parentReceiptMessage_ = false, showPaymentDetails_ = false, useBriefReceipt_ = false;
   bool useSMTP_ = false;
-  TSmtpOptions smtp_;
+  TSMTPSettings smtp_;
   std::unique_ptr<TLocations> locations_;
   std::unique_ptr<TApprovalsList> approvals_;
 

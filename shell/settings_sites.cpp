@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <mutex>
 
 #include "core/day_numbers.h"
 #include "core/message_table.h"
@@ -15,8 +14,6 @@
 #include "core/text_helpers.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/soap/soap_errors.h"
-#include "server/contracts/ccms_services.h"
-#include "server/contracts/session_services.h"
 #include "server/vy_data_module.h"
 #include "shell/add_funding_dlg.h"
 #include "shell/controls/dialog_items.h"
@@ -185,12 +182,8 @@ void TSettingsForm::btnAddLocationClick() {
     return;
   }
   const TLocationRec& rec = params.Location;
-  {
-    std::lock_guard<std::mutex> lock(gateway_.SessionLock);
-    gateway_.GetISessionServices().Call(
-        contracts::ISessionServices::Get().AddNewLocation, LocationName(rec), LocationAbbrev(rec),
-        LocationPostCode(rec), LocationCRN(rec), static_cast<int32_t>(rec.SiteType));
-  }
+  gateway_.AddNewLocation(LocationName(rec), LocationAbbrev(rec), LocationPostCode(rec),
+                          LocationCRN(rec), static_cast<int32_t>(rec.SiteType));
   ReloadLocations();
 }
 
@@ -480,11 +473,7 @@ void TSettingsForm::btnEndApprClick() {
   if (endDate == 0) {
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(gateway_.CCMSLock);
-    gateway_.GetICCMSServices().Call(contracts::ICCMSServices::Get().SetFundingEndDate,
-                                     approval->LocationID, approval->CareType, endDate);
-  }
+  gateway_.SetFundingEndDate(approval->LocationID, approval->CareType, endDate);
   approval->EndDate = endDate;
   FillApprovalsList();
 }
@@ -495,12 +484,7 @@ void TSettingsForm::btnTestCCMSClick() {
     return;
   }
   try {
-    int32_t clock = 0;
-    {
-      std::lock_guard<std::mutex> lock(gateway_.CCMSLock);
-      clock = gateway_.GetICCMSServices().Call(contracts::ICCMSServices::Get().TestCCMSCredentials,
-                                               approval->LocationID, approval->CareType);
-    }
+    const int32_t clock = gateway_.TestCCMSCredentials(approval->LocationID, approval->CareType);
     MessageBox(this, "Time in Canberra is: " + LongTimeToText(clock), "Success",
                MB_ICONINFORMATION);
   } catch (const soap::ESOAPFault& e) {

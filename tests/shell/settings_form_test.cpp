@@ -238,6 +238,21 @@ TEST_F(SettingsFormFields, SmtpSettingsSavedScrambledAndUntickingKeepsThem) {
   EXPECT_EQ(UnscrambleText(GetServiceStringOption(Gateway(), "SMTPPassword")), "s3cret");
 }
 
+TEST_F(SettingsFormFields, StoredSmtpPortIsReadAsTheMailSenderReadsIt) {
+  SetServiceBooleanOption(Gateway(), "UseSMTP", true);
+  // A port that is not a whole number of 0 or more is the standard one.
+  const std::pair<const char*, const char*> cases[] = {
+      {"587", "587"}, {"0", "0"}, {"-5", "25"}, {"x25", "25"}};
+  for (const auto& [stored, shown] : cases) {
+    SCOPED_TRACE(stored);
+    SetServiceStringOption(Gateway(), "SMTPPort", stored);
+    BoxCatcher catcher;
+    auto form = OpenForm();
+    ASSERT_TRUE(form->Loaded()) << catcher.Captions();
+    EXPECT_EQ(Find<QLineEdit>(form.get(), "edtSMTPPort")->text(), QString::fromUtf8(shown));
+  }
+}
+
 TEST_F(SettingsFormFields, APasswordTooLongWhenScrambledIsRefused) {
   BoxCatcher catcher;
   auto form = OpenForm();

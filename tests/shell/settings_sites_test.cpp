@@ -236,5 +236,22 @@ TEST_F(SettingsSitesTest, ApprovalEditsEndAndDelete) {
   form->close();
 }
 
+TEST_F(SettingsSitesTest, TestCcmsShowsTheClockOrTheServersRefusal) {
+  ExecuteSQL(
+      "UPDATE Funding SET CCMSLoginName = 'north', CCMSPassword = 'pw' WHERE LocationID = 1;");
+  BoxCatcher catcher;
+  auto form = OpenForm();
+  for (int row : {0, 1}) {
+    Select(form.get(), "lvApprovals", row);
+    form->findChild<QPushButton*>(QStringLiteral("btnTestCCMS"))->click();
+  }
+  ASSERT_EQ(catcher.boxes.size(), 2u);
+  EXPECT_EQ(catcher.boxes[0].caption, "Success");
+  EXPECT_EQ(catcher.boxes[0].text.rfind("Time in Canberra is: ", 0), 0u) << catcher.boxes[0].text;
+  EXPECT_GT(catcher.boxes[0].text.size(), std::string("Time in Canberra is: ").size());
+  EXPECT_EQ(catcher.boxes[1].text, "The CCMS login name or password is missing");
+  form->close();
+}
+
 }  // namespace
 }  // namespace qb

@@ -89,6 +89,14 @@ class ToolsMenuTest : public ::testing::Test {
                         timeoutMs);
   }
 
+  // Answers the next box with OK; the backup timer must have stopped by then.
+  void AnswerWhenTimerStopped() {
+    script.Then([this](QWidget* modal) {
+      EXPECT_FALSE(form->tmrAsyncBackup->isActive());
+      test::PressOk(modal);
+    });
+  }
+
   test::ShellFixture fx;
   test::ModalScript script;
   TMainForm* form = nullptr;
@@ -174,10 +182,7 @@ TEST_F(ToolsMenuTest, CustomInvoiceFileIsStoredForTheSelectedServiceOnly) {
 }
 
 TEST_F(ToolsMenuTest, BackupIsPolledUntilItFinishes) {
-  script.Then([&](QWidget* modal) {
-    EXPECT_FALSE(form->tmrAsyncBackup->isActive());
-    test::PressOk(modal);
-  });
+  AnswerWhenTimerStopped();
   form->Backup1->trigger();
   EXPECT_TRUE(form->tmrAsyncBackup->isActive());
   EXPECT_EQ(form->tmrAsyncBackup->interval(), 1000);
@@ -209,10 +214,7 @@ TEST_F(ToolsMenuTest, FailedOrRefusedBackupIsShownOnceAndNotPolledFurther) {
     SCOPED_TRACE(c.name);
     c.arrange();
     const size_t seenBefore = script.Seen().size();
-    script.Then([&](QWidget* modal) {
-      EXPECT_FALSE(form->tmrAsyncBackup->isActive());
-      test::PressOk(modal);
-    });
+    AnswerWhenTimerStopped();
     form->Backup1->trigger();
     ASSERT_TRUE(ScriptDone(8000));
     // Time for two more polls, had the timer kept running.
@@ -227,10 +229,7 @@ TEST_F(ToolsMenuTest, FailedOrRefusedBackupIsShownOnceAndNotPolledFurther) {
 }
 
 TEST_F(ToolsMenuTest, ErrorWhilePollingStopsTheTimerBeforeItIsShown) {
-  script.Then([&](QWidget* modal) {
-    EXPECT_FALSE(form->tmrAsyncBackup->isActive());
-    test::PressOk(modal);
-  });
+  AnswerWhenTimerStopped();
   form->Backup1->trigger();
   ASSERT_TRUE(form->tmrAsyncBackup->isActive());
   fx.UseDeadPort();
