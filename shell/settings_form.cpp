@@ -11,12 +11,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -125,6 +127,8 @@ TSettingsForm::TSettingsForm(QWidget* owner, TVyDataModule& gateway, int fontSca
       approvals_(std::make_unique<TApprovalsList>()) {
   setWindowTitle(QStringLiteral("Settings"));
   setObjectName(QStringLiteral("SettingsForm"));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
+                                 style()->standardIcon(QStyle::SP_FileDialogInfoView)));
   if (fontScale != 10) {
     QFont f = font();
     f.setPointSizeF(f.pointSizeF() * fontScale / 10.0);
