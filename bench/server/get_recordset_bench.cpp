@@ -3,18 +3,18 @@
 // inflate, load) with its Base64 and inflate part, and the decode as a
 // ratio of a bare parse of the XML.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <pugixml.hpp>
 #include <string>
 
+#include "bench/support/median_reporter.h"
 #include "core/settings_file.h"
+#include "dataserver/payload.h"
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/recordset_builder.h"
 #include "server/contracts/vy_data_server.h"
@@ -48,27 +48,12 @@ std::string MakeXml() {
   return qb::SaveRecordsetXml(*b.Finish());
 }
 
-std::string Pack(const std::string& bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return QByteArray(out.data(), static_cast<qsizetype>(out.size())).toBase64().toStdString();
-}
-
 // The responder, the gateway logged on to it, and the payload.
 struct Setup {
   Setup() {
     qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
     xml = MakeXml();
-    payload = Pack(xml);
+    payload = qb::CompressedPayload(xml);
     const std::string reply = qb::contracts::IVyDataServer::Get().GetRecordset.WriteReply(payload);
     server = std::make_unique<qb::test::ScriptedServer>([reply](const qb::test::RecordedRequest&) {
       return qb::test::ScriptedReply{200, reply};
@@ -149,41 +134,22 @@ BENCHMARK(BM_BareXmlParse)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median so that main can print the split.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred) {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-  std::map<std::string, double> cpuTimes;  // the decode steps run on the caller's thread only
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const Setup& s = TheSetup();
-  std::printf("recordset: 10000 rows, %zu bytes of XML, %zu bytes of payload\n", s.xml.size(),
-              s.payload.size());
-  const auto& t = reporter.times;
-  const auto& cpu = reporter.cpuTimes;
-  if (t.count("BM_GetRecordset") && t.count("BM_Transfer") && cpu.count("BM_Decode") &&
-      cpu.count("BM_Inflate") && cpu.count("BM_BareXmlParse") && cpu.at("BM_BareXmlParse") > 0) {
-    std::printf("GetRecordset %.1f ms: transfer %.1f ms, decode %.1f ms (CPU)\n",
-                t.at("BM_GetRecordset"), t.at("BM_Transfer"), cpu.at("BM_Decode"));
-    std::printf("decode: %.2fx the bare XML parse (Base64 and inflate %.1f ms of it)\n",
-                cpu.at("BM_Decode") / cpu.at("BM_BareXmlParse"), cpu.at("BM_Inflate"));
-  }
-  benchmark::Shutdown();
-  return 0;
+  return qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& medians) {
+    const Setup& s = TheSetup();
+    std::printf("recordset: 10000 rows, %zu bytes of XML, %zu bytes of payload\n", s.xml.size(),
+                s.payload.size());
+    // The decode steps run on the caller's thread only: their CPU time.
+    const auto& t = medians.real;
+    const auto& cpu = medians.cpu;
+    if (t.count("BM_GetRecordset") && t.count("BM_Transfer") && cpu.count("BM_Decode") &&
+        cpu.count("BM_Inflate") && cpu.count("BM_BareXmlParse") && cpu.at("BM_BareXmlParse") > 0) {
+      std::printf("GetRecordset %.1f ms: transfer %.1f ms, decode %.1f ms (CPU)\n",
+                  t.at("BM_GetRecordset"), t.at("BM_Transfer"), cpu.at("BM_Decode"));
+      std::printf("decode: %.2fx the bare XML parse (Base64 and inflate %.1f ms of it)\n",
+                  cpu.at("BM_Decode") / cpu.at("BM_BareXmlParse"), cpu.at("BM_Inflate"));
+    }
+  });
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "dataserver/payload.h"
 #include "gateway_fixture.h"
 #include "packed_record.h"
 #include "server/contracts/vy_data_server.h"
@@ -36,7 +37,7 @@ struct OwnedList {
 };
 
 void Load(const std::string& bytes, TAcctHistoryList& list) {
-  AddAcctHistRecords(test::PackPayload(bytes), list);
+  AddAcctHistRecords(CompressedPayload(bytes), list);
 }
 
 TEST(AcctHistoryTest, EachKindReadsItsOwnFields) {
@@ -197,7 +198,7 @@ TEST(AcctHistThreadTest, LoadsThroughTheGatewayAndHandsTheListOver) {
     }
     const int32_t parentID = std::get<0>(op.ReadArguments(r));
     const std::string bytes = AcctRecord(3, 20, 30).Bytes() + AcctRecord(0, 10, parentID).Bytes();
-    return op.WriteReply(test::PackPayload(bytes));
+    return op.WriteReply(CompressedPayload(bytes));
   });
   f.LogOn();
   TVyDataModule& gw = f.Gateway();

@@ -2,21 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
-#include "gateway_fixture.h"
+#include "dataserver/payload.h"
 #include "packed_record.h"
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/recordset_builder.h"
 #include "server/contracts/booking_services.h"
 #include "server/contracts/vy_data_server.h"
 #include "server/list_models.h"
+#include "service_ops_fixture.h"
 
 namespace qb {
 namespace {
 
-using test::GatewayFixture;
-using test::SoapCall;
+using test::Money;
+using test::ServiceOpsFixture;
 
 const auto& VyData() {
   return contracts::IVyDataServer::Get();
@@ -24,33 +23,6 @@ const auto& VyData() {
 const auto& Bookings() {
   return contracts::IBookingServices::Get();
 }
-
-Currency Money(double amount) {
-  return Currency::FromDouble(amount);
-}
-
-// Answers with the handler's reply for the operation; records nothing else.
-class ListsFixture {
- public:
-  using Reply = std::function<std::string(const soap::Request&)>;
-  ListsFixture()
-      : f_([this](const SoapCall& c, const soap::Request& r) {
-          const auto it = replies_.find(c.operation);
-          if (it == replies_.end()) {
-            throw std::runtime_error("Unexpected " + c.operation);
-          }
-          return it->second(r);
-        }) {
-    f_.LogOn();
-  }
-  void On(const std::string& op, Reply reply) { replies_[op] = std::move(reply); }
-  TVyDataModule& Gateway() { return f_.Gateway(); }
-  std::vector<SoapCall> Calls() const { return f_.Calls(); }
-
- private:
-  std::map<std::string, Reply> replies_;
-  GatewayFixture f_;
-};
 
 const char* const kEnrolmentColumns[] = {"LocationID",
                                          "CareType",
@@ -94,7 +66,7 @@ std::string EnrolmentsPayload(const std::vector<std::vector<Variant>>& rows,
     }
     b.AddRow(row);
   }
-  return test::PackPayload(SaveRecordsetXml(*b.Finish()));
+  return CompressedPayload(SaveRecordsetXml(*b.Finish()));
 }
 
 std::vector<Variant> EnrolmentRow(int32_t location, int32_t child, int32_t start, Variant end,
@@ -117,7 +89,7 @@ std::vector<Variant> EnrolmentRow(int32_t location, int32_t child, int32_t start
 }
 
 TEST(EnrolmentsListTest, LoadFromSQLReadsRowsInKeyOrder) {
-  ListsFixture f;
+  ServiceOpsFixture f;
   std::string sentSql;
   f.On("GetRecordset", [&](const soap::Request& r) {
     sentSql = std::get<0>(VyData().GetRecordset.ReadArguments(r));
@@ -150,7 +122,7 @@ TEST(EnrolmentsListTest, LoadFromSQLReadsRowsInKeyOrder) {
 }
 
 TEST(EnrolmentsListTest, AMissingColumnOrAnUnexpectedNullFailsTheLoad) {
-  ListsFixture f;
+  ServiceOpsFixture f;
   f.On("GetRecordset", [](const soap::Request&) {
     return VyData().GetRecordset.WriteReply(
         EnrolmentsPayload({EnrolmentRow(1, 1, 1, int32_t{0})}, "CCRMethodID"));
@@ -175,7 +147,7 @@ TEST(EnrolmentsListTest, AMissingColumnOrAnUnexpectedNullFailsTheLoad) {
 }
 
 TEST(EnrolmentHistoryListTest, LoadSendsTheKeyAndOrdersByUpdateTime) {
-  ListsFixture f;
+  ServiceOpsFixture f;
   std::tuple<int32_t, int32_t, int32_t, int32_t> sent;
   f.On("GetEnrolmentHistory", [&](const soap::Request& r) {
     sent = VyData().GetEnrolmentHistory.ReadArguments(r);
@@ -193,7 +165,7 @@ TEST(EnrolmentHistoryListTest, LoadSendsTheKeyAndOrdersByUpdateTime) {
         .Int32(32, 777)
         .Byte(36, 1);
     return VyData().GetEnrolmentHistory.WriteReply(
-        test::PackPayload(later.Bytes() + first.Bytes()));
+        CompressedPayload(later.Bytes() + first.Bytes()));
   });
   TEnrolmentHistoryList list;
   list.Load(f.Gateway(), TEnrolmentKey{2, 4, 33, 45000});
@@ -215,7 +187,7 @@ TEST(EnrolmentHistoryListTest, LoadSendsTheKeyAndOrdersByUpdateTime) {
 }
 
 TEST(ExtraChargeListsTest, SessionChargesReplaceTheOldAndSortByChildThenCharge) {
-  ListsFixture f;
+  ServiceOpsFixture f;
   std::tuple<int32_t, int32_t> sent;
   f.On("LoadSessionExtChgs", [&](const soap::Request& r) {
     sent = Bookings().LoadSessionExtChgs.ReadArguments(r);
@@ -234,7 +206,7 @@ TEST(ExtraChargeListsTest, SessionChargesReplaceTheOldAndSortByChildThenCharge) 
 }
 
 TEST(ExtraChargeListsTest, ChargeTypesSortByIdOrByLastUseAndAreFoundById) {
-  ListsFixture f;
+  ServiceOpsFixture f;
   f.On("LoadExtraCharges", [](const soap::Request&) {
     return Bookings().LoadExtraCharges.WriteReply(
         contracts::ExtraCharges{{7, "Excursion to the zoo and back again", 45000, false},

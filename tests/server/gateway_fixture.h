@@ -13,6 +13,7 @@
 #include "platform/soap/envelope_reader.h"
 #include "platform/soap/envelope_writer.h"
 #include "server/vy_data_module_indy.h"
+#include "support/scoped_env.h"
 #include "support/scripted_server.h"
 
 namespace qb::test {
@@ -31,7 +32,6 @@ class GatewayFixture {
   using Handler = std::function<std::string(const SoapCall& call, const soap::Request& request)>;
 
   explicit GatewayFixture(Handler handler);
-  ~GatewayFixture();
 
   TVyDataModuleIndy& Gateway() { return *gateway_; }
   int Port() const { return server_->Port(); }
@@ -44,15 +44,12 @@ class GatewayFixture {
 
  private:
   QTemporaryDir configDir_;
-  QByteArray oldConfigHome_;
+  ScopedEnv configHome_;
   mutable std::mutex mutex_;
   Handler handler_;
   std::vector<SoapCall> calls_;
   std::unique_ptr<ScriptedServer> server_;
   std::unique_ptr<TVyDataModuleIndy> gateway_;
 };
-
-// Base64 of raw DEFLATE, as the server packs its payloads.
-std::string PackPayload(const std::string& bytes);
 
 }  // namespace qb::test

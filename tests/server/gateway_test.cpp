@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/settings_file.h"
+#include "dataserver/payload.h"
 #include "gateway_fixture.h"
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/recordset_builder.h"
@@ -33,7 +34,7 @@ std::string RecordsetReply(const std::string& text) {
   builder.AddField(FieldDef{"Name", DataType::VarWChar, 50});
   builder.AddField(FieldDef{"ID", DataType::Integer, 4});
   builder.AddRow({Variant(text), Variant(int32_t{7})});
-  return test::PackPayload(SaveRecordsetXml(*builder.Finish()));
+  return CompressedPayload(SaveRecordsetXml(*builder.Finish()));
 }
 
 // Answers the logon-time and version operations; GetRecordset echoes SQL.

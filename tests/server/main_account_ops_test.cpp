@@ -6,6 +6,7 @@
 #include "core/char_buffers.h"
 #include "core/integer_list.h"
 #include "core/wide_string_list.h"
+#include "dataserver/payload.h"
 #include "op_table.h"
 #include "platform/rtl/currency_text.h"
 #include "server/contracts/vy_data_server.h"
@@ -130,21 +131,21 @@ TEST(MainOpsTest, InvoicingReceiptingPaymentsAndAccounts) {
          return g.CancelParentReceiptsPaymtDate(77, 45100, "Bounced"), Done();
        },
        "77, 45100, 'Bounced'", ""},
-      {"GetAgedDebt", V().GetAgedDebt.WriteReply(test::PackPayload(aged)),
+      {"GetAgedDebt", V().GetAgedDebt.WriteReply(CompressedPayload(aged)),
        [](TVyDataModule& g) { return Debts([&] { return g.GetAgedDebt(45106); }); }, "45106",
        "77 Smith/J Smith 1234.5 45000 1;"},
-      {"GetAgedDebt", V().GetAgedDebt.WriteReply(test::PackPayload(aged + "z")),
+      {"GetAgedDebt", V().GetAgedDebt.WriteReply(CompressedPayload(aged + "z")),
        [](TVyDataModule& g) { return Debts([&] { return g.GetAgedDebt(45106); }); }, "45106",
        "Stream read error"},
       {"GetAgedDebt", V().GetAgedDebt.WriteReply(""),
        [](TVyDataModule& g) { return Debts([&] { return g.GetAgedDebt(1); }); }, "1", ""},
-      {"GetEstDebt", V().GetEstDebt.WriteReply(test::PackPayload(est)),
+      {"GetEstDebt", V().GetEstDebt.WriteReply(CompressedPayload(est)),
        [](TVyDataModule& g) { return Debts([&] { return g.GetEstDebt(45106); }); }, "45106",
        "78 Nguyen/J Nguyen -1 0 1 est 0.25;79 Ito/J Ito 0 44990 1 est 0;"},
-      {"GetPaymentAllocs", V().GetPaymentAllocs.WriteReply(test::PackPayload(alloc.Bytes())),
+      {"GetPaymentAllocs", V().GetPaymentAllocs.WriteReply(CompressedPayload(alloc.Bytes())),
        [](TVyDataModule& g) { return Allocs(g.GetPaymentAllocs(1000, 2000)); }, "1000, 2000",
        "77 Smith 45000.500000-45006.250000 1 2 3 4 5 6 7 8 9 10;"},
-      {"GetInvoiceMessage", V().GetInvoiceMessage.WriteReply(test::PackPayload("Happy holidays")),
+      {"GetInvoiceMessage", V().GetInvoiceMessage.WriteReply(CompressedPayload("Happy holidays")),
        [](TVyDataModule& g) { return g.GetInvoiceMessage(45106, 1); }, "45106, 1",
        "Happy holidays"},
       {"SetInvoiceMessage", V().SetInvoiceMessage.WriteReply({}),
@@ -225,7 +226,7 @@ TEST(MainOpsTest, StaffProfilesAndInclusionSupport) {
       {"UnsentOpProfileFundings", V().UnsentOpProfileFundings.WriteReply(fundings),
        [](TVyDataModule& g) { return g.UnsentOpProfileFundings(); }, "", fundings.substr(0, 255)},
       {"GetAdditionalComment",
-       V().GetAdditionalComment.WriteReply(test::PackPayload("Excursion \x96 zoo")),
+       V().GetAdditionalComment.WriteReply(CompressedPayload("Excursion \x96 zoo")),
        [](TVyDataModule& g) { return g.GetAdditionalComment(4); }, "4", "Excursion – zoo"},
       {"AddISCarePeriod", V().AddISCarePeriod.WriteReply(31),
        [](TVyDataModule& g) {
@@ -274,7 +275,7 @@ TEST(MainOpsTest, CustomerGroupsAndEmails) {
        "'Fees for 2027', 77, 1", "500"},
       {"DeleteEmail", V().DeleteEmail.WriteReply({}),
        [](TVyDataModule& g) { return g.DeleteEmail(500), Done(); }, "500", ""},
-      {"GetEmailBody", V().GetEmailBody.WriteReply(test::PackPayload("<p>Dear family</p>")),
+      {"GetEmailBody", V().GetEmailBody.WriteReply(CompressedPayload("<p>Dear family</p>")),
        [](TVyDataModule& g) { return g.GetEmailBody(500, 2); }, "500, 2", "<p>Dear family</p>"},
       {"SetEmailBody", V().SetEmailBody.WriteReply({}),
        [](TVyDataModule& g) { return g.SetEmailBody(500, 2, ""), Done(); }, "500, 2, ''", ""},
@@ -292,7 +293,7 @@ TEST(MainOpsTest, CustomerGroupsAndEmails) {
 }
 
 TEST(MainOpsTest, AgedDebtIsTimedButRecordsetLinesAreNot) {
-  const std::string aged = test::PackPayload(DebtRecord(1, "A", 0, 0).Bytes());
+  const std::string aged = CompressedPayload(DebtRecord(1, "A", 0, 0).Bytes());
   test::GatewayFixture f([&](const test::SoapCall& c, const soap::Request&) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return c.operation == "GetAgedDebt" ? V().GetAgedDebt.WriteReply(aged)

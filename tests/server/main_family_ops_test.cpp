@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/integer_list.h"
+#include "dataserver/payload.h"
 #include "op_table.h"
 #include "platform/rtl/currency_text.h"
 #include "server/contracts/vy_data_server.h"
@@ -198,7 +199,7 @@ TEST(MainOpsTest, ContactsNotesOptionsAndWaitingList) {
   const std::string name40 = "Bartholomew Featherstonehaugh-Cholmondel";
   const std::string relation25 = "Step-grandmother (mother)";
   const std::string details60(60, '9');
-  const std::string options = test::PackPayload(test::Packer()
+  const std::string options = CompressedPayload(test::Packer()
                                                     .I32(302)
                                                     .Byte(4)
                                                     .Byte(1)
@@ -266,7 +267,7 @@ TEST(MainOpsTest, ContactsNotesOptionsAndWaitingList) {
       {"DeleteChildBooleanOption", V().DeleteChildBooleanOption.WriteReply({}),
        [](TVyDataModule& g) { return g.DeleteChildBooleanOption(13), Done(); }, "13", ""},
       {"GetChildWaitingNote",
-       V().GetChildWaitingNote.WriteReply(test::PackPayload("Caf\xe9 visit\r\nTuesdays")),
+       V().GetChildWaitingNote.WriteReply(CompressedPayload("Caf\xe9 visit\r\nTuesdays")),
        [](TVyDataModule& g) { return g.GetChildWaitingNote(8); }, "8", "Café visit\r\nTuesdays"},
       {"GetChildWaitingNote", V().GetChildWaitingNote.WriteReply(""),
        [](TVyDataModule& g) { return g.GetChildWaitingNote(8); }, "8", ""},

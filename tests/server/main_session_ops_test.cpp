@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/json_recordset.h"
+#include "dataserver/payload.h"
 #include "op_table.h"
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/recordset_builder.h"
@@ -22,7 +23,7 @@ std::string NameRecordset(const std::string& name) {
   RecordsetBuilder builder;
   builder.AddField(FieldDef{"Name", DataType::VarWChar, 50});
   builder.AddRow({Variant(name)});
-  return test::PackPayload(SaveRecordsetXml(*builder.Finish()));
+  return CompressedPayload(SaveRecordsetXml(*builder.Finish()));
 }
 
 std::string FirstName(const std::unique_ptr<Recordset>& rs) {
@@ -90,7 +91,7 @@ TEST(MainOpsTest, QueriesAndStatements) {
          return std::to_string(lines->Count()) + ": " + lines->GetCommaText();
        },
        "'SELECT 1'", "3: QUJD, REVG, R0g="},
-      {"GetJSONRecordset", V().GetJSONRecordset.WriteReply(test::PackPayload(json)),
+      {"GetJSONRecordset", V().GetJSONRecordset.WriteReply(CompressedPayload(json)),
        [](TVyDataModule& g) { return Rows(g.GetJSONRecordset("SELECT ChildID, Name")); },
        "'SELECT ChildID, Name'", "12 Zoë;13 Ari;"},
       {"GetJSONRecordset", V().GetJSONRecordset.WriteReply(""),

@@ -1,34 +1,26 @@
 #include "server/payloads.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QByteArray>
 #include <cstring>
 #include <vector>
 
 #include "core/inflater.h"
+#include "dataserver/payload.h"
 #include "platform/ado/persisted_recordset.h"
 
 namespace qb {
 namespace {
 
-// What the server sends: raw DEFLATE of the bytes, Base64 with line breaks.
+// What the server sends, its Base64 broken into lines (short ones, so that
+// even small payloads carry breaks).
 std::string Pack(const std::string& bytes) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, bytes.size()) + 16, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return QByteArray(out.data(), static_cast<qsizetype>(out.size()))
-      .toBase64()
-      .replace("AAA", "AA\r\nA")
-      .toStdString();
+  std::string packed = CompressedPayload(bytes);
+  for (size_t at = 16; at < packed.size(); at += 18) {
+    packed.insert(at, "\r\n");
+  }
+  return packed;
 }
 
 void PutInt32(std::string& record, size_t at, int32_t v) {

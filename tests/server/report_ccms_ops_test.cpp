@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 
+#include "dataserver/payload.h"
 #include "packed_record.h"
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/recordset_builder.h"
@@ -17,6 +18,7 @@
 namespace qb {
 namespace {
 
+using test::Money;
 using test::ServiceOpsFixture;
 namespace c = contracts;
 
@@ -27,15 +29,11 @@ const c::ICCMSServices& C() {
   return c::ICCMSServices::Get();
 }
 
-Currency Money(double amount) {
-  return Currency::FromDouble(amount);
-}
-
 std::string OneValuePayload(const std::string& text) {
   RecordsetBuilder b;
   b.AddField(FieldDef{"Name", DataType::VarWChar, 50});
   b.AddRow({Variant(text)});
-  return test::PackPayload(SaveRecordsetXml(*b.Finish()));
+  return CompressedPayload(SaveRecordsetXml(*b.Finish()));
 }
 
 TEST(ReportOpsTest, FiguresRecordsetsAndTotals) {
@@ -136,7 +134,7 @@ TEST(ReportOpsTest, InvoiceHistoryRecordsByKind) {
     bytes += head(0, 1).Bytes();  // skipped
     bytes += head(6, 20).Int32(16, 45009).Bytes();
     bytes += head(7, 1).Bytes();  // skipped
-    return R().GetInvHistItems.WriteReply(test::PackPayload(bytes));
+    return R().GetInvHistItems.WriteReply(CompressedPayload(bytes));
   });
   InvHistList::TInvHistItemList list;
   f.Gateway().GetInvHistItems(812, list);

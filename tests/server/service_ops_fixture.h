@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 
+#include "core/integer_list.h"
 #include "gateway_fixture.h"
+#include "platform/rtl/currency.h"
 
 namespace qb::test {
 
@@ -56,5 +60,23 @@ class ServiceOpsFixture {
   std::atomic<int> lockFaults_{0};
   GatewayFixture f_;
 };
+
+inline Currency Money(double amount) {
+  return Currency::FromDouble(amount);
+}
+
+// A list of the values, sorted and without repeats unless told otherwise.
+inline std::unique_ptr<TIntegerList> ListOf(std::initializer_list<int32_t> values,
+                                            bool sorted = true) {
+  auto list = std::make_unique<TIntegerList>();
+  for (int32_t v : values) {
+    list->Add(v);
+  }
+  if (sorted) {
+    list->SetSorted(true);
+    list->SetUnique(true);
+  }
+  return list;
+}
 
 }  // namespace qb::test

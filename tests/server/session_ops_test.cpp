@@ -8,27 +8,13 @@
 namespace qb {
 namespace {
 
+using test::ListOf;
+using test::Money;
 using test::ServiceOpsFixture;
 namespace c = contracts;
 
 const c::ISessionServices& S() {
   return c::ISessionServices::Get();
-}
-
-Currency Money(double amount) {
-  return Currency::FromDouble(amount);
-}
-
-std::unique_ptr<TIntegerList> ListOf(std::initializer_list<int32_t> values, bool sorted = true) {
-  auto list = std::make_unique<TIntegerList>();
-  for (int32_t v : values) {
-    list->Add(v);
-  }
-  if (sorted) {
-    list->SetSorted(true);
-    list->SetUnique(true);
-  }
-  return list;
 }
 
 TEST(SessionOpsTest, IntegerListResultsInCommaOrRangeForm) {

@@ -28,7 +28,7 @@ TEST_F(PageHostTest, TheScaleOfTheWorkAreaSizesTabsAndPages) {
     SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
     const int scaleNum = ScreenScaleFor(c.Width, c.Height).ScaleNum;
     ASSERT_EQ(scaleNum, c.ScaleNum);
-    TMainMenuForm menu(*gateway_, nullptr, registry_);
+    TMainMenuForm menu(Gateway(), nullptr, registry_);
     menu.SetScale(scaleNum);
     menu.SetScale(10);
     EXPECT_EQ(menu.ScaleNum, c.ScaleNum);
@@ -43,7 +43,7 @@ TEST_F(PageHostTest, TheScaleOfTheWorkAreaSizesTabsAndPages) {
 }
 
 TEST_F(PageHostTest, TheNavigationBarIsLaidOutAtIdleAndGroupsCollapse) {
-  TMainMenuForm* menu = new TMainMenuForm(*gateway_, window_->Area, registry_);
+  TMainMenuForm* menu = new TMainMenuForm(Gateway(), window_->Area, registry_);
   EXPECT_FALSE(menu->IsLaidOut());
   window_->Area->addSubWindow(menu)->showMaximized();
   ShowActive(window_.get());

@@ -117,7 +117,7 @@ TEST_F(MenuLockoutsTest, LockoutRowsAndTheKeyUserFlagDecideTheEnabledLinks) {
   TMainMenuForm* menu = CreateMenu();
   for (const TLockoutCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    server_->Services().Open("TESTA")->Execute("DELETE FROM UserLockouts");
+    Server().Services().Open("TESTA")->Execute("DELETE FROM UserLockouts");
     for (const TLockoutRow& row : c.Rows) {
       AddLockout(row.User, row.Context, row.Action);
     }
@@ -191,7 +191,7 @@ TEST_F(MenuLockoutsTest, AFailingLockoutQueryLocksEverythingLockableAndRaises) {
   QTest::mouseClick(menu->lblPermWaiting.Label, Qt::LeftButton);
   TakeLog();
   // Behind the server's back, so that only the lock-out query fails.
-  SqliteDb(server_->Services().PathOf("TESTA"), false).ExecScript("DROP TABLE UserLockouts");
+  SqliteDb(Server().Services().PathOf("TESTA"), false).ExecScript("DROP TABLE UserLockouts");
 
   EXPECT_ANY_THROW(menu->ApplyMenuLockouts());
   const std::set<std::string> disabled = DisabledLinks(menu);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QtTest/QTest>
 
+#include "core/settings_file.h"
 #include "page_host_fixture.h"
 #include "platform/soap/envelope_reader.h"
 #include "platform/soap/envelope_writer.h"
@@ -101,7 +102,7 @@ TEST_F(PageHostTest, ASessionTheServerNoLongerKnowsOpensNothingAndAsksForAReconn
   Register<1>("TAttListFrame");
   LogOn("anna");
   TMainMenuForm* menu = CreateMenu();
-  gateway_->SetSessionID(gateway_->SessionID() + 1000);
+  Gateway().SetSessionID(Gateway().SessionID() + 1000);
   Click(menu->lblAttList);
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_TRUE(WaitFor([this] { return !window_->Messages.empty(); }));

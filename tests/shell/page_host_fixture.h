@@ -9,22 +9,19 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/scrambler.h"
-#include "core/settings_file.h"
-#include "dataserver/data_server.h"
 #include "platform/ui/post_message.h"
-#include "server/vy_data_module_indy.h"
 #include "shell/controls/widget_test_helpers.h"
 #include "shell/main_menu_form.h"
 #include "shell/page_frame.h"
 #include "shell/page_registry.h"
 #include "support/event_loop.h"
+#include "support/live_server.h"
 
 namespace qb::test {
 
@@ -119,60 +116,48 @@ class PageHostTest : public ::testing::Test {
     PageLog().clear();
     AllPageRules().clear();
     LivePages() = 0;
-    ASSERT_TRUE(dataDir_.isValid() && configDir_.isValid());
-    oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", configDir_.path().toUtf8());
-    DataServerOptions options;
-    options.dataDir = dataDir_.path().toStdString();
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server_ = std::make_unique<DataServer>(options);
-    server_->Services().CreateService("TESTA", "Alpha Care");
-    for (const char* user : {"anna", "ben", "o'neil"}) {
-      server_->Users().SetPassword(user, "pw");
-      server_->Users().SetServices(user, {"TESTA"});
-    }
-    server_->Users().SetKeyUser("anna", true);
-    server_->Start();
-    WriteSettingString("Server", "Port", std::to_string(server_->Port()), "1024");
-    gateway_ = std::make_unique<TVyDataModuleIndy>();
+    live_ = std::make_unique<LiveServer>([](DataServer& server) {
+      server.Services().CreateService("TESTA", "Alpha Care");
+      for (const char* user : {"anna", "ben", "o'neil"}) {
+        server.Users().SetPassword(user, "pw");
+        server.Users().SetServices(user, {"TESTA"});
+      }
+      server.Users().SetKeyUser("anna", true);
+    });
     window_ = std::make_unique<TMessageWindow>();
     window_->resize(1100, 760);
   }
 
   void TearDown() override {
     window_.reset();
-    gateway_.reset();
-    server_->Stop();
-    if (oldConfigHome_.isEmpty()) {
-      qunsetenv("XDG_CONFIG_HOME");
-    } else {
-      qputenv("XDG_CONFIG_HOME", oldConfigHome_);
-    }
+    live_.reset();
   }
+
+  TVyDataModuleIndy& Gateway() { return live_->Gateway(); }
+  DataServer& Server() { return live_->Server(); }
 
   // Logs the gateway on as the user, ending its earlier session first.
   void LogOn(const std::string& user) {
-    if (gateway_->SessionID() != 0) {
-      gateway_->CloseSessionID();
+    if (Gateway().SessionID() != 0) {
+      Gateway().CloseSessionID();
     }
     const int32_t session =
-        gateway_->GetSessionID(user, ScrambleText("pw", DefaultScramblerKey()), "1.0.0.0", "PC1");
+        Gateway().GetSessionID(user, ScrambleText("pw", DefaultScramblerKey()), "1.0.0.0", "PC1");
     ASSERT_NE(session, 0);
-    gateway_->SetUserName(user);
-    gateway_->SetSessionID(session);
-    gateway_->SelectService("TESTA");
+    Gateway().SetUserName(user);
+    Gateway().SetSessionID(session);
+    Gateway().SelectService("TESTA");
   }
 
   void AddLockout(const std::string& user, const std::string& context, const std::string& action) {
-    server_->Services().Open("TESTA")->Execute(
+    Server().Services().Open("TESTA")->Execute(
         "INSERT INTO UserLockouts (AppUser, Context, BlockedAction) VALUES ('" + user + "', '" +
         context + "', '" + action + "')");
   }
 
   // The menu form as the main form hosts it, shown and laid out.
   TMainMenuForm* CreateMenu(int scaleNum = 10) {
-    auto* form = new TMainMenuForm(*gateway_, window_->Area, registry_);
+    auto* form = new TMainMenuForm(Gateway(), window_->Area, registry_);
     form->SetScale(scaleNum);
     window_->Area->addSubWindow(form)->showMaximized();
     ShowActive(window_.get());
@@ -192,11 +177,7 @@ class PageHostTest : public ::testing::Test {
     return log;
   }
 
-  QTemporaryDir dataDir_;
-  QTemporaryDir configDir_;
-  QByteArray oldConfigHome_;
-  std::unique_ptr<DataServer> server_;
-  std::unique_ptr<TVyDataModuleIndy> gateway_;
+  std::unique_ptr<LiveServer> live_;
   std::unique_ptr<TMessageWindow> window_;
   TPageRegistry registry_;
 };

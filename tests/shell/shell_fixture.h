@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "dataserver/data_server.h"
-#include "server/vy_data_module_indy.h"
 #include "shell/main_form.h"
 #include "shell/main_menu_link.h"
+#include "support/live_server.h"
+#include "support/scoped_env.h"
 
 namespace qb::test {
 
-constexpr const char* kUser = "anna";
-constexpr const char* kPassword = "s3cret pass";
+constexpr const char* kUser = kLiveUser;
+constexpr const char* kPassword = kLivePassword;
 
 // The main menu as far as the main form sees it: a window whose pages agree
 // to be left unless told to refuse, counting what it is asked.
@@ -45,10 +45,9 @@ class TestMainMenu : public TMainMenuLink {
 class ShellFixture {
  public:
   ShellFixture();
-  ~ShellFixture();
 
-  DataServer& Server() { return *server_; }
-  TVyDataModuleIndy& Gateway() { return *gateway_; }
+  DataServer& Server() { return live_.Server(); }
+  TVyDataModuleIndy& Gateway() { return live_.Gateway(); }
   // Valid while the form lives.
   TestMainMenu& Menu() { return *menu_; }
   TMainForm& Form() { return *form_; }
@@ -64,13 +63,9 @@ class ShellFixture {
                const std::string& dataId = "TESTA");
 
  private:
-  QTemporaryDir configDir_;
-  QTemporaryDir dataDir_;
   QTemporaryDir tempDir_;
-  QByteArray oldConfigHome_;
-  QByteArray oldTmpDir_;
-  std::unique_ptr<DataServer> server_;
-  std::unique_ptr<TVyDataModuleIndy> gateway_;
+  ScopedEnv tmpDir_;
+  LiveServer live_;
   TestMainMenu* menu_ = nullptr;
   std::unique_ptr<TMainForm> form_;
 };

@@ -1,47 +1,35 @@
 #pragma once
-// A real data server on a loopback port with a temporary data folder (one
-// service "TESTA" and the user "anna"), and a gateway pointed at it with its
-// own settings folder.
+// A test with a live server (one service "TESTA" and the user "anna") and a
+// gateway pointed at it, made afresh for each test.
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
 
-#include "dataserver/data_server.h"
-#include "server/vy_data_module_indy.h"
+#include "support/live_server.h"
 
 namespace qb::test {
-
-inline constexpr const char* kLiveUser = "anna";
-inline constexpr const char* kLivePassword = "s3cret pass";
-inline constexpr const char* kLiveService = "TESTA";
 
 class LiveServerTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The logon as the client sends it (password scrambled); 0 when the user
-  // is already logged on.
   int32_t GetSessionID(const std::string& user = kLiveUser,
-                       const std::string& password = kLivePassword);
-  // Logs on and selects the service, as the logon dialog does.
-  void LogOn();
+                       const std::string& password = kLivePassword) {
+    return live_->GetSessionID(user, password);
+  }
+  void LogOn() { live_->LogOn(); }
   // One statement through the gateway; rows affected.
   int32_t ExecuteSQL(const std::string& sql);
 
-  TVyDataModuleIndy& Gateway() { return *gateway_; }
-  DataServer& Server() { return *server_; }
-  std::string DataDir() const { return dataDir_.path().toStdString(); }
+  TVyDataModuleIndy& Gateway() { return live_->Gateway(); }
+  DataServer& Server() { return live_->Server(); }
+  std::string DataDir() const { return live_->DataDir(); }
 
  private:
-  QTemporaryDir dataDir_;
-  QTemporaryDir configDir_;
-  QByteArray oldConfigHome_;
-  std::unique_ptr<DataServer> server_;
-  std::unique_ptr<TVyDataModuleIndy> gateway_;
+  std::unique_ptr<LiveServer> live_;
 };
 
 }  // namespace qb::test

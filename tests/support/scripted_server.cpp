@@ -1,6 +1,7 @@
 #include "support/scripted_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <QString>
 
@@ -44,7 +45,18 @@ ScriptedServer::ScriptedServer(Handler handler, const std::string& certFile,
   };
   server_->Post(".*", respond);
   server_->Get(".*", respond);
+  // The library listens with a backlog of 5, too few for a burst of
+  // clients on a busy machine: once bound, listen again with the system's.
+  socket_t listenSocket = INVALID_SOCKET;
+  server_->set_socket_options([&listenSocket](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listenSocket = sock;
+  });
   port_ = server_->bind_to_any_port("127.0.0.1");
+  server_->set_socket_options(httplib::default_socket_options);
+  if (port_ > 0 && listenSocket != INVALID_SOCKET) {
+    ::listen(listenSocket, SOMAXCONN);
+  }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // The socket already listens: early connections wait in its backlog.
 }

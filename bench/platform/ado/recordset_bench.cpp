@@ -5,9 +5,9 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/support/median_reporter.h"
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/recordset_builder.h"
 #include "tests/platform/ado/table_gram_builder.h"
@@ -108,39 +108,21 @@ BENCHMARK(BM_LoadRecordsetBinary)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's median time (the machine may be busy) so that main
-// can print ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred) {
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto bare = reporter.times.find("BM_BarePugixmlParse");
-  auto print = [&](const char* name, const char* label) {
-    const auto it = reporter.times.find(name);
-    if (bare != reporter.times.end() && it != reporter.times.end() && bare->second > 0) {
-      std::printf("%s: %.2fx the bare XML parse\n", label, it->second / bare->second);
-    }
-  };
-  std::printf("XML document: %zu bytes, binary: %zu bytes, 10000 rows x 20 columns\n",
-              Document().size(), BinaryDocument().size());
-  print("BM_LoadRecordsetXml", "XML recordset load (aim: at most 2x)");
-  print("BM_LoadRecordsetBinary", "binary recordset load");
-  benchmark::Shutdown();
-  return 0;
+  return qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& medians) {
+    const auto& times = medians.real;
+    const auto bare = times.find("BM_BarePugixmlParse");
+    auto print = [&](const char* name, const char* label) {
+      const auto it = times.find(name);
+      if (bare != times.end() && it != times.end() && bare->second > 0) {
+        std::printf("%s: %.2fx the bare XML parse\n", label, it->second / bare->second);
+      }
+    };
+    std::printf("XML document: %zu bytes, binary: %zu bytes, 10000 rows x 20 columns\n",
+                Document().size(), BinaryDocument().size());
+    print("BM_LoadRecordsetXml", "XML recordset load (aim: at most 2x)");
+    print("BM_LoadRecordsetBinary", "binary recordset load");
+  });
 }

@@ -3,34 +3,14 @@
 // as the server sends them). Each reader gives its list or raises
 // qb::Exception.
 
-#include <zlib.h>
-
-#include <QByteArray>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "dataserver/payload.h"
 #include "platform/rtl/exception.h"
 #include "server/domain_list_readers.h"
-
-namespace {
-
-std::string Packed(std::string_view bytes) {
-  std::string out(compressBound(static_cast<uLong>(bytes.size())) + 64, '\0');
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return QByteArray(out.data(), static_cast<qsizetype>(out.size())).toBase64().toStdString();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) {
@@ -49,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)qb::ReadFileNames(reply);
         break;
       case 3:
-        (void)qb::ReadDebtList(Packed(reply), (size - 1) % 102 == 0);
+        (void)qb::ReadDebtList(qb::CompressedPayload(reply), (size - 1) % 102 == 0);
         break;
       case 4:
-        (void)qb::ReadPaymtAllocs(Packed(reply));
+        (void)qb::ReadPaymtAllocs(qb::CompressedPayload(reply));
         break;
       default:
-        (void)qb::ReadChildBooleanOptions(Packed(reply));
+        (void)qb::ReadChildBooleanOptions(qb::CompressedPayload(reply));
     }
   } catch (const qb::Exception&) {
   }

@@ -7,6 +7,7 @@
 #include <regex>
 #include <vector>
 
+#include "dataserver/payload.h"
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/recordset_builder.h"
 #include "server/contracts/vy_data_server.h"
@@ -50,7 +51,7 @@ class ScriptedOptions {
     if (stored) {
       builder.AddRow({*stored});
     }
-    return VyData().GetRecordset.WriteReply(test::PackPayload(SaveRecordsetXml(*builder.Finish())));
+    return VyData().GetRecordset.WriteReply(CompressedPayload(SaveRecordsetXml(*builder.Finish())));
   }
 
   test::GatewayFixture fixture_;

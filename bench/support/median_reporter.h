@@ -1,0 +1,46 @@
+#pragma once
+// The main of a benchmark that prints ratios at the end: each benchmark's
+// median (the machine may be busy) is kept for the report.
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qb::bench {
+
+// Medians by benchmark name; CPU time counts the caller's thread only.
+struct Medians {
+  std::map<std::string, double> real;
+  std::map<std::string, double> cpu;
+};
+
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          !run.error_occurred) {
+        medians.real[run.run_name.function_name] = run.GetAdjustedRealTime();
+        medians.cpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  Medians medians;
+};
+
+// Runs the benchmarks the command line picks, then the report.
+inline int RunWithMedians(int argc, char** argv,
+                          const std::function<void(const Medians&)>& report) {
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  report(reporter.medians);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace qb::bench
