@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <map>
 #include <random>
-#include <stdexcept>
 #include <string>
 
 #include "core/inflater.h"
+#include "tests/support/zlib_reference.h"
 
 namespace {
 
@@ -69,30 +69,14 @@ QByteArray MixedText() {
   return out;
 }
 
-QByteArray Deflate(const QByteArray& data) {
-  z_stream z{};
-  deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  QByteArray out(static_cast<int>(deflateBound(&z, static_cast<uLong>(data.size()))), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&z, Z_FINISH) != Z_STREAM_END) {
-    throw std::runtime_error("deflate failed");
-  }
-  out.resize(static_cast<int>(z.total_out));
-  deflateEnd(&z);
-  return out;
-}
-
 struct TCase {
   QByteArray inflated;
   QByteArray compressed;
 };
 
 const TCase& Case(int which) {
-  static const TCase recordset{PersistedRecordset(), Deflate(PersistedRecordset())};
-  static const TCase text{MixedText(), Deflate(MixedText())};
+  static const TCase recordset{PersistedRecordset(), qb::test::ZlibDeflate(PersistedRecordset())};
+  static const TCase text{MixedText(), qb::test::ZlibDeflate(MixedText())};
   return which == 0 ? recordset : text;
 }
 

@@ -10,8 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/zlib_reference.h"
+
 namespace qb {
 namespace {
+
+using test::ZlibDeflate;
+using test::ZlibInflate;
 
 struct TInflated {
   QByteArray data;
@@ -35,43 +40,6 @@ TInflated InflateBytes(const QByteArray& compressed, int64_t size = -1) {
   result.totalIn = inflater.TotalIn();
   result.totalOut = inflater.TotalOut();
   return result;
-}
-
-// Raw DEFLATE by zlib; a level of -1 is zlib's default.
-QByteArray Deflate(const QByteArray& data, int level = Z_DEFAULT_COMPRESSION,
-                   int strategy = Z_DEFAULT_STRATEGY) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, -15, 8, strategy), Z_OK);
-  QByteArray out(static_cast<int>(deflateBound(&z, static_cast<uLong>(data.size()))) + 64, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(static_cast<int>(z.total_out));
-  deflateEnd(&z);
-  return out;
-}
-
-// zlib's own decoding; false when zlib finds the data damaged or short.
-bool ZlibInflate(const QByteArray& compressed, QByteArray& out) {
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) {
-    return false;
-  }
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  z.avail_in = static_cast<uInt>(compressed.size());
-  out.clear();
-  char chunk[16384];
-  int rc = Z_OK;
-  do {
-    z.next_out = reinterpret_cast<Bytef*>(chunk);
-    z.avail_out = sizeof chunk;
-    rc = inflate(&z, Z_NO_FLUSH);
-    out.append(chunk, static_cast<int>(sizeof chunk - z.avail_out));
-  } while (rc == Z_OK && out.size() < (64 << 20));
-  inflateEnd(&z);
-  return rc == Z_STREAM_END;
 }
 
 uint32_t StandardCrc32(const QByteArray& data) {
@@ -178,7 +146,7 @@ TEST(Inflater, EmptyFinalStoredBlockWritesNothing) {
 
 TEST(Inflater, OutputGoesOutIn32KPieces) {
   const QByteArray data = Text(100000);
-  const TInflated r = InflateBytes(Deflate(data));
+  const TInflated r = InflateBytes(ZlibDeflate(data));
   EXPECT_EQ(r.data, data);
   EXPECT_EQ(r.writes, (std::vector<qint64>{32768, 65536, 98304, 100000}));
   EXPECT_EQ(~r.crc, StandardCrc32(data));
@@ -219,7 +187,7 @@ TEST(Inflater, MatchesZlibOnVariedCorpus) {
       for (int strategy : strategies) {
         SCOPED_TRACE(std::string(s.name) + " level " + std::to_string(level) + " strategy " +
                      std::to_string(strategy));
-        const QByteArray compressed = Deflate(s.data, level, strategy);
+        const QByteArray compressed = ZlibDeflate(s.data, level, strategy);
         QByteArray expected;
         ASSERT_TRUE(ZlibInflate(compressed, expected));
         const TInflated r = InflateBytes(compressed);
@@ -258,7 +226,7 @@ TEST(Inflater, MixedBlockTypesInOneStream) {
 
 TEST(Inflater, ReadsNoMoreThanTheCompressedSize) {
   const QByteArray data = Text(5000);
-  const QByteArray compressed = Deflate(data);
+  const QByteArray compressed = ZlibDeflate(data);
   // Bytes after the stream are not part of it.
   const TInflated r = InflateBytes(compressed + QByteArray(100, 'q'), compressed.size());
   EXPECT_EQ(r.data, data);
@@ -268,12 +236,12 @@ TEST(Inflater, ReadsNoMoreThanTheCompressedSize) {
 }
 
 TEST(Inflater, EveryTruncationRaises) {
-  const QByteArray compressed = Deflate(Text(20000) + RandomBytes(3000, 9));
+  const QByteArray compressed = ZlibDeflate(Text(20000) + RandomBytes(3000, 9));
   for (int cut = 0; cut < compressed.size(); ++cut) {
     SCOPED_TRACE(cut);
     EXPECT_THROW(InflateBytes(compressed.left(cut)), EInflateError);
   }
-  EXPECT_THROW(InflateBytes(Deflate(QByteArray(), 0).left(2)), EInflateError);
+  EXPECT_THROW(InflateBytes(ZlibDeflate(QByteArray(), 0).left(2)), EInflateError);
 }
 
 TEST(Inflater, DamagedDataRaises) {
@@ -411,8 +379,8 @@ TEST(Inflater, DamagedDynamicHeadersRaise) {
 TEST(Inflater, AgreesWithZlibOnDamagedStreams) {
   // Whatever a flipped byte does, zlib and this decoder agree: the same
   // output when zlib accepts the stream, an error when it refuses it.
-  const QByteArray sources[] = {Deflate(Text(6000)), Deflate(RecordsetXml(60), 9, Z_FIXED),
-                                Deflate(RandomBytes(600, 4), 0)};
+  const QByteArray sources[] = {ZlibDeflate(Text(6000)), ZlibDeflate(RecordsetXml(60), 9, Z_FIXED),
+                                ZlibDeflate(RandomBytes(600, 4), 0)};
   std::mt19937 rng(11);
   for (const QByteArray& good : sources) {
     for (int round = 0; round < 700; ++round) {
@@ -432,8 +400,8 @@ TEST(Inflater, AgreesWithZlibOnDamagedStreams) {
 TEST(Inflater, IndependentInflatersInTwoThreads) {
   const QByteArray a = Text(400000);
   const QByteArray b = RecordsetXml(6000);
-  const QByteArray ca = Deflate(a);
-  const QByteArray cb = Deflate(b, 9);
+  const QByteArray ca = ZlibDeflate(a);
+  const QByteArray cb = ZlibDeflate(b, 9);
   QByteArray ra;
   QByteArray rb;
   std::thread ta([&] {
@@ -454,7 +422,7 @@ TEST(Inflater, IndependentInflatersInTwoThreads) {
 
 TEST(Inflater, FailedWriteRaises) {
   QBuffer source;
-  source.setData(Deflate(Text(1000)));
+  source.setData(ZlibDeflate(Text(1000)));
   source.open(QIODevice::ReadOnly);
   QBuffer dest;
   dest.open(QIODevice::ReadOnly);

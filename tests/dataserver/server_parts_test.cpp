@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -15,27 +14,12 @@
 #include "dataserver/user_store.h"
 #include "platform/ado/persisted_recordset.h"
 #include "platform/rtl/date_time.h"
+#include "support/zlib_reference.h"
 
 namespace qb {
 namespace {
 
-std::string InflateRaw(const std::string& data) {
-  z_stream z{};
-  inflateInit2(&z, -15);
-  std::string out(1 << 20, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  inflateEnd(&z);
-  return out;
-}
-
-std::string Decode(const std::string& payload) {
-  return InflateRaw(QByteArray::fromBase64(QByteArray::fromStdString(payload)).toStdString());
-}
+using test::ZlibUnpackPayload;
 
 TEST(Payload, RecordsetSurvivesTheWireForm) {
   QTemporaryDir dir;
@@ -49,7 +33,7 @@ TEST(Payload, RecordsetSurvivesTheWireForm) {
   QueryResult result = db->Select(
       "SELECT ParentID, EntryDT, Amount, Details, Exists (SELECT * FROM Child) AS HasChild FROM "
       "Payments ORDER BY ParentID");
-  std::unique_ptr<Recordset> rs = LoadRecordset(Decode(RecordsetPayload(result)));
+  std::unique_ptr<Recordset> rs = LoadRecordset(ZlibUnpackPayload(RecordsetPayload(result)));
   ASSERT_EQ(rs->RecordCount(), 2);
   EXPECT_EQ(rs->Fields()["ParentID"].AsInteger(), 7);
   EXPECT_EQ(rs->Fields()["ParentID"].Type(), DataType::Integer);

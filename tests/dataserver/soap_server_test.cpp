@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <zlib.h>
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -22,7 +21,9 @@
 #include "server/contracts/downloader.h"
 #include "server/contracts/session_services.h"
 #include "server/contracts/vy_data_server.h"
+#include "support/soap_fault.h"
 #include "support/test_certificates.h"
+#include "support/zlib_reference.h"
 
 namespace qb {
 namespace {
@@ -30,6 +31,8 @@ namespace {
 using contracts::IBackup;
 using contracts::IDownloader;
 using contracts::IVyDataServer;
+using test::FaultOf;
+using test::ZlibUnpackPayload;
 
 // Posts each envelope to /soap/<Interface> on the loopback server.
 class LoopbackTransport : public soap::Transport {
@@ -51,26 +54,6 @@ class LoopbackTransport : public soap::Transport {
  private:
   httplib::Client client_;
 };
-
-std::string Inflate(const std::string& payload) {
-  std::string data = QByteArray::fromBase64(QByteArray::fromStdString(payload)).toStdString();
-  z_stream z{};
-  inflateInit2(&z, -15);
-  std::string out;
-  char buffer[16384];
-  z.next_in = reinterpret_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    z.next_out = reinterpret_cast<Bytef*>(buffer);
-    z.avail_out = sizeof buffer;
-    rc = inflate(&z, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - z.avail_out);
-  }
-  inflateEnd(&z);
-  EXPECT_EQ(rc, Z_STREAM_END);
-  return out;
-}
 
 class DataServerTest : public ::testing::Test {
  protected:
@@ -98,15 +81,6 @@ class DataServerTest : public ::testing::Test {
 
   soap::HeaderValues Header(int32_t session, const std::string& dataId = "TESTA") {
     return {dataId, session};
-  }
-
-  std::string FaultOf(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const soap::ESOAPFault& e) {
-      return e.what();
-    }
-    return "(no fault)";
   }
 
   QTemporaryDir dir_;
@@ -155,10 +129,10 @@ TEST_F(DataServerTest, EveryJetConstructOverTheWire) {
   for (const JetConstructCase& jet : kJetConstructCases) {
     SCOPED_TRACE(jet.construct);
     std::string payload = c.GetRecordset.Call(*transport_, Header(session), std::string(jet.sql));
-    std::unique_ptr<Recordset> rs = LoadRecordset(Inflate(payload));
+    std::unique_ptr<Recordset> rs = LoadRecordset(ZlibUnpackPayload(payload));
     EXPECT_EQ(rs->RecordCount(), static_cast<int>(jet.rows));
   }
-  std::string json = Inflate(c.GetJSONRecordset.Call(
+  std::string json = ZlibUnpackPayload(c.GetJSONRecordset.Call(
       *transport_, Header(session), std::string("SELECT ChildID FROM Child ORDER BY ChildID")));
   EXPECT_EQ(json,
             "{\"FieldDefs\":[{\"FieldName\":\"ChildID\",\"VarType\":3,\"DefinedSize\":4}],"
@@ -314,7 +288,7 @@ TEST_F(DataServerTest, SettingsFormOperations) {
   c.ExecuteSQL.Call(*transport_, Header(session),
                     std::string("INSERT INTO Parents (ParentID, FamilyName) VALUES (5, 'X')"));
   EXPECT_EQ(c.SetCustRefs.Call(*transport_, Header(session), true), 1);
-  std::unique_ptr<Recordset> rs = LoadRecordset(Inflate(c.GetRecordset.Call(
+  std::unique_ptr<Recordset> rs = LoadRecordset(ZlibUnpackPayload(c.GetRecordset.Call(
       *transport_, Header(session), std::string("SELECT BPAYCustRef FROM Parents"))));
   EXPECT_EQ(rs->Fields()["BPAYCustRef"].AsString(), "7000100");
 }
@@ -389,7 +363,7 @@ TEST(DataServerLoad, ThirtyTwoSessionsReadAndWrite) {
           std::string payload = c.GetRecordset.Call(
               transport, header,
               "SELECT Count(*) AS N FROM ParentNotes WHERE ParentID = " + std::to_string(i));
-          if (LoadRecordset(Inflate(payload))->Fields()["N"].AsInteger() != written[i]) {
+          if (LoadRecordset(ZlibUnpackPayload(payload))->Fields()["N"].AsInteger() != written[i]) {
             ++failures;
           }
         }

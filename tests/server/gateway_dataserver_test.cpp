@@ -16,18 +16,12 @@
 #include "server/contracts/backup.h"
 #include "server/contracts/downloader.h"
 #include "support/live_server_fixture.h"
+#include "support/soap_fault.h"
 
 namespace qb {
 namespace {
 
-std::string FaultOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const soap::ESOAPFault& e) {
-    return e.what();
-  }
-  return "(no fault)";
-}
+using test::FaultOf;
 
 class GatewayDataServerTest : public test::LiveServerTest {};
 
