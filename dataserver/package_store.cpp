@@ -59,6 +59,16 @@ std::string PackageStore::DownloadedServerVersion() const {
   return ReadFirstLine(fs::path(folder_) / "server.version");
 }
 
+void PackageStore::SetDownloadedServerVersion(const std::string& version) const {
+  const fs::path file = fs::path(folder_) / "server.version";
+  if (version.empty()) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    return;
+  }
+  std::ofstream(file) << version << "\n";
+}
+
 void PackageStore::Publish(const std::string& packageFile, const std::string& version) const {
   fs::path target = fs::path(folder_) / "quillaby-package";
   fs::copy_file(packageFile, target, fs::copy_options::overwrite_existing);

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/version_text.h"
@@ -23,6 +24,8 @@
 #include "shell/page_control.h"
 #include "shell/page_frame.h"
 #include "shell/page_registry.h"
+#include "shell/upgrade/download_thread.h"
+#include "shell/upgrade/download_timer.h"
 #include "shell/user_lockouts.h"
 
 namespace qb {
@@ -166,9 +169,24 @@ TMainMenuForm::TMainMenuForm(TVyDataModule& gateway, QMdiArea* mdiArea,
           [this](TLinkLabel* label) { LinkClicked(label); });
   // Laid out one panel per idle moment; the main form waits for it.
   AddIdleHook(this, [this] { return pnlNavBar->LayoutStep(); });
+
+  tmrDownload = new QTimer(this);
+  tmrDownload->setObjectName("tmrDownload");
+  tmrDownload->setInterval(DownloadTimerIntervals().FirstMs);
+  connect(tmrDownload, &QTimer::timeout, this, [this] { tmrDownloadTimer(); });
+  tmrDownload->start();
+  if (mdiArea_) {
+    mdiArea_->window()->installEventFilter(this);
+  }
 }
 
-TMainMenuForm::~TMainMenuForm() = default;
+TMainMenuForm::~TMainMenuForm() {
+  // The threads' handlers reach into this form: none may outlive it.
+  for (TUpgradeThread* thread : findChildren<TUpgradeThread*>(Qt::FindDirectChildrenOnly)) {
+    thread->Terminate();
+  }
+  qDeleteAll(findChildren<TUpgradeThread*>(Qt::FindDirectChildrenOnly));
+}
 
 void TMainMenuForm::CreateNavBar() {
   for (const TGroupDef& groupDef : NavTable()) {
@@ -479,6 +497,15 @@ bool TMainMenuForm::event(QEvent* event) {
       case WM_OPENINVOICEBATCHES:
         OpenPage(kInvoiceBatchesClass);
         return true;
+      case WM_DOWNLOADENDED:
+        WMDownloadEnded(message->WParam());
+        return true;
+      case WM_SERVERUPGRADEDOWNLOADED:
+        WMServerUpgradeDownloaded();
+        return true;
+      case WM_STARTDOWNLOAD:
+        WMStartDownload();
+        return true;
       default:
         break;
     }
@@ -486,8 +513,30 @@ bool TMainMenuForm::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void TMainMenuForm::closeEvent(QCloseEvent* event) {
+bool TMainMenuForm::FormCloseQuery() {
   if (!CanCloseAllPages()) {
+    return false;
+  }
+  if (DownloadThread) {
+    DownloadThread->Terminate();
+    CloseRequested = true;
+    return false;
+  }
+  return true;
+}
+
+bool TMainMenuForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && DownloadThread && mdiArea_ &&
+      watched == mdiArea_->window()) {
+    FormCloseQuery();
+    event->ignore();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TMainMenuForm::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
     event->ignore();
     return;
   }

@@ -6,6 +6,7 @@
 // form the bar offers.
 
 #include <QWidget>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,10 +16,14 @@
 
 class QMdiArea;
 class QScrollArea;
+class QTimer;
 
 namespace qb {
 
 class TCustomImageList;
+class TDownloadThread;
+class TGetAvailableVersThread;
+class TGetServerVersionThread;
 class TPageControl;
 class TPageFrame;
 class TPageRegistry;
@@ -46,6 +51,8 @@ class TMainMenuForm : public QWidget {
   TPageControl* PageControl1;
   // Lock-out names of the server to menu numbers.
   TSavedStrings* sstrsMenuLockouts;
+  // The upgrade check: first tick a minute after the form opens.
+  QTimer* tmrDownload;
 
   TNavLink lblAttList, lblBlkBkgs, lblFeeEst, lblExtChgs, lblPermWaiting, lblSessVacs;
   TNavLink lblCusts, lblPaymts, lblInvs, lblEmails;
@@ -53,7 +60,19 @@ class TMainMenuForm : public QWidget {
   TNavLink lblSvcDetls, lblSess, lblFeeSch, lblRpts;
 
   bool CloseRequested = false;
+  // The running client download; null when none. A child of the form.
+  TDownloadThread* DownloadThread = nullptr;
+  std::string DownloadError;
   int ScaleNum = 0;
+
+  bool ServerUpgradeSeen = false;
+  bool InstallOffered = false;
+  bool ShowingDownloadError = false;
+  std::string AvailableVersion;
+  int32_t AvailableSize = 0;
+  std::string DownloadedVersion;
+  std::string InProgressVersion;
+  std::string RunningVersion;
 
   // Shows the page of that registered class, opening it in place of the
   // shown one when none of that class is open.
@@ -75,8 +94,22 @@ class TMainMenuForm : public QWidget {
 
   HWND Handle();
 
+  // The upgrade check and download.
+  void tmrDownloadTimer();
+  void ServerVersionTerminated(TGetServerVersionThread& thread);
+  void AvailableVersTerminated(TGetAvailableVersThread& thread);
+  void DownloadTerminated(TDownloadThread& thread);
+  void WMStartDownload();
+  void WMDownloadEnded(WPARAM result);
+  void WMServerUpgradeDownloaded();
+  // Starts the downloaded package once its signature verifies.
+  void InstallUpgrade();
+
  protected:
   bool event(QEvent* event) override;
+  // The main window's close while a download runs goes through this form's
+  // close query first.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -88,6 +121,9 @@ class TMainMenuForm : public QWidget {
     bool IsForm;
   };
 
+  // The pages are asked; a running download is stopped and the form closes
+  // once it has ended.
+  bool FormCloseQuery();
   void CreateNavBar();
   void LinkClicked(TLinkLabel* label);
   void EmailsClicked();
@@ -106,6 +142,10 @@ class TMainMenuForm : public QWidget {
   void FreeFrame(TPageFrame* frame);
 
   TVyDataModule& gateway_;
+  // The downloader interface is used by one thread at a time: no new check
+  // while the last one runs or the download it asked for is still to start.
+  bool availableCheckRunning_ = false;
+  bool downloadStartPending_ = false;
   QMdiArea* mdiArea_;
   const TPageRegistry& registry_;
   std::vector<TLinkEntry> links_;
