@@ -144,10 +144,12 @@ TEST_F(MainMenuUpgradeTest, DownloadsANewerPackageOffersItAndStartsTheVerifiedIn
 
 TEST_F(MainMenuUpgradeTest, NoLeavesThePackageAndStopsTheChecksForTheRun) {
   Downloaded(publisher_.SignedPackage("installer"));
+  Publish("older", "1.0.0.0");
   test::ModalScript script;
   script.Then(Answer(QMessageBox::No));
   QPointer<TMainMenuForm> form = CreateMenu();
-  ASSERT_TRUE(RunLoopUntil([&] { return script.Done(); }));
+  // The question was answered and the tick's own check is over.
+  ASSERT_TRUE(RunLoopUntil([&] { return script.Done() && form->AvailableVersion == "1.0.0.0"; }));
   // Neither a server upgrade nor a newer package is reported any more.
   Server().Packages().SetDownloadedServerVersion("99.0.0.0");
   Publish("newer", "9.5.0.0");
