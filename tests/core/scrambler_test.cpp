@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include "support/scoped_env.h"
 
 namespace qb {
 namespace {
@@ -60,8 +61,7 @@ TEST(Scrambler, ScramblesWithTheRunningKey) {
 TEST(Scrambler, KeyComesFromServerSettingsWithDefaults) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::string old = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-  setenv("XDG_CONFIG_HOME", dir.path().toUtf8().constData(), 1);
+  test::ScopedEnv configHome("XDG_CONFIG_HOME", dir.path().toUtf8());
   const ScramblerKey defaults = DefaultScramblerKey();
   ScramblerKey key = ScramblerKeyFromSettings();
   EXPECT_EQ(key.StartKey, defaults.StartKey);
@@ -78,11 +78,6 @@ TEST(Scrambler, KeyComesFromServerSettingsWithDefaults) {
   EXPECT_EQ(key.Addend, 5);
   EXPECT_EQ(ScrambleText("AA"), "Sv");
   EXPECT_EQ(UnscrambleText("Sv"), "AA");
-  if (old.empty()) {
-    unsetenv("XDG_CONFIG_HOME");
-  } else {
-    setenv("XDG_CONFIG_HOME", old.c_str(), 1);
-  }
 }
 
 }  // namespace

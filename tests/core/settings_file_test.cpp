@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/scoped_env.h"
+
 namespace qb {
 namespace {
 
@@ -27,28 +29,13 @@ void WriteAll(const std::string& path, const std::string& text) {
 // Points the configuration folder at a fresh temporary folder.
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    config_ = dir_.path().toStdString() + "/config";
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadOld_ = old != nullptr;
-    old_ = old ? old : "";
-    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
-  }
-  void TearDown() override {
-    SetSettingsReplaceHook(nullptr);
-    if (hadOld_) {
-      setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void TearDown() override { SetSettingsReplaceHook(nullptr); }
   std::string File() const { return config_ + "/Tessaly/vyclient.ini"; }
 
   QTemporaryDir dir_;
-  std::string config_;
-  std::string old_;
-  bool hadOld_ = false;
+  std::string config_ = dir_.path().toStdString() + "/config";
+  test::ScopedEnv configHome_{"XDG_CONFIG_HOME", QByteArray::fromStdString(config_)};
 };
 
 TEST_F(SettingsFileTest, LocationFollowsXdgConfigHome) {

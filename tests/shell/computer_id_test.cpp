@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/settings_file.h"
+#include "support/scoped_env.h"
 
 namespace qb {
 namespace {
@@ -29,8 +30,7 @@ TEST(ComputerID, MacAddressUnlessItEndsInManyZeros) {
 
 TEST(ComputerID, MadeFromThisMachineOnceAndThenKept) {
   QTemporaryDir config;
-  const QByteArray old = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  test::ScopedEnv configHome("XDG_CONFIG_HOME", config.path().toUtf8());
 
   const std::vector<std::string> macs = LocalMacAddresses();
   const std::string expected =
@@ -45,8 +45,6 @@ TEST(ComputerID, MadeFromThisMachineOnceAndThenKept) {
 
   WriteSettingString("Server", "QuillabyID", "KEPT-ID", "");
   EXPECT_EQ(GetComputerID(), "KEPT-ID");
-
-  qputenv("XDG_CONFIG_HOME", old);
 }
 
 }  // namespace

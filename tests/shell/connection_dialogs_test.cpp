@@ -14,6 +14,7 @@
 #include "server/vy_data_module_indy.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/widget_test_helpers.h"
+#include "support/scoped_env.h"
 
 namespace qb {
 namespace {
@@ -22,16 +23,8 @@ namespace {
 class ConnectionDialogsTest : public ::testing::Test {
  protected:
   ConnectionDialogsTest() {
-    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
     gateway_ = std::make_unique<TVyDataModuleIndy>();
     gateway_->LoadConnectionSettings();
-  }
-  ~ConnectionDialogsTest() override {
-    if (old_.isNull()) {
-      qunsetenv("XDG_CONFIG_HOME");
-    } else {
-      qputenv("XDG_CONFIG_HOME", old_);
-    }
   }
 
   static std::string SettingsText() {
@@ -45,8 +38,8 @@ class ConnectionDialogsTest : public ::testing::Test {
   }
   static void Click(QWidget* dlg, int id) { GetDlgItem<QPushButton>(dlg, id)->click(); }
 
-  QByteArray old_ = qgetenv("XDG_CONFIG_HOME");
   QTemporaryDir dir_;
+  test::ScopedEnv configHome_{"XDG_CONFIG_HOME", dir_.path().toUtf8()};
   std::unique_ptr<TVyDataModuleIndy> gateway_;
 };
 

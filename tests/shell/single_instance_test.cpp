@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "support/event_loop.h"
+#include "support/scoped_env.h"
 
 namespace qb::test {
 namespace {
@@ -14,17 +15,6 @@ namespace {
 // Runs the real program with its own settings and runtime folders.
 class ProgramEnv {
  public:
-  ProgramEnv() {
-    oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-    oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-  }
-  ~ProgramEnv() {
-    qputenv("XDG_RUNTIME_DIR", oldRuntime_);
-    qputenv("XDG_CONFIG_HOME", oldConfig_);
-  }
-
   void Start(QProcess& process) {
     process.setProgram(QStringLiteral(QB_BINARY_DIR "/shell/app/Quillaby"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -37,8 +27,8 @@ class ProgramEnv {
  private:
   QTemporaryDir runtime_;
   QTemporaryDir config_;
-  QByteArray oldRuntime_;
-  QByteArray oldConfig_;
+  ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR", runtime_.path().toUtf8()};
+  ScopedEnv configHome_{"XDG_CONFIG_HOME", config_.path().toUtf8()};
 };
 
 TEST(SingleInstance, ASecondStartRaisesTheFirstAndEnds) {

@@ -3,21 +3,20 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <fstream>
+
+#include "support/scoped_env.h"
 
 namespace qb {
 namespace {
 
 class RegistryViewTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", dir_.path().toStdString().c_str(), 1);
-    QDir().mkpath(dir_.path() + "/Tessaly");
-  }
+  void SetUp() override { QDir().mkpath(dir_.path() + "/Tessaly"); }
   void Write(const std::string& text) { std::ofstream(RegistryFileName()) << text; }
 
   QTemporaryDir dir_;
+  test::ScopedEnv configHome_{"XDG_CONFIG_HOME", dir_.path().toUtf8()};
 };
 
 TEST_F(RegistryViewTest, ReadsKeysAndValuesThatFitTheBuffer) {

@@ -7,25 +7,19 @@
 #include <fstream>
 #include <vector>
 
+#include "support/scoped_env.h"
+
 namespace qb {
 namespace {
 
 // Each test gets its own settings folder, as if it were its own user.
 class DataProtectionTest : public ::testing::Test {
  protected:
-  void SetUp() override { UseUser(first_); }
-  void TearDown() override {
-    if (old_.isNull()) {
-      qunsetenv("XDG_CONFIG_HOME");
-    } else {
-      qputenv("XDG_CONFIG_HOME", old_);
-    }
-  }
   static void UseUser(const QTemporaryDir& dir) { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
 
-  QByteArray old_ = qgetenv("XDG_CONFIG_HOME");
   QTemporaryDir first_;
   QTemporaryDir second_;
+  test::ScopedEnv configHome_{"XDG_CONFIG_HOME", first_.path().toUtf8()};
 };
 
 TEST_F(DataProtectionTest, RoundTripsAndKeepsTheKeyPrivate) {

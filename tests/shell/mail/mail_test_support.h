@@ -19,27 +19,14 @@
 #include "platform/mapi/extended_mapi.h"
 #include "platform/mapi/registry_view.h"
 #include "platform/mapi/simple_mapi.h"
+#include "support/scoped_env.h"
 
 namespace qb::test {
 
 // XDG_CONFIG_HOME pointed at a fresh folder for the test's lifetime.
 class ConfigHome {
  public:
-  ConfigHome() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-      old_ = old;
-      hadOld_ = true;
-    }
-    setenv("XDG_CONFIG_HOME", dir_.path().toStdString().c_str(), 1);
-    QDir().mkpath(dir_.path() + "/Tessaly");
-  }
-  ~ConfigHome() {
-    if (hadOld_) {
-      setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-  }
+  ConfigHome() { QDir().mkpath(dir_.path() + "/Tessaly"); }
   std::string Folder() const { return dir_.path().toStdString() + "/Tessaly"; }
   void WriteRegistry(const std::string& text) const { std::ofstream(RegistryFileName()) << text; }
   void WriteSettings(const std::string& text) const {
@@ -48,8 +35,7 @@ class ConfigHome {
 
  private:
   QTemporaryDir dir_;
-  std::string old_;
-  bool hadOld_ = false;
+  ScopedEnv configHome_{"XDG_CONFIG_HOME", dir_.path().toUtf8()};
 };
 
 // One received message: envelope, the raw bytes and the MIME tree as

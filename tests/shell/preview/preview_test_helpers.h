@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/report/page.h"
+#include "support/scoped_env.h"
 
 namespace qb::test {
 
@@ -51,13 +52,6 @@ inline std::vector<std::string> PdfPageTexts(const std::string& fileName) {
 // Points the temporary folder (TMPDIR) at a folder of the test's own.
 class PrivateTempFolder {
  public:
-  PrivateTempFolder() : old_(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir_.path().toUtf8()); }
-  ~PrivateTempFolder() {
-    if (old_.isEmpty())
-      qunsetenv("TMPDIR");
-    else
-      qputenv("TMPDIR", old_);
-  }
   std::string Path() const { return dir_.path().toStdString(); }
   QStringList PageFiles() const {
     return QDir(dir_.path()).entryList({QStringLiteral("QRP*.tmp")}, QDir::Files);
@@ -65,7 +59,7 @@ class PrivateTempFolder {
 
  private:
   QTemporaryDir dir_;
-  QByteArray old_;
+  ScopedEnv tmpDir_{"TMPDIR", dir_.path().toUtf8()};
 };
 
 }  // namespace qb::test
