@@ -244,6 +244,25 @@ TEST(Inflater, EveryTruncationRaises) {
   EXPECT_THROW(InflateBytes(ZlibDeflate(QByteArray(), 0).left(2)), EInflateError);
 }
 
+// A damaged stream and the error it must raise.
+struct TDamaged {
+  const char* name;
+  QByteArray data;
+  const char* message;
+};
+
+void ExpectErrors(const std::vector<TDamaged>& cases) {
+  for (const TDamaged& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      InflateBytes(c.data);
+      ADD_FAILURE() << "no error";
+    } catch (const EInflateError& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+  }
+}
+
 TEST(Inflater, DamagedDataRaises) {
   auto fixed = [](auto&& body) {
     TBitWriter w;
@@ -252,12 +271,7 @@ TEST(Inflater, DamagedDataRaises) {
     body(w);
     return w.Bytes();
   };
-  struct TCase {
-    const char* name;
-    QByteArray data;
-    const char* message;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<TDamaged> cases = {
       {"block type 3", QByteArray("\x07\x00\x00\x00", 4), "invalid block type"},
       {"stored lengths",
        QByteArray("\x01\x03\x00\xFC\xFE"
@@ -292,15 +306,7 @@ TEST(Inflater, DamagedDataRaises) {
       {"too many length codes", QByteArray("\xFD\xFF\xFF", 3),
        "too many length or distance symbols"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      InflateBytes(c.data);
-      ADD_FAILURE() << "no error";
-    } catch (const EInflateError& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
-  }
+  ExpectErrors(cases);
 }
 
 TEST(Inflater, DamagedDynamicHeadersRaise) {
@@ -313,12 +319,7 @@ TEST(Inflater, DamagedDynamicHeadersRaise) {
     w.Put(0, 32);
     return w.Bytes();
   };
-  struct TCase {
-    const char* name;
-    QByteArray data;
-    const char* message;
-  };
-  const std::vector<TCase> cases = {
+  const std::vector<TDamaged> cases = {
       {"over-subscribed", dynamic([](TBitWriter& w) {
          w.Put(0, 5);
          w.Put(0, 5);
@@ -365,15 +366,7 @@ TEST(Inflater, DamagedDynamicHeadersRaise) {
        }),
        "missing end-of-block code"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      InflateBytes(c.data);
-      ADD_FAILURE() << "no error";
-    } catch (const EInflateError& e) {
-      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
-    }
-  }
+  ExpectErrors(cases);
 }
 
 TEST(Inflater, AgreesWithZlibOnDamagedStreams) {
