@@ -1,6 +1,9 @@
 #include "gateway_fixture.h"
 
 #include "core/settings_file.h"
+#include "dataserver/payload.h"
+#include "platform/ado/persisted_recordset.h"
+#include "platform/ado/recordset_builder.h"
 
 namespace qb::test {
 
@@ -48,6 +51,13 @@ void GatewayFixture::LogOn(int32_t sessionID, const std::string& dataID) {
 
 std::string GatewayFixture::SettingsFile() const {
   return SettingsFileName();
+}
+
+std::string NamePayload(const std::string& text) {
+  RecordsetBuilder builder;
+  builder.AddField(FieldDef{"Name", DataType::VarWChar, 50});
+  builder.AddRow({Variant(text)});
+  return CompressedPayload(SaveRecordsetXml(*builder.Finish()));
 }
 
 }  // namespace qb::test

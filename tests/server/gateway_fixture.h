@@ -52,4 +52,8 @@ class GatewayFixture {
   std::unique_ptr<TVyDataModuleIndy> gateway_;
 };
 
+// A recordset payload, packed as the server packs it, of one row whose Name
+// field holds the text.
+std::string NamePayload(const std::string& text);
+
 }  // namespace qb::test

@@ -5,25 +5,18 @@
 #include "core/json_recordset.h"
 #include "dataserver/payload.h"
 #include "op_table.h"
-#include "platform/ado/persisted_recordset.h"
-#include "platform/ado/recordset_builder.h"
+#include "platform/ado/recordset.h"
 #include "platform/soap/soap_errors.h"
 #include "server/contracts/vy_data_server.h"
 
 namespace qb {
 namespace {
 
+using test::NamePayload;
 using test::OpCase;
 
 const auto& V() {
   return contracts::IVyDataServer::Get();
-}
-
-std::string NameRecordset(const std::string& name) {
-  RecordsetBuilder builder;
-  builder.AddField(FieldDef{"Name", DataType::VarWChar, 50});
-  builder.AddRow({Variant(name)});
-  return CompressedPayload(SaveRecordsetXml(*builder.Finish()));
 }
 
 std::string FirstName(const std::unique_ptr<Recordset>& rs) {
@@ -96,9 +89,9 @@ TEST(MainOpsTest, QueriesAndStatements) {
        "'SELECT ChildID, Name'", "12 Zoë;13 Ari;"},
       {"GetJSONRecordset", V().GetJSONRecordset.WriteReply(""),
        [](TVyDataModule& g) { return Rows(g.GetJSONRecordset("SELECT 0")); }, "'SELECT 0'", "null"},
-      {"GetContactSummary", V().GetContactSummary.WriteReply(NameRecordset("Nan Brown")),
+      {"GetContactSummary", V().GetContactSummary.WriteReply(NamePayload("Nan Brown")),
        [](TVyDataModule& g) { return FirstName(g.GetContactSummary(5)); }, "5", "Nan Brown"},
-      {"GetContactDetails", V().GetContactDetails.WriteReply(NameRecordset("0400 000 000")),
+      {"GetContactDetails", V().GetContactDetails.WriteReply(NamePayload("0400 000 000")),
        [](TVyDataModule& g) { return FirstName(g.GetContactDetails(5, 9)); }, "5, 9",
        "0400 000 000"},
   });

@@ -4,8 +4,6 @@
 
 #include "dataserver/payload.h"
 #include "packed_record.h"
-#include "platform/ado/persisted_recordset.h"
-#include "platform/ado/recordset_builder.h"
 #include "server/contracts/backup.h"
 #include "server/contracts/ccms_services.h"
 #include "server/contracts/downloader.h"
@@ -19,6 +17,7 @@ namespace qb {
 namespace {
 
 using test::Money;
+using test::NamePayload;
 using test::ServiceOpsFixture;
 namespace c = contracts;
 
@@ -27,13 +26,6 @@ const c::IReportServices& R() {
 }
 const c::ICCMSServices& C() {
   return c::ICCMSServices::Get();
-}
-
-std::string OneValuePayload(const std::string& text) {
-  RecordsetBuilder b;
-  b.AddField(FieldDef{"Name", DataType::VarWChar, 50});
-  b.AddRow({Variant(text)});
-  return CompressedPayload(SaveRecordsetXml(*b.Finish()));
 }
 
 TEST(ReportOpsTest, FiguresRecordsetsAndTotals) {
@@ -50,18 +42,18 @@ TEST(ReportOpsTest, FiguresRecordsetsAndTotals) {
   });
   f.On("GetWklyChgsSummary", [](const soap::Request& r) {
     EXPECT_EQ(R().GetWklyChgsSummary.ReadArguments(r), std::make_tuple(3, 45000, 45100));
-    return R().GetWklyChgsSummary.WriteReply(OneValuePayload("summary"));
+    return R().GetWklyChgsSummary.WriteReply(NamePayload("summary"));
   });
   f.On("GetLatestInvoices", [](const soap::Request&) {
-    return R().GetLatestInvoices.WriteReply(OneValuePayload("latest"));
+    return R().GetLatestInvoices.WriteReply(NamePayload("latest"));
   });
   f.On("GetPaymentBatchTotals", [](const soap::Request& r) {
     EXPECT_EQ(R().GetPaymentBatchTotals.ReadArguments(r), std::make_tuple(100, 200));
-    return R().GetPaymentBatchTotals.WriteReply(OneValuePayload("batches"));
+    return R().GetPaymentBatchTotals.WriteReply(NamePayload("batches"));
   });
   f.On("GetUnpaidAttRecsAsAt", [](const soap::Request& r) {
     EXPECT_EQ(std::get<0>(R().GetUnpaidAttRecsAsAt.ReadArguments(r)), 45000);
-    return R().GetUnpaidAttRecsAsAt.WriteReply(OneValuePayload("unpaid"));
+    return R().GetUnpaidAttRecsAsAt.WriteReply(NamePayload("unpaid"));
   });
   f.On("GetUnpaidAttRecsTotals", [](const soap::Request& r) {
     EXPECT_EQ(std::get<0>(R().GetUnpaidAttRecsTotals.ReadArguments(r)), 45000);

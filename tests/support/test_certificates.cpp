@@ -7,8 +7,6 @@
 
 namespace qb::test {
 
-namespace {
-
 void RunOpenSSL(const QString& dir, const QStringList& args) {
   QProcess process;
   process.setWorkingDirectory(dir);
@@ -17,8 +15,6 @@ void RunOpenSSL(const QString& dir, const QStringList& args) {
     throw std::runtime_error("openssl failed: " + process.readAllStandardError().toStdString());
   }
 }
-
-}  // namespace
 
 TestCertificates::TestCertificates(const std::string& serverName) {
   const QString dir = dir_.path();

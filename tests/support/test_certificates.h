@@ -2,10 +2,15 @@
 // A throw-away certificate authority and server certificate for TLS tests,
 // made with the openssl command in a temporary folder.
 
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <string>
 
 namespace qb::test {
+
+// Runs the openssl command in the folder; raises when it fails.
+void RunOpenSSL(const QString& dir, const QStringList& args);
 
 class TestCertificates {
  public:

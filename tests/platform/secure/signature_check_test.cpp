@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
+
+#include "support/test_certificates.h"
 
 namespace qb {
 namespace {
@@ -26,13 +27,7 @@ class SignatureCheckTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& content) const {
     std::ofstream(Path(name), std::ios::binary) << content;
   }
-  void OpenSsl(const QStringList& args) const {
-    QProcess process;
-    process.setWorkingDirectory(dir_.path());
-    process.start("openssl", args);
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  }
+  void OpenSsl(const QStringList& args) const { test::RunOpenSSL(dir_.path(), args); }
   void MakePublisher(const QString& name) const {
     OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=" + name,
              "-keyout", name + ".key", "-out", name + ".pem"});

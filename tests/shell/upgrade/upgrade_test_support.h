@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_certificates.h"
+
 namespace qb::test {
 
 inline std::string ReadBytes(const std::string& fileName) {
@@ -67,13 +69,7 @@ class Publisher {
 
  private:
   std::string Path(const QString& name) const { return dir_.filePath(name).toStdString(); }
-  void Run(const QStringList& args) const {
-    QProcess process;
-    process.setWorkingDirectory(dir_.path());
-    process.start("openssl", args);
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  }
+  void Run(const QStringList& args) const { RunOpenSSL(dir_.path(), args); }
 
   QTemporaryDir dir_;
   QString name_;
