@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
+
+#include "support/scoped_env.h"
 
 namespace qb {
 namespace {
@@ -16,20 +18,17 @@ namespace {
 class ShellExecuteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     const std::string bin = bin_.path().toStdString();
     std::ofstream(bin + "/xdg-open")
         << "#!/bin/sh\necho \"$(pwd)|$*\" > '" << bin << "/call'\nexit ${FAKE_EXIT:-0}\n";
     QFile::setPermissions(bin_.filePath("xdg-open"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setenv("PATH", (bin + ":/bin:/usr/bin").c_str(), 1);
+    path_ = std::make_unique<test::ScopedEnv>("PATH",
+                                              QByteArray::fromStdString(bin + ":/bin:/usr/bin"));
     file_ = files_.filePath("package.msi").toStdString();
     std::ofstream(file_) << "package";
   }
-  void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    unsetenv("FAKE_EXIT");
-  }
+  void TearDown() override { path_.reset(); }
   std::string Call() const {
     std::ifstream in(bin_.filePath("call").toStdString());
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -38,7 +37,8 @@ class ShellExecuteTest : public ::testing::Test {
   QTemporaryDir bin_;
   QTemporaryDir files_;
   std::string file_;
-  std::string oldPath_;
+  std::unique_ptr<test::ScopedEnv> path_;
+  test::ScopedEnv exitCode_{"FAKE_EXIT", "0"};
 };
 
 TEST_F(ShellExecuteTest, HandsTheFileOverAndMapsTheOutcome) {
@@ -48,7 +48,7 @@ TEST_F(ShellExecuteTest, HandsTheFileOverAndMapsTheOutcome) {
   for (auto [exitCode, result] :
        {std::pair{"2", SE_ERR_FNF}, std::pair{"3", SE_ERR_NOASSOC},
         std::pair{"4", SE_ERR_ACCESSDENIED}, std::pair{"1", SE_ERR_NOASSOC}}) {
-    setenv("FAKE_EXIT", exitCode, 1);
+    qputenv("FAKE_EXIT", exitCode);
     EXPECT_EQ(ShellExecute("runas", file_, files_.path().toStdString()), result) << exitCode;
   }
 }

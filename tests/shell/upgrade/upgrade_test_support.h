@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "support/test_certificates.h"
 
 namespace qb::test {
@@ -80,7 +80,7 @@ class Publisher {
 // "exits" (0 when none).
 class FakeOpener {
  public:
-  FakeOpener() : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+  FakeOpener() : path_("PATH", (dir_.path() + ":" + qgetenv("PATH")).toUtf8()) {
     const std::string dir = dir_.path().toStdString();
     const std::string script = dir + "/xdg-open";
     std::ofstream(script) << "#!/bin/sh\n"
@@ -91,9 +91,7 @@ class FakeOpener {
                           << "exit ${code:-0}\n";
     QFile::setPermissions(QString::fromStdString(script),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setenv("PATH", (dir + ":" + oldPath_).c_str(), 1);
   }
-  ~FakeOpener() { setenv("PATH", oldPath_.c_str(), 1); }
 
   void SetExits(const std::string& lines) const { WriteBytes(Path("exits"), lines); }
   // "<working folder>|<arguments>" per call.
@@ -110,7 +108,7 @@ class FakeOpener {
   std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
 
   QTemporaryDir dir_;
-  std::string oldPath_;
+  ScopedEnv path_;
 };
 
 }  // namespace qb::test
