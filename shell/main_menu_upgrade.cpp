@@ -76,8 +76,10 @@ void TMainMenuForm::tmrDownloadTimer() {
 }
 
 void TMainMenuForm::ServerVersionTerminated(TGetServerVersionThread& thread) {
-  // A failure (no session yet, no server) waits for the next tick.
-  if (!thread.Failed && IsLaterVersion(thread.DownloadedServerVersion, thread.ServerVersion)) {
+  // A failure (no session yet, no server) waits for the next tick. Told once,
+  // even when a slow check overlapped the next one.
+  if (!thread.Failed && !ServerUpgradeSeen &&
+      IsLaterVersion(thread.DownloadedServerVersion, thread.ServerVersion)) {
     ServerUpgradeSeen = true;
     PostMessage(Handle(), WM_SERVERUPGRADEDOWNLOADED);
   }
