@@ -114,18 +114,13 @@ TEST_F(SMapiSessionTest, ResolutionAndSendFailuresNameTheCode) {
 class DesktopClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     const std::string script = bin_.path().toStdString() + "/xdg-email";
     std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
                           << bin_.path().toStdString() << "/args\"\nexit ${FAKE_EXIT:-0}\n";
     QFile::setPermissions(QString::fromStdString(script),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    setenv("PATH", (bin_.path().toStdString() + ":" + oldPath_).c_str(), 1);
   }
-  void TearDown() override {
-    setenv("PATH", oldPath_.c_str(), 1);
-    unsetenv("FAKE_EXIT");
-  }
+  void TearDown() override { unsetenv("FAKE_EXIT"); }
   std::string Args() const {
     std::ifstream in(bin_.path().toStdString() + "/args");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -133,7 +128,7 @@ class DesktopClientTest : public ::testing::Test {
 
   ConfigHome home_;
   QTemporaryDir bin_;
-  std::string oldPath_;
+  ScopedEnv path_{"PATH", bin_.path().toUtf8() + ":" + qgetenv("PATH")};
   SimpleProviderScope scope_{std::make_unique<TDesktopMailClient>()};
 };
 
