@@ -18,6 +18,7 @@
 #include "platform/ui/post_message.h"
 #include "shell/controls/widget_test_helpers.h"
 #include "shell/main_menu_form.h"
+#include "shell/message_window.h"
 #include "shell/page_frame.h"
 #include "shell/page_registry.h"
 #include "support/event_loop.h"
@@ -91,22 +92,6 @@ class TTestPage : public TPageFrame {
  private:
   void Log(const std::string& call) {
     PageLog().push_back("Page " + std::to_string(N) + ":" + call);
-  }
-};
-
-class TMessageWindow : public QMainWindow {
- public:
-  TMessageWindow() : Area(new QMdiArea(this)) { setCentralWidget(Area); }
-  QMdiArea* Area;
-  std::vector<unsigned> Messages;
-
- protected:
-  bool event(QEvent* event) override {
-    if (TWinMsgEvent* message = AsWinMsg(event)) {
-      Messages.push_back(message->Msg());
-      return true;
-    }
-    return QMainWindow::event(event);
   }
 };
 

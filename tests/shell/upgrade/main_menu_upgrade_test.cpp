@@ -16,6 +16,7 @@
 #include "platform/ui/post_message.h"
 #include "platform/ui/window_messages.h"
 #include "shell/main_menu_form.h"
+#include "shell/message_window.h"
 #include "shell/modal_script.h"
 #include "shell/page_registry.h"
 #include "shell/upgrade/download_thread.h"
@@ -31,23 +32,6 @@ namespace {
 constexpr char kInstallQuestion[] =
     "Version 9.0.0.0 has been downloaded\nand is ready to install.\n\n"
     "Do you want to install it now?";
-
-// The main window: hosts the menu and records what is posted to it.
-class MessageWindow : public QMainWindow {
- public:
-  MessageWindow() : Area(new QMdiArea(this)) { setCentralWidget(Area); }
-  QMdiArea* Area;
-  std::vector<unsigned> Messages;
-
- protected:
-  bool event(QEvent* event) override {
-    if (TWinMsgEvent* message = AsWinMsg(event)) {
-      Messages.push_back(message->Msg());
-      return true;
-    }
-    return QMainWindow::event(event);
-  }
-};
 
 void Press(QWidget* modal, QMessageBox::StandardButton button) {
   auto* box = qobject_cast<QMessageBox*>(modal);
@@ -71,7 +55,7 @@ class MainMenuUpgradeTest : public test::LiveServerTest {
     LogOn();
     DownloadTimerIntervals() = {20, 100};
     WriteSettingString("Settings", "UpgradePublisherCertificate", publisher_.Certificate(), "");
-    window_ = std::make_unique<MessageWindow>();
+    window_ = std::make_unique<test::TMessageWindow>();
     window_->resize(900, 600);
   }
   void TearDown() override {
@@ -112,7 +96,7 @@ class MainMenuUpgradeTest : public test::LiveServerTest {
   TPageRegistry registry_;
   test::Publisher publisher_{"publisher"};
   test::FakeOpener opener_;
-  std::unique_ptr<MessageWindow> window_;
+  std::unique_ptr<test::TMessageWindow> window_;
 };
 
 TEST_F(MainMenuUpgradeTest, DownloadsANewerPackageOffersItAndStartsTheVerifiedInstaller) {
@@ -163,7 +147,7 @@ TEST_F(MainMenuUpgradeTest, NoLeavesThePackageAndStopsTheChecksForTheRun) {
 
   // The next run asks again.
   window_.reset();
-  window_ = std::make_unique<MessageWindow>();
+  window_ = std::make_unique<test::TMessageWindow>();
   Server().Packages().SetDownloadedServerVersion("");
   Publish("older", "1.0.0.0");
   script.Then(Answer(QMessageBox::No));
@@ -242,7 +226,7 @@ TEST_F(MainMenuUpgradeTest, RetriesWithRunasWhenRefusedAndReportsAFailure) {
     test::FakeOpener opener;
     opener.SetExits(c.exits);
     Downloaded(publisher_.SignedPackage("installer"));
-    window_ = std::make_unique<MessageWindow>();
+    window_ = std::make_unique<test::TMessageWindow>();
     test::ModalScript script;
     script.Then(Answer(QMessageBox::Yes));
     if (!c.box.empty()) {
@@ -320,7 +304,7 @@ TEST_F(MainMenuDownloadTest, ANewerOfferStopsTheDownloadAndTheNextTickFetchesIt)
 TEST_F(MainMenuDownloadTest, ClosingDuringADownloadStopsItFirst) {
   Publish(published_, "9.0.0.0");
   for (bool mainWindow : {false, true}) {
-    window_ = std::make_unique<MessageWindow>();
+    window_ = std::make_unique<test::TMessageWindow>();
     QPointer<TMainMenuForm> form = CreateMenu();
     StartStuckDownload(form, "9.0.0.0");
     if (mainWindow) {
@@ -346,7 +330,7 @@ TEST_F(MainMenuDownloadTest, ResumesAcrossRunsAndRestartsAFileThatIsNotThePackag
   };
   for (const Case& c : {Case{"partial chunk", published_.substr(0, 1500)},
                         Case{"longer than the package", published_ + std::string(1024, 'x')}}) {
-    window_ = std::make_unique<MessageWindow>();
+    window_ = std::make_unique<test::TMessageWindow>();
     test::WriteBytes(UpgradePackageFileName(), c.leftOver);
     WriteSettingString("Downloads", "QuillabyInProgress", "9.0.0.0", "");
     WriteSettingString("Downloads", "QuillabyVersion", "", "");
