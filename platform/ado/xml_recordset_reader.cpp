@@ -1,6 +1,13 @@
 // Reads the XML persistence format: s:Schema with one s:AttributeType per
 // column, then rs:data with z:row elements (and the rs:insert, rs:update and
 // rs:delete blocks of a recordset saved with pending changes).
+//
+// The schema is small and read from a parsed tree; the rows are many and read
+// with a tag scanner straight from the bytes. The tree is parsed from the
+// document with the rows cut out, so it still checks everything around them.
+// Documents the scanner is not sure of (another encoding, a DOCTYPE, any
+// error) go the long way: the whole document parsed, rs:data printed plainly
+// from the tree and scanned. Errors thus always come from that way.
 
 #include <pugixml.hpp>
 
@@ -14,6 +21,7 @@
 
 #include "platform/ado/persisted_recordset.h"
 #include "platform/ado/xml_schema_types.h"
+#include "platform/ado/xml_tag_scanner.h"
 #include "platform/ado/xml_value_codec.h"
 
 namespace qb {
@@ -21,22 +29,21 @@ namespace qb {
 namespace {
 
 [[noreturn]] void Fail(const std::string& detail) {
-  throw ERecordsetLoadError("Recordset cannot be created. Source XML is incomplete or invalid: " +
-                            detail);
+  FailXmlSource(detail);
 }
 
 // Qualified names of the elements and attributes, built from the prefixes
 // the document declares for the format's namespaces.
 struct Names {
-  explicit Names(const pugi::xml_node& root) {
+  explicit Names(const std::vector<XmlAttr>& rootAttrs) {
     std::string s = "s", dt = "dt", rs = "rs", z = "z";
-    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
-      const std::string_view name = a.name();
+    for (const XmlAttr& a : rootAttrs) {
+      const std::string_view name = a.name;
       if (name != "xmlns" && name.substr(0, 6) != "xmlns:") {
         continue;
       }
       const std::string prefix(name.size() > 6 ? name.substr(6) : std::string_view());
-      const std::string_view uri = a.value();
+      const std::string_view uri = a.value;
       if (uri == kSchemaNamespace) {
         s = prefix;
       } else if (uri == kDatatypeNamespace) {
@@ -85,22 +92,6 @@ struct Column {
   Variant::Type storage = Variant::Type::String;
   int number = 0;
 };
-
-// Names are short: an inline loop beats a library call per attribute.
-inline bool SameName(const char* name, const std::string& expected) {
-  const size_t n = expected.size();
-  const char* e = expected.data();
-  for (size_t i = 0; i < n; ++i) {
-    if (name[i] != e[i]) {
-      return false;
-    }
-  }
-  return name[n] == '\0';
-}
-
-bool Is(const pugi::xml_node& node, const std::string& name) {
-  return SameName(node.name(), name);
-}
 
 // The attribute from the s:datatype child, else from the AttributeType itself.
 pugi::xml_attribute TypeAttr(const pugi::xml_node& type, const pugi::xml_node& datatype,
@@ -159,6 +150,27 @@ Column ReadColumn(const pugi::xml_node& type, const Names& n) {
   return c;
 }
 
+// Names are short: an inline loop beats a library call per attribute.
+inline bool SameName(std::string_view name, const std::string& expected) {
+  if (name.size() != expected.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != expected[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<XmlAttr> AttributesOf(const pugi::xml_node& node) {
+  std::vector<XmlAttr> attrs;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    attrs.push_back({a.name(), a.value()});
+  }
+  return attrs;
+}
+
 class RowReader {
  public:
   RowReader(const std::vector<Column>& columns, const Names& names)
@@ -169,20 +181,20 @@ class RowReader {
   }
 
   // Appends one row, Null where the row has no attribute.
-  void Append(const pugi::xml_node& row, std::vector<Variant>& values) const {
+  void Append(const std::vector<XmlAttr>& row, std::vector<Variant>& values) const {
     const size_t base = values.size();
     size_t next = 0;
-    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-      const size_t col = ColumnOf(a.name(), next, false, nullptr);
+    for (const XmlAttr& a : row) {
+      const size_t col = ColumnOf(a.name, next, false);
       if (col >= next) {
         for (; next < col; ++next) {
           values.emplace_back(Variant::Null());
         }
         values.emplace_back();
-        Parse(col, a.value(), values.back());
+        Parse(col, a.value, values.back());
         next = col + 1;
       } else {
-        Parse(col, a.value(), values[base + col]);
+        Parse(col, a.value, values[base + col]);
       }
     }
     for (; next < columns_.size(); ++next) {
@@ -191,15 +203,15 @@ class RowReader {
   }
 
   // Overlays the row's attributes on one row's values.
-  void Overlay(const pugi::xml_node& row, Variant* values, bool allowForceNull) const {
+  void Overlay(const std::vector<XmlAttr>& row, Variant* values, bool allowForceNull) const {
     size_t next = 0;
-    for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-      const size_t col = ColumnOf(a.name(), next, allowForceNull, &a);
+    for (const XmlAttr& a : row) {
+      const size_t col = ColumnOf(a.name, next, allowForceNull);
       if (col == kForceNull) {
-        ForceNull(a.value(), values);
+        ForceNull(a.value, values);
         continue;
       }
-      Parse(col, a.value(), values[col]);
+      Parse(col, a.value, values[col]);
       next = col + 1;
     }
   }
@@ -207,22 +219,25 @@ class RowReader {
  private:
   static constexpr size_t kForceNull = static_cast<size_t>(-1);
 
-  size_t ColumnOf(const char* name, size_t next, bool allowForceNull,
-                  const pugi::xml_attribute* attr) const {
-    if (next < columns_.size() && SameName(name, columns_[next].xmlName)) {
-      return next;
+  // Rows name their columns in schema order, leaving out the Nulls: look
+  // ahead first, then anywhere.
+  size_t ColumnOf(std::string_view name, size_t next, bool allowForceNull) const {
+    for (size_t i = next; i < columns_.size(); ++i) {
+      if (SameName(name, columns_[i].xmlName)) {
+        return i;
+      }
     }
-    auto it = byXmlName_.find(name);
+    auto it = byXmlName_.find(std::string(name));
     if (it != byXmlName_.end()) {
       return static_cast<size_t>(it->second);
     }
-    if (allowForceNull && attr != nullptr && names_.rsForceNull == name) {
+    if (allowForceNull && name == names_.rsForceNull) {
       return kForceNull;
     }
     Fail("a row has the attribute '" + std::string(name) + "', which names no field");
   }
 
-  void Parse(size_t col, const char* text, Variant& out) const {
+  void Parse(size_t col, std::string_view text, Variant& out) const {
     const Column& c = columns_[col];
     if (!ParseXmlValue(c.def, c.storage, c.binary, text, out)) {
       Fail("'" + std::string(text) + "' is not a value of field '" + c.def.name + "' (" +
@@ -250,6 +265,90 @@ class RowReader {
   const Names& names_;
   std::unordered_map<std::string, int> byXmlName_;
 };
+
+// A row kept while its rs:update block is read on.
+class KeptRow {
+ public:
+  bool Found() const { return found_; }
+  void Keep(const std::vector<XmlAttr>& attrs) {
+    found_ = true;
+    for (const XmlAttr& a : attrs) {
+      texts_.emplace_back(a.name, a.value);
+    }
+  }
+  std::vector<XmlAttr> Attributes() const {
+    std::vector<XmlAttr> attrs;
+    for (const auto& [name, value] : texts_) {
+      attrs.push_back({name, value});
+    }
+    return attrs;
+  }
+
+ private:
+  bool found_ = false;
+  std::vector<std::pair<std::string, std::string>> texts_;
+};
+
+struct Rows {
+  const Names& n;
+  const std::string& rowName;
+  const RowReader& reader;
+  size_t width;
+  std::vector<Variant> values;
+};
+
+// An rs:update block: its current row laid over the row in its rs:original.
+void ReadUpdate(XmlTagScanner& s, Rows& rows) {
+  KeptRow before, after;
+  bool seenOriginal = false;
+  while (s.Next() == XmlTagScanner::Token::Start) {
+    if (!after.Found() && s.Name() == rows.rowName) {
+      after.Keep(s.Attributes());
+    }
+    if (seenOriginal || s.Name() != rows.n.original) {
+      s.SkipContent();
+      continue;
+    }
+    seenOriginal = true;
+    while (s.Next() == XmlTagScanner::Token::Start) {
+      if (!before.Found() && s.Name() == rows.rowName) {
+        before.Keep(s.Attributes());
+      }
+      s.SkipContent();
+    }
+  }
+  if (!before.Found() || !after.Found()) {
+    Fail("an rs:update block lacks its original or its current row");
+  }
+  rows.reader.Append(before.Attributes(), rows.values);
+  rows.reader.Overlay(after.Attributes(), rows.values.data() + rows.values.size() - rows.width,
+                      true);
+}
+
+// The content of rs:data, the scanner just past its start tag.
+void ReadData(XmlTagScanner& s, Rows& rows) {
+  while (s.Next() == XmlTagScanner::Token::Start) {
+    const std::string_view name = s.Name();
+    if (name == rows.rowName) {
+      rows.reader.Append(s.Attributes(), rows.values);
+      s.SkipContent();
+    } else if (name == rows.n.insert) {
+      while (s.Next() == XmlTagScanner::Token::Start) {
+        if (s.Name() != rows.rowName) {
+          Fail("unexpected element <" + std::string(s.Name()) + "> among the rows");
+        }
+        rows.reader.Append(s.Attributes(), rows.values);
+        s.SkipContent();
+      }
+    } else if (name == rows.n.update) {
+      ReadUpdate(s, rows);
+    } else if (name == rows.n.remove) {
+      s.SkipContent();
+    } else {
+      Fail("unexpected element <" + std::string(name) + "> in rs:data");
+    }
+  }
+}
 
 std::vector<Column> ReadSchema(const pugi::xml_node& root, const Names& n, std::string& rowName) {
   const pugi::xml_node schema = root.child(n.schema.c_str());
@@ -286,73 +385,123 @@ std::vector<Column> ReadSchema(const pugi::xml_node& root, const Names& n, std::
   return columns;
 }
 
-}  // namespace
+// Reads the rows with the scanner just past the start tag of rs:data.
+std::unique_ptr<Recordset> ReadRecordset(std::vector<Column> columns, const std::string& rowName,
+                                         const Names& n, XmlTagScanner& scanner, size_t sizeHint) {
+  const RowReader reader(columns, n);
+  Rows rows{n, rowName, reader, columns.size(), {}};
+  // A guess at the number of values (about sixteen bytes each with the usual
+  // names) that saves a walk over the rows; the vector still grows if short.
+  rows.values.reserve(sizeHint / 16 + columns.size());
+  ReadData(scanner, rows);
 
-std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes) {
-  if (bytes.empty()) {
-    Fail("the stream is empty");
+  std::vector<FieldDef> defs;
+  defs.reserve(columns.size());
+  for (Column& c : columns) {
+    defs.push_back(std::move(c.def));
   }
+  return std::make_unique<Recordset>(
+      std::make_shared<const RecordsetData>(std::move(defs), std::move(rows.values)));
+}
+
+// The quick way: the tree holds the document without the content of rs:data,
+// which the scanner reads in place. nullptr when the tree does not agree with
+// the scanner about where rs:data is, or the document is not UTF-8.
+std::unique_ptr<Recordset> LoadScanningRows(std::string_view bytes) {
+  XmlTagScanner scanner(bytes);
+  scanner.ReadRoot();
+  if (scanner.SelfClosing()) {
+    return nullptr;
+  }
+  const size_t rootStart = scanner.TagStart();
+  const std::string rootName(scanner.Name());
+  const std::string dataName = Names(scanner.Attributes()).data;
+  for (;;) {
+    if (scanner.Next() == XmlTagScanner::Token::End) {
+      return nullptr;
+    }
+    if (scanner.Name() == dataName) {
+      break;
+    }
+    scanner.SkipContent();
+  }
+  const size_t dataStart = scanner.TagStart();
+
+  std::string head(bytes.substr(0, scanner.Position()));
+  if (!scanner.SelfClosing()) {
+    head += "</" + dataName + ">";
+  }
+  head += "</" + rootName + ">";
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(head.data(), head.size());
+  if (!parsed || parsed.encoding != pugi::encoding_utf8) {
+    return nullptr;
+  }
+  const pugi::xml_node root = doc.document_element();
+  const Names n(AttributesOf(root));
+  const pugi::xml_node data = root.child(n.data.c_str());
+  if (root.offset_debug() != static_cast<ptrdiff_t>(rootStart + 1) || !data ||
+      data.offset_debug() != static_cast<ptrdiff_t>(dataStart + 1)) {
+    return nullptr;
+  }
+  std::string rowName;
+  std::vector<Column> columns = ReadSchema(root, n, rowName);
+  std::unique_ptr<Recordset> rs =
+      ReadRecordset(std::move(columns), rowName, n, scanner, bytes.size());
+
+  // What follows rs:data, checked in the same place: inside the root.
+  std::string tail = "<" + rootName + ">";
+  tail += bytes.substr(scanner.Position());
+  pugi::xml_document rest;
+  if (!rest.load_buffer(tail.data(), tail.size())) {
+    return nullptr;
+  }
+  return rs;
+}
+
+struct StringWriter : pugi::xml_writer {
+  void write(const void* data, size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
+  std::string text;
+};
+
+// The long way: the whole document parsed, rs:data printed again as plain
+// UTF-8 and scanned.
+std::unique_ptr<Recordset> LoadThroughTree(std::string_view bytes) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
   if (!parsed) {
     Fail(std::string(parsed.description()) + " at offset " + std::to_string(parsed.offset));
   }
   const pugi::xml_node root = doc.document_element();
-  const Names n(root);
+  const Names n(AttributesOf(root));
   std::string rowName;
   std::vector<Column> columns = ReadSchema(root, n, rowName);
   const pugi::xml_node data = root.child(n.data.c_str());
   if (!data) {
     Fail("the document has no rs:data");
   }
+  StringWriter printed;
+  data.print(printed, "", pugi::format_raw, pugi::encoding_utf8);
+  XmlTagScanner scanner(printed.text);
+  scanner.Next();
+  return ReadRecordset(std::move(columns), rowName, n, scanner, printed.text.size());
+}
 
-  const size_t width = columns.size();
-  const RowReader reader(columns, n);
-  std::vector<Variant> values;
-  // A guess at the number of values (about sixteen bytes each with the usual
-  // names) that saves a walk over the rows; the vector still grows if short.
-  values.reserve(bytes.size() / 16 + width);
-  auto readRows = [&](const pugi::xml_node& block) {
-    for (pugi::xml_node r = block.first_child(); r; r = r.next_sibling()) {
-      if (r.type() != pugi::node_element) {
-        continue;
-      }
-      if (!Is(r, rowName)) {
-        Fail("unexpected element <" + std::string(r.name()) + "> among the rows");
-      }
-      reader.Append(r, values);
-    }
-  };
+}  // namespace
 
-  for (pugi::xml_node c = data.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) {
-      continue;
-    }
-    if (Is(c, rowName)) {
-      reader.Append(c, values);
-    } else if (Is(c, n.insert)) {
-      readRows(c);
-    } else if (Is(c, n.update)) {
-      const pugi::xml_node original = c.child(n.original.c_str());
-      const pugi::xml_node before = original.child(rowName.c_str());
-      const pugi::xml_node after = c.child(rowName.c_str());
-      if (!before || !after) {
-        Fail("an rs:update block lacks its original or its current row");
-      }
-      reader.Append(before, values);
-      reader.Overlay(after, values.data() + values.size() - width, true);
-    } else if (!Is(c, n.remove)) {
-      Fail("unexpected element <" + std::string(c.name()) + "> in rs:data");
-    }
+std::unique_ptr<Recordset> LoadRecordsetXml(std::string_view bytes) {
+  if (bytes.empty()) {
+    Fail("the stream is empty");
   }
-
-  std::vector<FieldDef> defs;
-  defs.reserve(width);
-  for (Column& c : columns) {
-    defs.push_back(std::move(c.def));
+  std::unique_ptr<Recordset> rs;
+  try {
+    rs = LoadScanningRows(bytes);
+  } catch (const ERecordsetLoadError&) {
+    // Told below, the long way, as the whole document's parser sees it.
   }
-  return std::make_unique<Recordset>(
-      std::make_shared<const RecordsetData>(std::move(defs), std::move(values)));
+  return rs ? std::move(rs) : LoadThroughTree(bytes);
 }
 
 }  // namespace qb

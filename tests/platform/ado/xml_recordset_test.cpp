@@ -299,3 +299,128 @@ TEST(XmlRecordset, MalformedInputRaisesAClearError) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+const char kRowsHead[] =
+    "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+    "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+    "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+    "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+    "<s:AttributeType name='ID' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>"
+    "<s:AttributeType name='T' rs:number='2'><s:datatype dt:type='string'/></s:AttributeType>"
+    "</s:ElementType></s:Schema>";
+
+std::string RowsDoc(const std::string& data, const std::string& tail = "</xml>") {
+  return kRowsHead + data + tail;
+}
+
+std::string Utf16Le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// "ID=T|" per row, T in brackets to show spaces.
+std::string Rows(Recordset& rs) {
+  std::string seen;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    seen += VarToStr(rs.Fields()["ID"].Value()) + "=[" + VarToStr(rs.Fields()["T"].Value()) + "]|";
+  }
+  return seen;
+}
+
+TEST(XmlRecordset, RowTextsReadAsAnXmlParserGivesThem) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::string rows;
+  };
+  const std::string plain = "<rs:data><z:row ID='1' T='a'/></rs:data>";
+  const Case cases[] = {
+      {"references",
+       RowsDoc("<rs:data><z:row ID='1' T='&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&#xe9;&#x20AC;"
+               "&#128512;'/></rs:data>"),
+       "1=[&<>\"'AB\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80]|"},
+      {"line breaks and tabs written raw become spaces, written as references stay",
+       RowsDoc("<rs:data><z:row ID='1' T=\"a\tb\r\nc\rd\ne 'q'&#13;&#10;&#9;\"/></rs:data>"),
+       "1=[a b c d e 'q'\r\n\t]|"},
+      {"an ampersand that starts no reference stays as written",
+       RowsDoc("<rs:data><z:row ID='1' T='a & b &#X41; &#; &bogus;'/></rs:data>"),
+       "1=[a & b &#X41; &#; &bogus;]|"},
+      {"a NUL by reference ends the text",
+       RowsDoc("<rs:data><z:row ID='1' T='ab&#0;cd'/></rs:data>"), "1=[ab]|"},
+      {"bytes that are not UTF-8 pass through",
+       RowsDoc("<rs:data><z:row ID='1' T='\xC3(\xFF\xFE'/></rs:data>"), "1=[\xC3(\xFF\xFE]|"},
+      {"comments, CDATA, text and children among the rows",
+       RowsDoc("<rs:data><!-- <z:row ID='8'/> --><z:row ID='1' T='a'><x y='1'>t</x></z:row>"
+               "<![CDATA[<z:row ID='9'/>]]>text<z:row ID='2'/></rs:data>"),
+       "1=[a]|2=[]|"},
+      {"spaces inside tags", RowsDoc("<rs:data ><z:row  ID = \"1\"\tT='a' /></rs:data >"),
+       "1=[a]|"},
+      {"empty rs:data", RowsDoc("<rs:data/>"), ""},
+      {"UTF-8 byte order mark and declaration",
+       "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><!-- saved -->" + RowsDoc(plain),
+       "1=[a]|"},
+      {"declared ISO-8859-1",
+       "<?xml version='1.0' encoding='ISO-8859-1'?>" +
+           RowsDoc("<rs:data><z:row ID='1' T='caf\xE9'/></rs:data>"),
+       "1=[caf\xC3\xA9]|"},
+      {"a DOCTYPE", "<!DOCTYPE xml>" + RowsDoc(plain), "1=[a]|"},
+      {"UTF-16", Utf16Le(RowsDoc(plain)), "1=[a]|"},
+      {"the schema after the rows",
+       std::string(kRowsHead).substr(0, std::string(kRowsHead).find("<s:Schema")) + plain +
+           std::string(kRowsHead).substr(std::string(kRowsHead).find("<s:Schema")) + "</xml>",
+       "1=[a]|"},
+      {"elements and comments after rs:data",
+       RowsDoc(plain, "<rs:data><z:row ID='7'/></rs:data><!-- x --></xml>\n<!-- end -->\n"),
+       "1=[a]|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rs = LoadRecordset(c.xml);
+    EXPECT_EQ(Rows(*rs), c.rows);
+  }
+}
+
+TEST(XmlRecordset, MalformedRowsRaise) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "<rs:data><z:row ID=1/></rs:data></xml>",
+      "<rs:data><z:row ID/></rs:data></xml>",
+      "<rs:data><z:row ID='1'T='a'/></rs:data></xml>",
+      "<rs:data><z:row ID='1' T='a/></rs:data></xml>",
+      "<rs:data><z:row ID='1' T=\"a'/></rs:data></xml>",
+      "<rs:data><z:row ID='1'></z:rows></rs:data></xml>",
+      "<rs:data><z:row ID='1'></rs:data></xml>",
+      "<rs:data><z:row ID='1'/><!-- open</rs:data></xml>",
+      "<rs:data><z:row ID='1'/><![CDATA[ open</rs:data></xml>",
+      "<rs:data><z:row ID='1'/><z:row ID='2' T='a\0b'/></rs:data></xml>"s,
+      "<rs:data><z:row ID='1'/>\0</rs:data></xml>"s,
+      "<rs:data><z:row ID='1'/></rs:data><oops</xml>",
+      "<rs:data><z:row ID='1'/></rs:data></xml><after",
+      "<rs:data><z:row ID='1'/></rs:data></rs:data></xml>",
+  };
+  for (const std::string& rows : cases) {
+    SCOPED_TRACE(rows);
+    EXPECT_THROW(LoadRecordset(kRowsHead + rows), ERecordsetLoadError);
+  }
+}
+
+TEST(XmlRecordset, EveryTruncationOfADocumentRaises) {
+  const std::string xml = RowsDoc(
+      "<rs:data><z:row ID='1' T='a &amp; &#x42;'/><rs:update><rs:original><z:row ID='2'/>"
+      "</rs:original><z:row T='b'/></rs:update></rs:data>");
+  ASSERT_EQ(Rows(*LoadRecordset(xml)), "1=[a & B]|2=[b]|");
+  for (size_t n = 1; n < xml.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_THROW(LoadRecordset(xml.substr(0, n)), ERecordsetLoadError);
+  }
+}
+
+}  // namespace
+}  // namespace qb
