@@ -174,7 +174,7 @@ std::vector<XmlAttr> AttributesOf(const pugi::xml_node& node) {
 class RowReader {
  public:
   RowReader(const std::vector<Column>& columns, const Names& names)
-      : columns_(columns), names_(names) {
+      : columns_(columns), width_(columns.size()), names_(names) {
     for (size_t i = 0; i < columns_.size(); ++i) {
       byXmlName_.emplace(columns_[i].xmlName, static_cast<int>(i));
     }
@@ -197,7 +197,7 @@ class RowReader {
         Parse(col, a.value, values[base + col]);
       }
     }
-    for (; next < columns_.size(); ++next) {
+    for (; next < width_; ++next) {
       values.emplace_back(Variant::Null());
     }
   }
@@ -222,7 +222,7 @@ class RowReader {
   // Rows name their columns in schema order, leaving out the Nulls: look
   // ahead first, then anywhere.
   size_t ColumnOf(std::string_view name, size_t next, bool allowForceNull) const {
-    for (size_t i = next; i < columns_.size(); ++i) {
+    for (size_t i = next; i < width_; ++i) {
       if (SameName(name, columns_[i].xmlName)) {
         return i;
       }
@@ -262,6 +262,7 @@ class RowReader {
   }
 
   const std::vector<Column>& columns_;
+  const size_t width_;
   const Names& names_;
   std::unordered_map<std::string, int> byXmlName_;
 };

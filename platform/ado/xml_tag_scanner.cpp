@@ -69,6 +69,20 @@ void AppendUtf8(std::string& out, uint32_t code) {
   }
 }
 
+inline const char* SpaceEnd(const char* p, const char* end) {
+  while (p < end && Is(*p, kSpace)) {
+    ++p;
+  }
+  return p;
+}
+
+inline const char* NameEnd(const char* p, const char* end) {
+  while (p < end && Is(*p, kNameChar)) {
+    ++p;
+  }
+  return p;
+}
+
 struct Entity {
   std::string_view text;
   char value;
@@ -86,6 +100,11 @@ void FailXmlSource(const std::string& detail) {
 
 void XmlTagScanner::Malformed(const char* what) const {
   FailXmlSource(std::string(what) + " at offset " + std::to_string(pos_));
+}
+
+void XmlTagScanner::MalformedAt(const char* p, const char* what) {
+  pos_ = static_cast<size_t>(p - text_.data());
+  Malformed(what);
 }
 
 void XmlTagScanner::SkipSpace() {
@@ -176,65 +195,50 @@ void XmlTagScanner::SkipContent() {
   }
 }
 
-// Kept to local pointers: this loop reads every attribute of every row.
+// Kept to a local pointer: this loop reads every attribute of every row.
 void XmlTagScanner::ReadStartTag() {
   const char* const begin = text_.data();
   const char* const end = begin + text_.size();
   const char* p = begin + pos_ + 1;
-  auto fail = [&](const char* what) {
-    pos_ = static_cast<size_t>(p - begin);
-    Malformed(what);
-  };
-  auto skipSpace = [&] {
-    while (p < end && Is(*p, kSpace)) {
-      ++p;
-    }
-  };
-  auto readName = [&] {
-    const char* const start = p;
-    if (p == end || !Is(*p, kNameStart)) {
-      fail("a malformed name");
-    }
-    ++p;
-    while (p < end && Is(*p, kNameChar)) {
-      ++p;
-    }
-    return std::string_view(start, static_cast<size_t>(p - start));
-  };
-
-  name_ = readName();
+  const char* start = p;
+  if (p == end || !Is(*p, kNameStart)) {
+    MalformedAt(p, "a malformed name");
+  }
+  p = NameEnd(p + 1, end);
+  name_ = std::string_view(start, static_cast<size_t>(p - start));
   attrs_.clear();
   decodedUsed_ = 0;
   selfClosing_ = false;
   for (;;) {
-    const char* const before = p;
-    skipSpace();
+    start = p;
+    p = SpaceEnd(p, end);
     if (p == end) {
-      fail("the document ends inside a start tag");
+      MalformedAt(p, "the document ends inside a start tag");
     }
     const char c = *p;
-    if (Is(c, kNameStart) && p != before) {
+    if (Is(c, kNameStart) && p != start) {
+      start = p;
+      p = NameEnd(p + 1, end);
       XmlAttr a;
-      a.name = readName();
-      skipSpace();
+      a.name = std::string_view(start, static_cast<size_t>(p - start));
+      p = SpaceEnd(p, end);
       if (p == end || *p != '=') {
-        fail("an attribute without a value");
+        MalformedAt(p, "an attribute without a value");
       }
-      ++p;
-      skipSpace();
+      p = SpaceEnd(p + 1, end);
       if (p == end || (*p != '"' && *p != '\'')) {
-        fail("an unquoted attribute value");
+        MalformedAt(p, "an unquoted attribute value");
       }
       const char quote = *p++;
-      const char* const value = p;
+      start = p;
       while (p < end && !Is(*p, kValueStop)) {
         ++p;
       }
       if (p < end && *p == quote) {
-        a.value = std::string_view(value, static_cast<size_t>(p - value));
+        a.value = std::string_view(start, static_cast<size_t>(p - start));
         ++p;
       } else {
-        pos_ = static_cast<size_t>(value - begin);
+        pos_ = static_cast<size_t>(start - begin);
         a.value = ReadValue(quote);
         p = begin + pos_;
       }
@@ -250,7 +254,7 @@ void XmlTagScanner::ReadStartTag() {
       open_.push_back(name_);
       return;
     } else {
-      fail("a malformed start tag");
+      MalformedAt(p, "a malformed start tag");
     }
   }
 }

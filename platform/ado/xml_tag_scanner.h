@@ -50,6 +50,7 @@ class XmlTagScanner {
 
  private:
   [[noreturn]] void Malformed(const char* what) const;
+  [[noreturn]] void MalformedAt(const char* p, const char* what);
   void ReadStartTag();
   void ReadEndTag();
   std::string_view ReadValue(char quote);
