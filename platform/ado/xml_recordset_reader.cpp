@@ -185,7 +185,8 @@ class RowReader {
     const size_t base = values.size();
     size_t next = 0;
     for (const XmlAttr& a : row) {
-      const size_t col = ColumnOf(a.name, next, false);
+      const size_t col =
+          a.known >= 0 ? static_cast<size_t>(a.known) : ColumnOf(a.name, next, false);
       if (col >= next) {
         for (; next < col; ++next) {
           values.emplace_back(Variant::Null());
@@ -240,9 +241,15 @@ class RowReader {
   void Parse(size_t col, std::string_view text, Variant& out) const {
     const Column& c = columns_[col];
     if (!ParseXmlValue(c.def, c.storage, c.binary, text, out)) {
-      Fail("'" + std::string(text) + "' is not a value of field '" + c.def.name + "' (" +
-           DataTypeName(c.def.type) + ")");
+      NotAValue(c, text);
     }
+  }
+
+  // Apart, so that Parse stays small enough to go inline.
+  [[noreturn]] __attribute__((noinline)) static void NotAValue(const Column& c,
+                                                               std::string_view text) {
+    Fail("'" + std::string(text) + "' is not a value of field '" + c.def.name + "' (" +
+         DataTypeName(c.def.type) + ")");
   }
 
   void ForceNull(std::string_view list, Variant* values) const {
@@ -390,6 +397,11 @@ std::vector<Column> ReadSchema(const pugi::xml_node& root, const Names& n, std::
 std::unique_ptr<Recordset> ReadRecordset(std::vector<Column> columns, const std::string& rowName,
                                          const Names& n, XmlTagScanner& scanner, size_t sizeHint) {
   const RowReader reader(columns, n);
+  std::vector<std::string_view> xmlNames;
+  for (const Column& c : columns) {
+    xmlNames.push_back(c.xmlName);
+  }
+  scanner.SetKnownNames(xmlNames);
   Rows rows{n, rowName, reader, columns.size(), {}};
   // A guess at the number of values (about sixteen bytes each with the usual
   // names) that saves a walk over the rows; the vector still grows if short.

@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ado/ado_error.h"
 
@@ -83,6 +88,77 @@ inline const char* NameEnd(const char* p, const char* end) {
   return p;
 }
 
+// The first byte of a value that is its closing quote or may need decoding.
+// It may stop early (at any control character); a caller that finds no quote
+// there decodes the value from its start.
+inline const char* ValueEnd(const char* p, const char* end, char quote) {
+#if defined(__SSE2__)
+  const __m128i quotes = _mm_set1_epi8(quote);
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i control = _mm_set1_epi8(0x1F);
+  while (end - p >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stop = _mm_cmpeq_epi8(_mm_min_epu8(x, control), x);
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, quotes));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, amp));
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi8(x, lt));
+    const int bits = _mm_movemask_epi8(stop);
+    if (bits != 0) {
+      return p + __builtin_ctz(static_cast<unsigned>(bits));
+    }
+    p += 16;
+  }
+#endif
+  while (p < end && !Is(*p, kValueStop)) {
+    ++p;
+  }
+  return p;
+}
+
+// Equal bytes, compared a word at a time: the names are short.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto half = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (word(a + i) != word(b + i)) {
+        return false;
+      }
+    }
+    return word(a + n - 8) == word(b + n - 8);
+  }
+  if (n >= 4) {
+    return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || !Is(name[0], kNameStart)) {
+    return false;
+  }
+  for (char c : name) {
+    if (!Is(c, kNameChar)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 struct Entity {
   std::string_view text;
   char value;
@@ -121,6 +197,13 @@ void XmlTagScanner::SkipPast(std::string_view terminator, const char* what) {
     Malformed(what);
   }
   pos_ = end + terminator.size();
+}
+
+void XmlTagScanner::SetKnownNames(const std::vector<std::string_view>& names) {
+  known_.clear();
+  for (std::string_view name : names) {
+    known_.push_back(IsPlainName(name) ? name : std::string_view());
+  }
 }
 
 void XmlTagScanner::ReadRoot() {
@@ -209,6 +292,7 @@ void XmlTagScanner::ReadStartTag() {
   attrs_.clear();
   decodedUsed_ = 0;
   selfClosing_ = false;
+  size_t guess = 0;
   for (;;) {
     start = p;
     p = SpaceEnd(p, end);
@@ -218,8 +302,22 @@ void XmlTagScanner::ReadStartTag() {
     const char c = *p;
     if (Is(c, kNameStart) && p != start) {
       start = p;
-      p = NameEnd(p + 1, end);
       XmlAttr a;
+      // A known name matches where the name read in full would be the same:
+      // its bytes, then a character that cannot continue a name.
+      for (size_t k = guess; k < known_.size() && k < guess + 3; ++k) {
+        const std::string_view n = known_[k];
+        if (!n.empty() && static_cast<size_t>(end - p) > n.size() &&
+            SameBytes(p, n.data(), n.size()) && !Is(p[n.size()], kNameChar)) {
+          a.known = static_cast<int>(k);
+          guess = k + 1;
+          p += n.size();
+          break;
+        }
+      }
+      if (a.known < 0) {
+        p = NameEnd(p + 1, end);
+      }
       a.name = std::string_view(start, static_cast<size_t>(p - start));
       p = SpaceEnd(p, end);
       if (p == end || *p != '=') {
@@ -231,9 +329,7 @@ void XmlTagScanner::ReadStartTag() {
       }
       const char quote = *p++;
       start = p;
-      while (p < end && !Is(*p, kValueStop)) {
-        ++p;
-      }
+      p = ValueEnd(p, end, quote);
       if (p < end && *p == quote) {
         a.value = std::string_view(start, static_cast<size_t>(p - start));
         ++p;

@@ -21,6 +21,8 @@ namespace qb {
 struct XmlAttr {
   std::string_view name;
   std::string_view value;
+  // Position of the name in the scanner's known names, or -1.
+  int known = -1;
 };
 
 class XmlTagScanner {
@@ -28,6 +30,11 @@ class XmlTagScanner {
   enum class Token { Start, End };
 
   explicit XmlTagScanner(std::string_view text) : text_(text) {}
+
+  // Names attributes are likely to have, most in this order: matched first,
+  // as whole byte strings, before a name is read character by character.
+  // Names that are not plain XML names are left out.
+  void SetKnownNames(const std::vector<std::string_view>& names);
 
   // Reads the prolog (XML declaration, comments, white space) and the start
   // tag of the root element.
@@ -67,6 +74,7 @@ class XmlTagScanner {
   bool pendingEnd_ = false;
   std::vector<std::string_view> open_;
   std::vector<XmlAttr> attrs_;
+  std::vector<std::string_view> known_;
   // Values of the current tag that are not plain slices of the text; a deque
   // so that views of earlier ones stay valid as it grows.
   std::deque<std::string> decoded_;

@@ -387,6 +387,27 @@ TEST(XmlRecordset, RowTextsReadAsAnXmlParserGivesThem) {
   }
 }
 
+TEST(XmlRecordset, ColumnsWhoseNamesBeginAlikeAreToldApart) {
+  const std::string xml =
+      "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+      "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+      "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema>"
+      "<s:ElementType name='row'><s:AttributeType name='N' dt:type='int'/>"
+      "<s:AttributeType name='N.1' dt:type='int'/><s:AttributeType name='Name' dt:type='int'/>"
+      "</s:ElementType></s:Schema><rs:data><z:row N.1='2' Name='3' N='1'/><z:row Name='6'/>"
+      "<z:row N='7' N.1='8'/></rs:data></xml>";
+  auto rs = LoadRecordset(xml);
+  std::string seen;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    for (int i = 0; i < 3; ++i) {
+      seen += VarToStr(rs->Fields()[i].Value()) + (i < 2 ? "," : "|");
+    }
+  }
+  EXPECT_EQ(seen, "1,2,3|,,6|7,8,|");
+  EXPECT_THROW(LoadRecordset(RowsDoc("<rs:data><z:row ID='1' T2='a'/></rs:data>")),
+               ERecordsetLoadError);
+}
+
 TEST(XmlRecordset, MalformedRowsRaise) {
   using namespace std::string_literals;
   const std::string cases[] = {
