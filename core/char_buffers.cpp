@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/short_string_list.h"
+#include "core/sql_text.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/variant.h"
 
@@ -145,17 +146,7 @@ void QuoteShortStr(std::string& s) {
   if (ShortStrLength(s) + quotes + 2 > kShortStringMax) {
     throw Exception("Quoted string would exceed 255 characters");
   }
-  std::string quoted;
-  quoted.reserve(s.size() + static_cast<size_t>(quotes) + 2);
-  quoted += '\'';
-  for (char c : s) {
-    quoted += c;
-    if (c == '\'') {
-      quoted += '\'';
-    }
-  }
-  quoted += '\'';
-  s = std::move(quoted);
+  s = QuotedStr(s);
 }
 
 bool ShortStrStartsWith(std::string_view prefix, std::string_view s) {

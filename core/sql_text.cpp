@@ -8,10 +8,7 @@ std::string BooleanText(bool b) {
   return b ? "True" : "False";
 }
 
-std::string QuotedStrOrNull(std::string_view s) {
-  if (s.empty()) {
-    return "Null";
-  }
+std::string QuotedStr(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 2);
   out += '\'';
@@ -23,6 +20,10 @@ std::string QuotedStrOrNull(std::string_view s) {
   }
   out += '\'';
   return out;
+}
+
+std::string QuotedStrOrNull(std::string_view s) {
+  return s.empty() ? "Null" : QuotedStr(s);
 }
 
 std::string VariantToShortStr(const Variant& v) {

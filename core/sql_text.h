@@ -12,8 +12,11 @@ namespace qb {
 // "True" or "False".
 std::string BooleanText(bool b);
 
-// "Null" for an empty text, else the text in single quotes with embedded
-// quotes doubled.
+// The text in single quotes with embedded quotes doubled: an SQL string
+// literal.
+std::string QuotedStr(std::string_view s);
+
+// "Null" for an empty text, else QuotedStr of it.
 std::string QuotedStrOrNull(std::string_view s);
 
 // '' for Null, else the value's text cut to 255 characters.

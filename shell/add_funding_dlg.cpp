@@ -22,13 +22,6 @@ namespace {
 
 constexpr int kMaxShortText = 15;
 
-QLineEdit* AddEdit(QWidget* dlg, int id, int maxLength) {
-  auto* e = new QLineEdit(dlg);
-  SetDlgItemId(e, id);
-  e->setMaxLength(maxLength);
-  return e;
-}
-
 }  // namespace
 
 int FillCareTypeCombo(QComboBox* combo, const TLocations& locations, int32_t locationID,
@@ -84,13 +77,13 @@ bool ShowAddFundingDlg(QWidget* owner, TFundingDlgParams& params) {
   SetDlgItemId(location, 103);
   auto* careType = new QComboBox(&dlg);
   SetDlgItemId(careType, 114);
-  QLineEdit* approvalId = AddEdit(&dlg, 107, kMaxShortText);
-  QLineEdit* startDate = AddEdit(&dlg, 105, 10);
+  QLineEdit* approvalId = AddDlgEdit(&dlg, 107, kMaxShortText);
+  QLineEdit* startDate = AddDlgEdit(&dlg, 105, 10);
   TMiniMask* dateMask =
       AttachMiniMask(startDate, QStringLiteral("!#9/#9/0000;1;_"),
                      QStringLiteral("Invalid Approval Date"), QStringLiteral("__/__/____"));
-  QLineEdit* login = AddEdit(&dlg, 109, kMaxShortText);
-  QLineEdit* password = AddEdit(&dlg, 111, kMaxShortText);
+  QLineEdit* login = AddDlgEdit(&dlg, 109, kMaxShortText);
+  QLineEdit* password = AddDlgEdit(&dlg, 111, kMaxShortText);
   password->setEchoMode(QLineEdit::Password);
   auto* advance = new QGroupBox(QStringLiteral("Enrolment Advance"), &dlg);
   auto* advanceLayout = new QHBoxLayout(advance);
@@ -100,7 +93,7 @@ bool ShowAddFundingDlg(QWidget* owner, TFundingDlgParams& params) {
   SetDlgItemId(yes, 117);
   advanceLayout->addWidget(no);
   advanceLayout->addWidget(yes);
-  QLineEdit* places = AddEdit(&dlg, 119, 3);
+  QLineEdit* places = AddDlgEdit(&dlg, 119, 3);
   places->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), places));
   auto* review = new QPushButton(QStringLiteral("Review Session Places"), &dlg);

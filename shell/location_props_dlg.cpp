@@ -33,23 +33,16 @@ QString TrimBelow33(const QString& s) {
   return s.mid(start, end - start);
 }
 
-QLineEdit* AddEdit(QWidget* dlg, int id, int maxLength) {
-  auto* e = new QLineEdit(dlg);
-  SetDlgItemId(e, id);
-  e->setMaxLength(maxLength);
-  return e;
-}
-
 }  // namespace
 
 bool ShowLocationPropsDlg(QWidget* owner, TLocationDlgParams& params, int fontScale) {
   TTemplateDialog dlg(owner, QStringLiteral("Add Location"), TemplateFontSize(fontScale), IDCANCEL);
-  QLineEdit* name = AddEdit(&dlg, 103, 25);
-  QLineEdit* abbrev = AddEdit(&dlg, 105, 4);
-  QLineEdit* postCode = AddEdit(&dlg, 107, 4);
+  QLineEdit* name = AddDlgEdit(&dlg, 103, 25);
+  QLineEdit* abbrev = AddDlgEdit(&dlg, 105, 4);
+  QLineEdit* postCode = AddDlgEdit(&dlg, 107, 4);
   postCode->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), postCode));
-  QLineEdit* crn = AddEdit(&dlg, 109, 12);
+  QLineEdit* crn = AddDlgEdit(&dlg, 109, 12);
   TMiniMask* crnMask =
       AttachMiniMask(crn, QStringLiteral("000-000-000>L;0;_"), QStringLiteral("Invalid CRN"),
                      QStringLiteral("___-___-____"));

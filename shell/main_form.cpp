@@ -21,6 +21,7 @@
 #include "core/scrambler.h"
 #include "core/settings_file.h"
 #include "core/short_string_list.h"
+#include "core/sql_text.h"
 #include "core/version_text.h"
 #include "platform/ado/recordset.h"
 #include "platform/msgbox/message_box.h"
@@ -56,17 +57,6 @@ void Guarded(F&& handler) {
   } catch (const std::exception& e) {
     HandleException(e);
   }
-}
-
-// The text as an SQL string literal, quotes doubled.
-std::string SqlString(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    quoted += c;
-    if (c == '\'')
-      quoted += c;
-  }
-  return quoted + "'";
 }
 
 std::string Cut(const std::string& text, int maxChars) {
@@ -502,7 +492,7 @@ void TMainForm::ApplyMenuBarLockouts() {
   try {
     const std::string sql =
         "SELECT BlockedAction FROM UserLockouts\r\nWHERE (((UserLockouts.AppUser)=" +
-        SqlString(gateway_.UserName()) + ") AND ((UserLockouts.Context)=" + SqlString("MenuBar") +
+        QuotedStr(gateway_.UserName()) + ") AND ((UserLockouts.Context)=" + QuotedStr("MenuBar") +
         "));";
     std::unique_ptr<Recordset> rs = gateway_.GetRecordset(sql);
     for (; !rs->Eof(); rs->MoveNext())

@@ -13,6 +13,7 @@
 #include "core/sql_text.h"
 #include "core/text_helpers.h"
 #include "platform/msgbox/message_box.h"
+#include "platform/rtl/format.h"
 #include "platform/soap/soap_errors.h"
 #include "server/vy_data_module.h"
 #include "shell/add_funding_dlg.h"
@@ -28,33 +29,14 @@ namespace {
 
 constexpr int kMaxScrambledPassword = 30;
 
-std::string Quoted(std::string_view s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c;
-    if (c == '\'') {
-      out += '\'';
-    }
-  }
-  return out + "'";
-}
-
-// Fills each "%s" or "%d" in turn.
-std::string Fill(std::string text, std::initializer_list<std::string> values) {
-  size_t from = 0;
-  for (const std::string& v : values) {
-    size_t at = text.find('%', from);
-    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != 's' &&
-           text[at + 1] != 'd') {
-      at = text.find('%', at + 1);
-    }
-    if (at == std::string::npos) {
-      break;
-    }
-    text.replace(at, 2, v);
-    from = at + v.size();
-  }
-  return text;
+// The fields the funding dialog edits; site and care type are the key.
+void CopyEditedFields(const TFundingDlgParams& params, TApproval& approval) {
+  approval.CCBApprovalId = params.CCBApprovalId;
+  approval.ApprovalDate = params.ApprovalDate;
+  approval.EnrolmentAdvance = params.EnrolmentAdvance;
+  approval.CCMSLoginName = params.CCMSLoginName;
+  approval.CCMSPassword = params.CCMSPassword;
+  approval.Places = params.Places;
 }
 
 std::string N(int32_t n) {
@@ -208,8 +190,8 @@ void TSettingsForm::btnEditLocationClick() {
     return;
   }
   const TLocationRec& edited = params.Location;
-  gateway_.ExecuteSQL("UPDATE Locations SET Location = " + Quoted(LocationName(edited)) +
-                      ", SiteAbbrev = " + Quoted(LocationAbbrev(edited)) +
+  gateway_.ExecuteSQL("UPDATE Locations SET Location = " + QuotedStr(LocationName(edited)) +
+                      ", SiteAbbrev = " + QuotedStr(LocationAbbrev(edited)) +
                       ", PostCode = " + QuotedStrOrNull(LocationPostCode(edited)) +
                       ", RegCarerCRN = " + QuotedStrOrNull(LocationCRN(edited)) +
                       "\r\nWHERE ((Locations.LocationID)=" + N(edited.LocationID) + ");");
@@ -242,12 +224,12 @@ void TSettingsForm::btnAddFundingClick() {
     std::string code = TLocations::CareTypeCode(other->CareType);
     std::string text;
     if (other->LocationID == params.LocationID && other->CareType + params.CareType == 3) {
-      text = Fill(LoadStr(12), {code});
+      text = Format(LoadStr(12), code);
     } else {
       std::string where = other->LocationID == params.LocationID
                               ? std::string("this location")
                               : LocationName(*locations_->FindByID(other->LocationID));
-      text = Fill(LoadStr(13), {code, where});
+      text = Format(LoadStr(13), code, where);
     }
     MsgBoxCaptionId(this, text, 116, MB_ICONWARNING);
     return;
@@ -267,12 +249,7 @@ void TSettingsForm::btnAddFundingClick() {
   auto approval = std::make_unique<TApproval>();
   approval->LocationID = params.LocationID;
   approval->CareType = params.CareType;
-  approval->CCBApprovalId = params.CCBApprovalId;
-  approval->ApprovalDate = params.ApprovalDate;
-  approval->EnrolmentAdvance = params.EnrolmentAdvance;
-  approval->CCMSLoginName = params.CCMSLoginName;
-  approval->CCMSPassword = params.CCMSPassword;
-  approval->Places = params.Places;
+  CopyEditedFields(params, *approval);
   approvals_->Add(std::move(approval));
   FillApprovalsList();
 }
@@ -306,12 +283,12 @@ void TSettingsForm::btnEditFundingClick() {
     if (const TApproval* other = FindApprovalByID(params.CCBApprovalId)) {
       std::string code = TLocations::CareTypeCode(other->CareType);
       if (other->LocationID == approval->LocationID && other->CareType + approval->CareType == 3) {
-        MsgBoxCaptionId(this, Fill(LoadStr(12), {code}), 116, MB_ICONWARNING);
+        MsgBoxCaptionId(this, Format(LoadStr(12), code), 116, MB_ICONWARNING);
       } else {
         std::string where = other->LocationID == approval->LocationID
                                 ? std::string("this location")
                                 : LocationName(*locations_->FindByID(other->LocationID));
-        MsgBoxCaptionId(this, Fill(LoadStr(13), {code, where}), 116, MB_ICONWARNING);
+        MsgBoxCaptionId(this, Format(LoadStr(13), code, where), 116, MB_ICONWARNING);
       }
       return;
     }
@@ -398,12 +375,7 @@ void TSettingsForm::btnEditFundingClick() {
   if (!items.empty()) {
     gateway_.ExecuteSQL("UPDATE Funding SET " + StringsToCommaText(items) + "\r\n" +
                         KeyWhere(*approval));
-    approval->ApprovalDate = params.ApprovalDate;
-    approval->CCBApprovalId = params.CCBApprovalId;
-    approval->EnrolmentAdvance = params.EnrolmentAdvance;
-    approval->CCMSLoginName = params.CCMSLoginName;
-    approval->CCMSPassword = params.CCMSPassword;
-    approval->Places = params.Places;
+    CopyEditedFields(params, *approval);
     FillApprovalsList();
   }
 
@@ -455,7 +427,7 @@ void TSettingsForm::btnDeleteFundingClick() {
     return;
   }
   try {
-    gateway_.ExecuteSQL(Fill(LoadStr(6), {N(approval->LocationID), N(approval->CareType)}));
+    gateway_.ExecuteSQL(Format(LoadStr(6), approval->LocationID, approval->CareType));
   } catch (const std::exception& e) {
     MsgBoxCaptionId(this, e.what(), 261, MB_ICONERROR);
     return;

@@ -1,6 +1,15 @@
 #include "shell/controls/dialog_items.h"
 
+#include <QLineEdit>
+
 namespace qb {
+
+QLineEdit* AddDlgEdit(QWidget* dlg, int id, int maxLength) {
+  auto* edit = new QLineEdit(dlg);
+  SetDlgItemId(edit, id);
+  edit->setMaxLength(maxLength);
+  return edit;
+}
 
 void FocusNextDlgControl(QWidget* from, bool previous) {
   QWidget* w = from;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLineEdit;
+
 namespace qb {
 
 inline QString DlgItemName(int id) {
@@ -13,6 +15,9 @@ inline QString DlgItemName(int id) {
 inline void SetDlgItemId(QWidget* control, int id) {
   control->setObjectName(DlgItemName(id));
 }
+
+// A new edit of the dialog with that identifier and length limit.
+QLineEdit* AddDlgEdit(QWidget* dlg, int id, int maxLength);
 
 template <class T = QWidget>
 T* GetDlgItem(QWidget* dlg, int id) {

@@ -7,7 +7,7 @@
 namespace qb {
 namespace {
 
-TEST(SqlText, QuotedStrOrNull) {
+TEST(SqlText, QuotedStrAndQuotedStrOrNull) {
   const struct {
     const char* text;
     const char* sql;
@@ -23,7 +23,11 @@ TEST(SqlText, QuotedStrOrNull) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QuotedStrOrNull(c.text), c.sql) << c.text;
+    if (*c.text != '\0') {
+      EXPECT_EQ(QuotedStr(c.text), c.sql) << c.text;
+    }
   }
+  EXPECT_EQ(QuotedStr(""), "''");
 }
 
 TEST(SqlText, BooleanText) {
