@@ -266,8 +266,12 @@ std::string GetSpecialFolderPath(int folder) {
   }
 }
 
+std::string SettingsFolder() {
+  return GetSpecialFolderPath(CSIDL_APPDATA) + "/Tessaly";
+}
+
 std::string SettingsFileName() {
-  return GetSpecialFolderPath(CSIDL_APPDATA) + "/Tessaly/vyclient.ini";
+  return SettingsFolder() + "/vyclient.ini";
 }
 
 TSettingsFile::TSettingsFile(std::string fileName) : fileName_(std::move(fileName)) {}

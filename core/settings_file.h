@@ -40,6 +40,9 @@ constexpr int CSIDL_APPDATA = 26;  // the user's application-data (configuration
 // folder is unknown; never falls back to the current directory.
 std::string GetSpecialFolderPath(int folder);
 
+// The folder of the settings file; the program's other per-user files live
+// there too.
+std::string SettingsFolder();
 // The full path of the settings file.
 std::string SettingsFileName();
 

@@ -114,10 +114,6 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
   return c;
 }
 
-QString SettingsFolder() {
-  return QFileInfo(Q(SettingsFileName())).absolutePath();
-}
-
 }  // namespace
 
 TSettingsForm::TSettingsForm(QWidget* owner, TVyDataModule& gateway, int fontScale)
@@ -562,7 +558,7 @@ void TSettingsForm::FillControls() {
   edtMaxDebit_->setText(MoneyText(ud_.HasMaxDebit, ud_.MaxDebit));
   chkPrintToPDF_->setChecked(printInvoicesToPDF_);
 
-  QString signature = SettingsFolder() + QStringLiteral("/signature.bmp");
+  QString signature = Q(SettingsFolder() + "/signature.bmp");
   if (QFileInfo::exists(signature)) {
     imgSignature_->setPixmap(QPixmap(signature));
   }
@@ -670,7 +666,7 @@ void TSettingsForm::btnLoadSignatureClick() {
     return;
   }
   imgSignature_->setPixmap(picture);
-  picture.save(SettingsFolder() + QStringLiteral("/signature.bmp"), "BMP");
+  picture.save(Q(SettingsFolder() + "/signature.bmp"), "BMP");
 }
 
 void TSettingsForm::lblInstructionsClick() {

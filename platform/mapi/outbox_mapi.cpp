@@ -280,8 +280,7 @@ TOutboxMapi::TOutboxMapi(std::string mailFolder)
     : mailFolder_(mailFolder.empty() ? DefaultMailFolder() : std::move(mailFolder)) {}
 
 std::string TOutboxMapi::DefaultMailFolder() {
-  const std::string settings = SettingsFileName();
-  return settings.substr(0, settings.find_last_of('/') + 1) + "Mail";
+  return SettingsFolder() + "/Mail";
 }
 
 std::string TOutboxMapi::OutboxFolder() const {

@@ -16,8 +16,7 @@ std::string SectionName(TRegRoot root, std::string_view path) {
 }  // namespace
 
 std::string RegistryFileName() {
-  const std::string settings = SettingsFileName();
-  return settings.substr(0, settings.find_last_of('/') + 1) + "registry.ini";
+  return SettingsFolder() + "/registry.ini";
 }
 
 bool RegKeyExists(TRegRoot root, std::string_view path) {

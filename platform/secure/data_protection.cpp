@@ -114,7 +114,7 @@ int HexDigit(char c) {
 }  // namespace
 
 std::string DataProtectionKeyFile() {
-  return (std::filesystem::path(SettingsFileName()).parent_path() / "protect.key").string();
+  return (std::filesystem::path(SettingsFolder()) / "protect.key").string();
 }
 
 std::string ProtectData(std::string_view clear) {

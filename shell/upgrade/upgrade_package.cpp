@@ -46,10 +46,6 @@ bool SplitUpgradePackage(std::string_view package, TPackageParts& parts) {
   return true;
 }
 
-std::string SettingsFolder() {
-  return QFileInfo(QString::fromStdString(SettingsFileName())).absolutePath().toStdString();
-}
-
 std::string UpgradePackageFileName() {
   return SettingsFolder() + "/" + kPackageName;
 }

@@ -32,8 +32,6 @@ bool SplitUpgradePackage(std::string_view package, TPackageParts& parts);
 
 // "quillaby.msi" in the folder of the settings file.
 std::string UpgradePackageFileName();
-// The folder of the settings file.
-std::string SettingsFolder();
 // [Settings] UpgradePublisherCertificate; by default
 // "quillaby-publisher.pem" beside the program.
 std::string PublisherCertificateFileName();
