@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "dataserver/backup_runner.h"
+#include "dataserver/lockouts.h"
 #include "dataserver/package_store.h"
 #include "dataserver/payload.h"
 #include "dataserver/service_store.h"
@@ -151,6 +152,42 @@ TEST(Packages, ServedInChunksOf1024Bytes) {
   EXPECT_EQ(packages.Chunk(2, "6.7.0.1")->size(), 1u);
   EXPECT_FALSE(packages.Chunk(3, "6.7.0.1").has_value());
   EXPECT_THROW(packages.Chunk(0, "6.6.0.0"), Exception);
+}
+
+TEST(Lockouts, NamesCompareAsTheClientComparesThem) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  store.CreateService("LOCKS", "Locks");
+  auto service = store.Open("LOCKS");
+  service->Execute(
+      "INSERT INTO UserLockouts (AppUser, Context, BlockedAction) VALUES ('anna', 'MainMenu', "
+      "'btnSessions'), ('anna', 'Customers', 'pgSummary'), ('anna', 'CustomerDisableTabs', "
+      "'pgChildren'), ('ben', 'MenuBar', 'btnSessions')");
+  SqliteDb& db = service->Db();
+  struct Case {
+    const char* user;
+    const char* context;
+    const char* action;
+    bool locked;
+  };
+  const Case menu[] = {{"anna", "MainMenu", "btnSessions", true},
+                       {"ANNA", "MainMenu", "BTNSESSIONS", true},
+                       {"anna", "MainMenu", "btnBookings", false},
+                       {"ben", "MainMenu", "btnSessions", false},
+                       {"anna", "MenuBar", "btnSessions", false}};
+  for (const Case& c : menu) {
+    EXPECT_EQ(IsLockedOut(db, c.user, c.context, c.action), c.locked)
+        << c.user << " " << c.context << " " << c.action;
+  }
+  const Case sheets[] = {{"anna", "", "pgSummary", true},
+                         {"anna", "", "pgChildren", true},
+                         {"anna", "", "PGCHILDREN", false},
+                         {"anna", "", "pgContacts", false},
+                         {"ben", "", "pgSummary", false}};
+  for (const Case& c : sheets) {
+    EXPECT_EQ(IsCustomerSheetLockedOut(db, c.user, c.action), c.locked)
+        << c.user << " " << c.action;
+  }
 }
 
 }  // namespace

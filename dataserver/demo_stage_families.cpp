@@ -1,0 +1,190 @@
+// Demo stage 2, families and children: customers with their contacts and
+// notes, children with their sites and notes.
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "core/day_numbers.h"
+#include "dataserver/demo_stages.h"
+
+namespace qb {
+
+namespace {
+
+const char* const kSurnames[] = {
+    "Smith",    "Jones",    "Williams",     "Brown",    "Wilson",  "Taylor",   "Nguyen",
+    "Johnson",  "Martin",   "White",        "Anderson", "Walker",  "Thompson", "Thomas",
+    "Lee",      "Ryan",     "Robinson",     "Kelly",    "King",    "Harris",   "Davis",
+    "Wright",   "Mitchell", "Campbell",     "Hall",     "Clarke",  "Young",    "Scott",
+    "Edwards",  "Murphy",   "Hughes",       "Patel",    "Chen",    "Singh",    "O'Brien",
+    "McDonald", "Russo",    "Papadopoulos", "Kaur",     "Tran",    "Morgan",   "Bennett",
+    "Cooper",   "Fraser",   "Gallagher",    "Hoang",    "Jackson", "Khan"};
+const char* const kMothers[] = {"Sarah",  "Emma",    "Jessica", "Rebecca", "Melissa", "Rachel",
+                                "Kate",   "Amy",     "Lauren",  "Hannah",  "Priya",   "Mei",
+                                "Sophie", "Natalie", "Olivia",  "Chloe",   "Linh",    "Fatima"};
+const char* const kFathers[] = {"James",  "Michael", "David", "Daniel", "Matthew", "Andrew",
+                                "Chris",  "Ben",     "Luke",  "Sam",    "Raj",     "Wei",
+                                "Thomas", "Nathan",  "Ahmed", "Josh",   "Duc",     "Liam"};
+const char* const kGirls[] = {"Charlotte", "Amelia", "Isla",   "Mia",  "Ava",  "Grace",
+                              "Willow",    "Harper", "Ella",   "Zoe",  "Ruby", "Evie",
+                              "Matilda",   "Ivy",    "Sienna", "Lily", "Aria", "Maya"};
+const char* const kBoys[] = {"Oliver", "Noah",   "Jack",     "Leo",    "William", "Henry",
+                             "Lucas",  "Thomas", "Charlie",  "Hudson", "Archie",  "Oscar",
+                             "Ethan",  "Max",    "Harrison", "Arlo",   "Finn",    "Isaac"};
+const char* const kStreets[] = {"Banksia St", "Wattle Ave",  "Gum Tree Rd", "Ocean Pde",
+                                "Hill St",    "River Rd",    "Station St",  "Park Lane",
+                                "Church St",  "Bay View Tce"};
+const char* const kSuburbs[] = {"Sunnyside 2999", "Riverbend 2998", "Eastwood 2997",
+                                "Hilltop 2996"};
+const char* const kNoteTopics[] = {"Asthma - puffer in bag", "Peanut allergy - EpiPen",
+                                   "Eczema cream after lunch", "Hay fever in spring",
+                                   "Lactose intolerant"};
+const char* const kFamilyNotes[] = {
+    "Prefers contact by e-mail.", "Grandmother collects on Thursdays.",
+    "Direct debit set up at enrolment.", "Asked about vacation care places.",
+    "Court order on file - see director."};
+
+std::string Phone(DemoRandom& rng, const char* prefix) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%s%04d %04d", prefix, rng.Below(10000), rng.Below(10000));
+  return text;
+}
+
+}  // namespace
+
+void DemoFamiliesStage(DemoStageContext& demo) {
+  SqliteDb& db = demo.db;
+  DemoRandom& rng = demo.rng;
+  DemoSummary& summary = demo.summary;
+  const int year = demo.year;
+  const int32_t yearStart = EncodeDayNo(year, 1, 1);
+  SqliteStatement addParent = db.Prepare(
+      "INSERT INTO Parents (ParentID, FamilyName, AccountName, FirstName, LastName, Gender, "
+      "HomePhone, MMobile, HAddress1, HAddress2, MAddress1, MAddress2, EmailAddresses, "
+      "BPAYCustRef, EmailInvoice, InvoiceInterval, RelationshipToChild) VALUES (?, ?, ?, ?, ?, "
+      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)");
+  SqliteStatement addChild = db.Prepare(
+      "INSERT INTO Child (ChildID, ParentID, FirstName, LastName, Sex, Birthdate, Grade, Active, "
+      "IndigenousStatus) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 0)");
+  SqliteStatement addChildLocation =
+      db.Prepare("INSERT INTO ChildLocations (ChildID, LocationID) VALUES (?, ?)");
+  SqliteStatement addContact = db.Prepare(
+      "INSERT INTO Contacts (ContactID, ParentID, ContactName, Relationship, Precedence) VALUES "
+      "(?, ?, ?, ?, ?)");
+  SqliteStatement addDetail = db.Prepare(
+      "INSERT INTO ContactDetails (ContactID, Description, Details, SortOrder) VALUES (?, ?, ?, "
+      "?)");
+  SqliteStatement addParentNote = db.Prepare(
+      "INSERT INTO ParentNotes (NoteID, ParentID, NoteDate, PriorityNote, Notes) VALUES (?, ?, ?, "
+      "?, ?)");
+  SqliteStatement addChildNote = db.Prepare(
+      "INSERT INTO ChildNotes (NoteID, ChildID, NoteDate, Medical, PriorityNote, Topic) VALUES (?, "
+      "?, ?, ?, ?, ?)");
+
+  int childId = 0, contactId = 0, parentNoteId = 0, childNoteId = 0;
+  for (int parentId = 1; parentId <= demo.familyCount; ++parentId) {
+    std::string surname = rng.Pick(kSurnames);
+    std::string mother = rng.Pick(kMothers);
+    std::string father = rng.Pick(kFathers);
+    bool singleFather = rng.Chance(10);
+    std::string first = singleFather ? father : mother;
+    std::string street = std::to_string(1 + rng.Below(180)) + " " + rng.Pick(kStreets);
+    std::string suburb = rng.Pick(kSuburbs);
+    std::string email = first + "." + surname + std::to_string(parentId) + "@example.net";
+    for (char& c : email) {
+      c = c == '\'' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    char ref[16];
+    std::snprintf(ref, sizeof ref, "%06d", 100000 + parentId);
+    addParent.Bind(1, static_cast<int64_t>(parentId))
+        .Bind(2, surname)
+        .Bind(3, first + " " + surname)
+        .Bind(4, first)
+        .Bind(5, surname)
+        .Bind(6, std::string(singleFather ? "M" : "F"))
+        .Bind(7, Phone(rng, "02 "))
+        .Bind(8, Phone(rng, "04"))
+        .Bind(9, street)
+        .Bind(10, suburb)
+        .Bind(11, street)
+        .Bind(12, suburb)
+        .Bind(13, email)
+        .Bind(14, std::string(ref))
+        .Bind(15, static_cast<int64_t>(rng.Chance(70) ? 1 : 0))
+        .Bind(16, std::string(singleFather ? "Father" : "Mother"));
+    addParent.Run();
+    addParent.Reset();
+    ++summary.families;
+
+    int contacts = 1 + rng.Below(2);
+    for (int c = 0; c < contacts; ++c) {
+      ++contactId;
+      bool partner = c == 0 && !singleFather;
+      std::string contactName = partner
+                                    ? father + " " + surname
+                                    : std::string(rng.Pick(kMothers)) + " " + rng.Pick(kSurnames);
+      addContact.Bind(1, static_cast<int64_t>(contactId))
+          .Bind(2, static_cast<int64_t>(parentId))
+          .Bind(3, contactName)
+          .Bind(4, std::string(partner ? "Father"
+                               : c     ? "Neighbour"
+                                       : "Grandparent"))
+          .Bind(5, static_cast<int64_t>(c + 1));
+      addContact.Run();
+      addContact.Reset();
+      addDetail.Bind(1, static_cast<int64_t>(contactId))
+          .Bind(2, std::string("Mobile"))
+          .Bind(3, Phone(rng, "04"))
+          .Bind(4, static_cast<int64_t>(1));
+      addDetail.Run();
+      addDetail.Reset();
+    }
+    if (rng.Chance(25)) {
+      addParentNote.Bind(1, static_cast<int64_t>(++parentNoteId))
+          .Bind(2, static_cast<int64_t>(parentId))
+          .Bind(3, static_cast<int64_t>(yearStart + rng.Below(200)))
+          .Bind(4, static_cast<int64_t>(rng.Chance(20) ? 1 : 0))
+          .Bind(5, std::string(rng.Pick(kFamilyNotes)));
+      addParentNote.Run();
+      addParentNote.Reset();
+    }
+
+    int kids = rng.Chance(45) ? 1 : rng.Chance(80) ? 2 : 3;
+    for (int k = 0; k < kids; ++k) {
+      ++childId;
+      bool girl = rng.Chance(50);
+      bool schoolAge = rng.Chance(55);
+      int age = schoolAge ? 5 + rng.Below(7) : rng.Below(5);
+      int32_t birth = EncodeDayNo(year - age - 1, 1 + rng.Below(12), 1 + rng.Below(28));
+      std::string grade = schoolAge ? (age == 5 ? "K" : "Year " + std::to_string(age - 5)) : "";
+      addChild.Bind(1, static_cast<int64_t>(childId))
+          .Bind(2, static_cast<int64_t>(parentId))
+          .Bind(3, std::string(girl ? rng.Pick(kGirls) : rng.Pick(kBoys)))
+          .Bind(4, surname)
+          .Bind(5, std::string(girl ? "F" : "M"))
+          .Bind(6, static_cast<int64_t>(birth))
+          .Bind(7, grade);
+      addChild.Run();
+      addChild.Reset();
+      ++summary.children;
+      int location = schoolAge ? 1 : 2;
+      addChildLocation.Bind(1, static_cast<int64_t>(childId))
+          .Bind(2, static_cast<int64_t>(location));
+      addChildLocation.Run();
+      addChildLocation.Reset();
+      if (rng.Chance(12)) {
+        addChildNote.Bind(1, static_cast<int64_t>(++childNoteId))
+            .Bind(2, static_cast<int64_t>(childId))
+            .Bind(3, static_cast<int64_t>(yearStart + rng.Below(100)))
+            .Bind(4, static_cast<int64_t>(1))
+            .Bind(5, static_cast<int64_t>(rng.Chance(50) ? 1 : 0))
+            .Bind(6, std::string(rng.Pick(kNoteTopics)));
+        addChildNote.Run();
+        addChildNote.Reset();
+      }
+    }
+  }
+}
+
+}  // namespace qb

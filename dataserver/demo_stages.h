@@ -1,0 +1,61 @@
+#pragma once
+// The demo generator's stages. A service is filled by one ordered list of
+// stages, each reading only what earlier stages wrote:
+//   (1) set-up: sites, approvals, session types, code tables and settings;
+//   (2) families and children;
+//   (3) sessions: calendars, sessions, bookings and their extras;
+//   (4) enrolment and staff; (5) money; (6) CCMS; (7) messages.
+// A stage reads earlier stages' rows from the database, never their random
+// draws: each stage has a generator of its own, so rows added to one stage
+// leave the others' data as it was.
+
+#include <cstdint>
+#include <string>
+
+#include "dataserver/demo_data.h"
+#include "dataserver/sqlite_db.h"
+
+namespace qb {
+
+// A small generator of our own, so that the same seed gives the same data
+// whatever the standard library.
+class DemoRandom {
+ public:
+  explicit DemoRandom(uint32_t seed) : state_(seed * 2654435761u + 0x9E3779B9u) {}
+  uint32_t Next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_;
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  template <typename T, size_t N>
+  const T& Pick(const T (&items)[N]) {
+    return items[Below(static_cast<int>(N))];
+  }
+
+ private:
+  uint32_t state_;
+};
+
+// What every stage is given: the service's database (inside the filling
+// transaction), the demo's year and today, the family count asked for, a
+// generator of its own and the summary to add to.
+struct DemoStageContext {
+  SqliteDb& db;
+  int year;
+  int32_t today;
+  int familyCount;
+  DemoRandom rng;
+  DemoSummary& summary;
+};
+
+// A string as an SQL literal, for the generator's own texts.
+std::string DemoQuoted(const std::string& text);
+
+void DemoSetUpStage(DemoStageContext& demo);
+void DemoFamiliesStage(DemoStageContext& demo);
+void DemoSessionsStage(DemoStageContext& demo);
+
+}  // namespace qb

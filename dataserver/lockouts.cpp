@@ -1,0 +1,48 @@
+#include "dataserver/lockouts.h"
+
+#include "core/message_table.h"
+#include "dataserver/call_context.h"
+#include "dataserver/sqlite_db.h"
+#include "platform/rtl/format.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kPageLockedOutText = 70001;
+constexpr int kCustomerTabLockedOutText = 70002;
+
+}  // namespace
+
+bool IsLockedOut(SqliteDb& db, const std::string& user, const std::string& context,
+                 const std::string& action) {
+  SqliteStatement s = db.Prepare(
+      "SELECT Count(*) FROM UserLockouts WHERE AppUser = ? AND Context = ? AND BlockedAction = ?");
+  s.Bind(1, user).Bind(2, context).Bind(3, action);
+  return s.Step() && s.Int(0) > 0;
+}
+
+bool IsCustomerSheetLockedOut(SqliteDb& db, const std::string& user, const std::string& sheet) {
+  SqliteStatement s = db.Prepare(
+      "SELECT Count(*) FROM UserLockouts WHERE AppUser = ? AND Context IN ('Customers', "
+      "'CustomerDisableTabs') AND BlockedAction = ? COLLATE BINARY");
+  s.Bind(1, user).Bind(2, sheet);
+  return s.Step() && s.Int(0) > 0;
+}
+
+void RequirePageNotLockedOut(CallContext& ctx, const std::string& menuItem,
+                             const std::string& pageName) {
+  if (IsLockedOut(ctx.Service().Db(), ctx.User(), "MainMenu", menuItem)) {
+    throw EDataServerError(Format(LoadStr(kPageLockedOutText), pageName));
+  }
+}
+
+void RequireCustomerSheetNotLockedOut(CallContext& ctx, const std::string& sheet,
+                                      const std::string& tabName) {
+  RequirePageNotLockedOut(ctx, "btnCustomers", "Customers");
+  if (IsCustomerSheetLockedOut(ctx.Service().Db(), ctx.User(), sheet)) {
+    throw EDataServerError(Format(LoadStr(kCustomerTabLockedOutText), tabName));
+  }
+}
+
+}  // namespace qb
