@@ -1,0 +1,137 @@
+#pragma once
+// The base of the calendar pages: one year as 52 weeks of Monday-to-Friday
+// day boxes in four quarter panels. The user selects days by dragging over
+// them (press, move, release) and filters the selection by weekday. What a
+// day holds, its colour, whether it may be selected and what the page does
+// with the selection are the descendant's.
+//
+// A descendant's constructor calls CreateCalendar once its own fields exist
+// (the boxes are of the descendant's class), assigns OnCanSelect and
+// OnSetAddOrDelete, and overrides the three virtual operations.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "sessions/day_boxes.h"
+#include "sessions/selection_list.h"
+#include "shell/page_frame.h"
+
+class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class QMouseEvent;
+class QVBoxLayout;
+
+namespace qb {
+
+class TCalendarPanel;
+class TTAEdit;
+class TUpDown;
+
+class TYearCalendarFrame : public TPageFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int kBoxCount = 260;
+
+  using TOnCanSelectEvent = std::function<bool(TBox& box, bool showMsgs)>;
+
+  explicit TYearCalendarFrame(QWidget* owner = nullptr);
+  ~TYearCalendarFrame() override;
+
+  QWidget* pnlLegend;
+  QWidget* shpLegendBackgnd;
+  TTAEdit* edtYear;
+  TUpDown* UpDown1;
+  QGroupBox* grpMask;  // "Date Range Mask"
+  QCheckBox *chkMon, *chkTue, *chkWed, *chkThu, *chkFri;
+  // The calendar's group box; descendants add their buttons under the panels.
+  QGroupBox* grpCalendar;
+  TCalendarPanel *CalendarPanel1, *CalendarPanel2, *CalendarPanel3, *CalendarPanel4;
+
+  TOnCanSelectEvent OnCanSelect;
+  // Fired whenever the selection may have changed.
+  std::function<void()> OnSetAddOrDelete;
+
+  void ClearSelection();
+  bool HasSelection() const { return Selection.Count() > 0; }
+  // First box of the first range (low 16 bits), last box of the last range
+  // (high 16 bits); 0 when empty.
+  uint32_t SelectionBounds() const;
+  int GetYear() const { return Year; }
+  int32_t GetFirstMonday() const { return FirstMonday; }
+  const std::vector<std::unique_ptr<TBox>>& GetBoxes() const { return Boxes; }
+  TCalendarPanel* Panel(int index) const;
+  const TSelectionList& GetSelection() const { return Selection; }
+  int GetHotBox() const { return HotBox; }
+  uint8_t GetWeekdayMask() const { return WeekdayMask; }
+
+  // The first Monday on or after 1 January of the year.
+  static int32_t FirstMondayOf(int year);
+
+  // The year arrows: up or down by one year of 52 weeks.
+  void UpDown1Click(bool up);
+  // The weekday check boxes (tags 0-4).
+  void chkMaskClick(QCheckBox* box);
+
+ protected:
+  // Fills Boxes with 260 boxes of the page's box class.
+  virtual void CreateBoxes();
+  // The day's colours from the page's data (base: white, black, none).
+  virtual void SetBoxColors(TBox& box);
+  // Reloads the data of the shown year.
+  virtual void RefreshCalendar();
+
+  // Creates the boxes, links them to the panels and lays out the dates.
+  void CreateCalendar();
+  bool CanSelectBox(TBox& box, bool showMsgs);
+  // The hourglass over the page while it loads.
+  void ShowBusy(bool busy);
+
+  int16_t Year = 0;
+  int32_t FirstMonday = 0;
+  uint8_t WeekdayMask = 0x7F;
+  int HotBox = -1;
+  bool Dragging = false;
+  bool Adding = false;
+  int DragStart = 0, DragEnd = 0, LastIndex = 0;
+  bool LastAccept = false;
+  TSelectionList Selection;
+  std::vector<std::unique_ptr<TBox>> Boxes;
+
+  // Dates, day texts and month labels of the shown year.
+  void LayoutDates();
+
+  // A row of the page above the calendar, for the descendant's controls.
+  QHBoxLayout* TopRow() const { return topRow_; }
+  // Under the panels, inside the calendar's group box.
+  QHBoxLayout* CalendarButtonRow() const { return calendarButtons_; }
+
+ private:
+  // Colours from the state; applies them and, with paint, repaints the box
+  // when they changed.
+  void UpdateBox(int index, bool paint);
+  void Mark(int a, int b);
+  void Unmark(int a, int b);
+  void RestoreUnlisted(int a, int b);
+  void ReselectListed(int a, int b);
+  void DragOverBox(int index, bool& accept);
+  // Ends the drag: its range joins or leaves the selection.
+  void CommitDrag();
+  void SetHotBox(int index);
+  // The panel (0-3) and box (0-259) under a point of a panel; -1 for none.
+  int BoxUnder(TCalendarPanel& panel, const QPoint& pos) const;
+
+  void CalendarPanelMouseDown(TCalendarPanel& panel, QMouseEvent& event);
+  void CalendarPanelMouseMove(TCalendarPanel& panel, QMouseEvent& event);
+  void CalendarPanelMouseUp(TCalendarPanel& panel, QMouseEvent& event);
+
+  QHBoxLayout* topRow_;
+  QHBoxLayout* calendarButtons_;
+  // The pressed button's drag is still alive (a refused start ends it).
+  bool pressActive_ = false;
+};
+
+}  // namespace qb
