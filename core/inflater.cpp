@@ -306,11 +306,12 @@ class TInflater::TDecoder {
     return true;
   }
 
-  // Fills the bit buffer to at least 56 bits. Past the end of the input it
-  // adds zero bits and counts them, so that using them is caught.
+  // Fills the bit buffer to at least 56 bits. A source may hand over fewer
+  // bytes than asked for while more follow, so it is read until eight bytes
+  // wait or it has no more. Only past the true end of the input are zero
+  // bits added, and counted, so that using them is caught.
   void Refill() {
-    if (inEnd_ - inPos_ < 8) {
-      FillInput();
+    while (inEnd_ - inPos_ < 8 && FillInput()) {
     }
     if (inEnd_ - inPos_ >= 8) {
       uint64_t word = 0;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/short_read_device.h"
 #include "support/zlib_reference.h"
 
 namespace qb {
@@ -233,6 +234,35 @@ TEST(Inflater, ReadsNoMoreThanTheCompressedSize) {
   EXPECT_EQ(r.totalIn, compressed.size());
   // A size that cuts the stream short leaves it damaged.
   EXPECT_THROW(InflateBytes(compressed, compressed.size() - 1), EInflateError);
+}
+
+TEST(Inflater, SourceGivingAFewBytesPerReadDecodesWhole) {
+  // A short read is not the end of the input: zero bits read as padding
+  // would end a fixed block early and cut the output short without an error.
+  struct TSample {
+    const char* name;
+    QByteArray compressed;
+  };
+  const std::vector<TSample> samples = {
+      {"stored", ZlibDeflate(RandomBytes(70000, 6), 0)},
+      {"fixed", ZlibDeflate(Text(60000), 6, Z_FIXED)},
+      {"dynamic", ZlibDeflate(RecordsetXml(900), 9)},
+  };
+  for (const TSample& s : samples) {
+    QByteArray expected;
+    ASSERT_TRUE(ZlibInflate(s.compressed, expected));
+    for (qint64 piece = 1; piece <= 7; ++piece) {
+      SCOPED_TRACE(std::string(s.name) + " pieces of " + std::to_string(piece));
+      test::ShortReadDevice source(s.compressed, {piece});
+      QByteArray out;
+      QBuffer dest(&out);
+      dest.open(QIODevice::WriteOnly);
+      TInflater inflater(&source, &dest);
+      inflater.Inflate(s.compressed.size());
+      EXPECT_EQ(out, expected);
+      EXPECT_EQ(inflater.TotalIn(), s.compressed.size());
+    }
+  }
 }
 
 TEST(Inflater, EveryTruncationRaises) {
