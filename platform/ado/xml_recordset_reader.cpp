@@ -32,6 +32,12 @@ namespace {
   FailXmlSource(detail);
 }
 
+// A well-formed document of a kind this reader does not load.
+[[noreturn]] void Refuse(const std::string& what) {
+  throw ERecordsetLoadError("Recordset cannot be created. The XML document holds " + what +
+                            ": not supported.");
+}
+
 // Qualified names of the elements and attributes, built from the prefixes
 // the document declares for the format's namespaces.
 struct Names {
@@ -366,6 +372,13 @@ std::vector<Column> ReadSchema(const pugi::xml_node& root, const Names& n, std::
   const pugi::xml_node elementType = schema.child(n.elementType.c_str());
   if (!elementType) {
     Fail("the schema has no s:ElementType");
+  }
+  // A shaped recordset nests each child recordset's schema in its parent's
+  // and writes the child rows inside the parent rows.
+  const pugi::xml_node child = elementType.child(n.elementType.c_str());
+  if (child) {
+    Refuse("a hierarchical recordset (child recordset '" +
+           std::string(child.attribute("name").value()) + "')");
   }
   const std::string local = elementType.attribute("name").value();
   rowName = n.rowPrefix.empty() ? local : n.rowPrefix + ":" + local;

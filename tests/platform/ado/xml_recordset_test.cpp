@@ -250,6 +250,17 @@ TEST(XmlRecordset, OtherNamespacePrefixesAreHonoured) {
   EXPECT_EQ(rs->Fields()["X"].AsInteger(), 5);
 }
 
+// Loading raises ERecordsetLoadError with the load error's text and the detail.
+void ExpectRefused(const std::string& xml, const std::string& mentions) {
+  try {
+    LoadRecordset(xml);
+    ADD_FAILURE() << "loaded";
+  } catch (const ERecordsetLoadError& e) {
+    EXPECT_NE(e.Message().find("Recordset cannot be created"), std::string::npos) << e.Message();
+    EXPECT_NE(e.Message().find(mentions), std::string::npos) << e.Message();
+  }
+}
+
 TEST(XmlRecordset, MalformedInputRaisesAClearError) {
   const std::string good = ReadFixture("every_type.xml");
   const std::string head = good.substr(0, good.find("<rs:data>"));
@@ -287,14 +298,26 @@ TEST(XmlRecordset, MalformedInputRaisesAClearError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      LoadRecordset(c.xml);
-      ADD_FAILURE() << "loaded";
-    } catch (const ERecordsetLoadError& e) {
-      EXPECT_NE(e.Message().find("Recordset cannot be created"), std::string::npos) << e.Message();
-      EXPECT_NE(e.Message().find(c.mentions), std::string::npos) << e.Message();
-    }
+    ExpectRefused(c.xml, c.mentions);
   }
+}
+
+TEST(XmlRecordset, HierarchicalRecordsetIsRefusedByName) {
+  // A shaped recordset: the child recordset's schema nested in the parent's,
+  // its rows as elements inside each parent row.
+  const std::string shaped =
+      "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+      "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+      "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+      "<s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+      "<s:AttributeType name='FamilyID'><s:datatype dt:type='int'/></s:AttributeType>"
+      "<s:ElementType name='rsChildren' content='eltOnly' rs:relation='010000000100000000000000'>"
+      "<s:AttributeType name='ChildID'><s:datatype dt:type='int'/></s:AttributeType>"
+      "<s:extends type='rs:rowbase'/></s:ElementType>"
+      "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema>"
+      "<rs:data><z:row FamilyID='1'><rsChildren ChildID='7'/><rsChildren ChildID='8'/></z:row>"
+      "</rs:data></xml>";
+  ExpectRefused(shaped, "a hierarchical recordset (child recordset 'rsChildren')");
 }
 
 }  // namespace
