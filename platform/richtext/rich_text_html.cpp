@@ -20,6 +20,10 @@ struct Line {
   std::vector<FormattedChar> chars;
   Qt::Alignment align = Qt::AlignLeft;
   bool bullet = false;
+  // A line break inside a paragraph ends the line before it and starts the
+  // one after it, neither of them at the paragraph's edge.
+  bool startsParagraph = true;
+  bool endsParagraph = true;
 };
 
 // Lines end at paragraph ends and at line breaks inside a paragraph.
@@ -34,8 +38,10 @@ std::vector<Line> SplitLines(const QTextDocument& doc) {
       const QTextFragment fragment = it.fragment();
       for (const char32_t ch : fragment.text().toUcs4()) {
         if (ch == 0x2028) {
+          line.endsParagraph = false;
           lines.push_back(std::move(line));
           line = empty;
+          line.startsParagraph = false;
         } else {
           line.chars.push_back(FormattedChar{ch, fragment.charFormat()});
         }
@@ -198,12 +204,21 @@ void RichEditToHTML(const QTextDocument& doc, std::vector<std::string>& output) 
     const QString div = DivTag(lines[i].align);
     const bool afterBullet = i > 0 && lines[i - 1].bullet;
     if (lines[i].bullet) {
-      prefixes[i] = (afterBullet ? QStringLiteral("<LI>")
-                                 : QStringLiteral("<UL style=\"margin: 0px; padding: 0px 0px 0px "
-                                                  "16px\"><LI>")) +
-                    div;
-      suffixes[i] = i + 1 == lines.size() ? QStringLiteral("</DIV></LI></UL>")
-                                          : QStringLiteral("</DIV></LI>");
+      // The lines of one bullet paragraph share its list item.
+      if (!afterBullet) {
+        prefixes[i] = QStringLiteral("<UL style=\"margin: 0px; padding: 0px 0px 0px 16px\">");
+      }
+      if (lines[i].startsParagraph) {
+        prefixes[i] += QStringLiteral("<LI>");
+      }
+      prefixes[i] += div;
+      suffixes[i] = QStringLiteral("</DIV>");
+      if (lines[i].endsParagraph) {
+        suffixes[i] += QStringLiteral("</LI>");
+      }
+      if (i + 1 == lines.size()) {
+        suffixes[i] += QStringLiteral("</UL>");
+      }
     } else {
       prefixes[i] = div;
       suffixes[i] = QStringLiteral("</DIV>");

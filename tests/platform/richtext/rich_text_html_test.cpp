@@ -111,6 +111,28 @@ TEST(RichTextHtml, BulletsAlignmentAndEmptyLines) {
                       }));
 }
 
+TEST(RichTextHtml, LineBreakInABulletStaysInItsListItem) {
+  Editor e;
+  e.edit.textCursor().createList(QTextListFormat::ListDisc);
+  e.Type(QStringLiteral("first"));
+  QTest::keyClick(&e.edit, Qt::Key_Return, Qt::ShiftModifier);
+  e.Type(QStringLiteral("second"));
+  e.Enter();
+  e.Type(QStringLiteral("next"));
+  QTest::keyClick(&e.edit, Qt::Key_Return, Qt::ShiftModifier);
+  e.Type(QStringLiteral("end"));
+
+  EXPECT_EQ(e.Html(), (std::vector<std::string>{
+                          kDoctype,
+                          kHead,
+                          kUl + "<LI><DIV>" + kArial10 + "first</FONT></DIV>",
+                          "<DIV>" + kArial10 + "second</FONT></DIV></LI>",
+                          "<LI><DIV>" + kArial10 + "next</FONT></DIV>",
+                          "<DIV>" + kArial10 + "end</FONT></DIV></LI></UL>",
+                          kEnd,
+                      }));
+}
+
 TEST(RichTextHtml, CharacterEntitiesAndSizes) {
   Editor e;
   e.Type(QStringLiteral("\"a&b<c>\" "));
