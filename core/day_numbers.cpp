@@ -101,12 +101,18 @@ int32_t EncodeDayNo(int year, int month, int day) {
   if (year < 1900) {
     return 0;
   }
-  // Months past December run into the next year (month 13 is January).
-  year += Div(month - 1, 12);
-  month = Mod(month - 1, 12) + 1;
-  const int offset = year - 1900;
-  const int leap = year % 4 == 0 ? 1 : 0;
-  return offset / 4 * 1461 + kYearStart[offset % 4] + kDaysBefore[leap][month - 1] + day;
+  // Months past December run into the next year (month 13 is January), and
+  // months before January into the year before, which may be before 1900.
+  const int64_t rolledYear = year + Div(int64_t{month} - 1, 12);
+  month = Mod(int64_t{month} - 1, 12) + 1;
+  if (rolledYear < 1900) {
+    return 0;
+  }
+  const int64_t offset = rolledYear - 1900;
+  const int leap = rolledYear % 4 == 0 ? 1 : 0;
+  const int64_t dayNo =
+      offset / 4 * 1461 + kYearStart[offset % 4] + kDaysBefore[leap][month - 1] + day;
+  return dayNo <= INT32_MAX ? static_cast<int32_t>(dayNo) : 0;
 }
 
 void DecodeDayNo(int32_t dayNo, int& year, int& month, int& day) {

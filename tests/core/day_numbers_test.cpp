@@ -16,6 +16,25 @@ TEST(DayNumbers, EncodeMatchesPlatformSerialOverItsRange) {
   EXPECT_EQ(EncodeDayNo(1900, 2, 29), 60);
   EXPECT_EQ(EncodeDayNo(1899, 12, 31), 0);
   EXPECT_EQ(EncodeDayNo(2015, 13, 1), EncodeDayNo(2016, 1, 1));
+  // Months outside 1..12 roll into the years around, and a date that rolls
+  // before 1900 is no date.
+  const struct {
+    int year, month, day;
+    int32_t dayNo;
+  } rolled[] = {
+      {1900, 1, 1, 1},         {1900, 0, 1, 0},
+      {1900, -1, 31, 0},       {1900, -11, 1, 0},
+      {1900, -12, 1, 0},       {1900, INT32_MIN, 1, 0},
+      {1901, 0, 31, 366},      {1901, -11, 1, 1},
+      {1901, -12, 1, 0},       {1900, 12, 31, 366},
+      {1900, 13, 1, 367},      {1904, 0, 1, EncodeDayNo(1903, 12, 1)},
+      {2015, -1, 5, 41948},    {2015, 25, 1, EncodeDayNo(2017, 1, 1)},
+      {2015, INT32_MAX, 1, 0},
+  };
+  for (const auto& r : rolled) {
+    EXPECT_EQ(EncodeDayNo(r.year, r.month, r.day), r.dayNo)
+        << r.year << "/" << r.month << "/" << r.day;
+  }
   // Equal to the platform's serial from 1 March 1900 to 28 February 2100.
   const int32_t first = EncodeDayNo(1900, 3, 1);
   const int32_t last = EncodeDayNo(2100, 2, 28);
