@@ -289,6 +289,13 @@ Reply ReadReply(std::string_view xml, const OperationInfo& op) {
   if (!response) {
     throw ESOAPError(context + ": the reply has no response element");
   }
+  // The reply of another operation or interface is not this one's.
+  const std::string responseNs = NamespaceOf(response);
+  if (LocalName(response.name()) != op.ResponseName() || responseNs != op.owner->ns) {
+    throw ESOAPError(context + ": the reply holds " + std::string(LocalName(response.name())) +
+                     " of '" + responseNs + "' instead of " + op.ResponseName() + " of '" +
+                     op.owner->ns + "'");
+  }
   Decoder decoder(doc, context);
   Reply reply;
   if (op.result != nullptr) {

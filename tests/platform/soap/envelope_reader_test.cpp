@@ -90,6 +90,15 @@ TEST(EnvelopeReader, BadRepliesNameTheOperation) {
       {"<a/>", "Invalid reply to Echo: the reply is not a SOAP envelope"},
       {"<soap:Envelope xmlns:soap=\"x\"/>", "Invalid reply to Echo: the reply has no SOAP body"},
       {Envelope(""), "Invalid reply to Echo: the reply has no response element"},
+      {Envelope("<r:AdjustResponse xmlns:r=\"urn:T-ITest\"><return>1</return></r:AdjustResponse>"),
+       "Invalid reply to Echo: the reply holds AdjustResponse of 'urn:T-ITest' instead of "
+       "EchoResponse of 'urn:T-ITest'"},
+      {Envelope("<r:EchoResponse xmlns:r=\"urn:T-IOther\"><return/></r:EchoResponse>"),
+       "Invalid reply to Echo: the reply holds EchoResponse of 'urn:T-IOther' instead of "
+       "EchoResponse of 'urn:T-ITest'"},
+      {Envelope("<Echo><return/></Echo>"),
+       "Invalid reply to Echo: the reply holds Echo of '' instead of EchoResponse of "
+       "'urn:T-ITest'"},
       {Envelope(resp + end), "Invalid reply to Echo: the reply lacks the return part"},
       {Envelope(resp + "<return><Small>70000</Small></return>" + end),
        "Invalid reply to Echo: 'return.Small' is not a valid short value: '70000'"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -29,17 +30,20 @@ std::string Golden(const std::string& name) {
 }
 
 // Records the call and answers with a prepared reply.
+// Records the calls and answers them with the replies in turn, the last one
+// to every call after it.
 class RecordingTransport : public soap::Transport {
  public:
-  explicit RecordingTransport(std::string reply) : reply_(std::move(reply)) {}
+  explicit RecordingTransport(std::string reply) : replies_{std::move(reply)} {}
+  explicit RecordingTransport(std::vector<std::string> replies) : replies_(std::move(replies)) {}
   std::string Send(const soap::HttpCall& call) override {
     calls.push_back(call);
-    return reply_;
+    return replies_[std::min(calls.size(), replies_.size()) - 1];
   }
   std::vector<soap::HttpCall> calls;
 
  private:
-  std::string reply_;
+  std::vector<std::string> replies_;
 };
 
 const soap::HeaderValues kCaller{"ABCDE", 42};
@@ -100,7 +104,9 @@ TEST(ContractGolden, HeaderOfEveryLogonTimeAndDownloaderCall) {
 
 TEST(ContractGolden, DataServerStructsAndShort) {
   const IVyDataServer& v = IVyDataServer::Get();
-  RecordingTransport t(v.TransferAccount.WriteReply({}));
+  RecordingTransport t(std::vector<std::string>{v.TransferAccount.WriteReply({}),
+                                                v.AddExternalChildren.WriteReply({}),
+                                                v.AddPayment.WriteReply({})});
   v.TransferAccount.Call(t, kCaller, MatchedFamilies{10, 20, {{1, 2}, {3, 4}}});
   v.AddExternalChildren.Call(t, kCaller, 10, 45123, int16_t{3});
   v.AddPayment.Call(t, kCaller, VyNewPayment{10, "125.5", 45123, 2, "Cash", "A. Smith", false});
@@ -146,7 +152,8 @@ TEST(ContractGolden, SessionServicesVarAndNestedResult) {
 
 TEST(ContractGolden, BookingServicesCarryAnEmptySignature) {
   const IBookingServices& b = IBookingServices::Get();
-  RecordingTransport t(b.DeleteBooking.WriteReply({}));
+  RecordingTransport t(
+      std::vector<std::string>{b.DeleteBooking.WriteReply({}), b.AddBookings.WriteReply({})});
   b.DeleteBooking.Call(t, {"ABCDE", 42}, 45123, 7, 99);
   b.AddBookings.Call(t, kCaller, 45123, 7, std::vector<int32_t>{5, 6});
   EXPECT_EQ(t.calls.at(0).body, Golden("IBookingServices.DeleteBooking"));
