@@ -30,10 +30,6 @@ std::string_view YesNoText(bool value) {
   return value ? "Yes" : "No";
 }
 
-std::string_view BooleanText(bool value) {
-  return value ? "True" : "False";
-}
-
 std::string_view ActiveText(bool value) {
   return value ? "Active" : "Inactive";
 }

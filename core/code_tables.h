@@ -9,9 +9,8 @@
 
 namespace qb {
 
-std::string_view YesNoText(bool value);    // "No", "Yes"
-std::string_view BooleanText(bool value);  // "False", "True"
-std::string_view ActiveText(bool value);   // "Inactive", "Active"
+std::string_view YesNoText(bool value);   // "No", "Yes"
+std::string_view ActiveText(bool value);  // "Inactive", "Active"
 
 // 1 "PRES", 2 "ABST", 3 "LCAN", 4 "CANC", 5 "ADDT", 6 "CESS"
 std::string_view AttendanceCodeText(int code);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/message_table.h"
+#include "core/sql_text.h"
 
 namespace qb {
 namespace {
@@ -18,7 +19,7 @@ TEST(CodeTables, TextsByServerCode) {
   EXPECT_EQ(CareTypeCodeText(4), "LDC");
   EXPECT_EQ(BookingTypeText(3), "MakeUp");
   EXPECT_EQ(YesNoText(true), "Yes");
-  EXPECT_EQ(BooleanText(false), "False");
+  EXPECT_EQ(BooleanText(false), "False");  // one declaration for both headers
   EXPECT_EQ(ActiveText(false), "Inactive");
   // Codes outside a table give an empty text, never a read past its end.
   for (int code : {-1, 0, 9, 1000}) {
