@@ -9,6 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/message_box_flags.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
@@ -35,18 +36,6 @@ int32_t FirstMondayOnOrAfter(int32_t dayNo) {
 
 int32_t FirstMondayOfJuly(int year) {
   return FirstMondayOnOrAfter(EncodeDayNo(year, 7, 1));
-}
-
-std::string Trim(std::string_view s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') {
-    ++a;
-  }
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') {
-    --b;
-  }
-  return std::string(s.substr(a, b - a));
 }
 
 bool TryInt(const std::string& s, int& value) {
@@ -302,7 +291,7 @@ std::string LongTimeToText(int32_t longTime) {
 }
 
 int32_t ParseDateText(std::string_view text) {
-  const std::string s = Trim(text);
+  const std::string s(Trim(text));
   const size_t a = s.find('/');
   if (a == std::string::npos) {
     return 0;
@@ -312,9 +301,9 @@ int32_t ParseDateText(std::string_view text) {
   if (b == std::string::npos || (a != 1 && a != 2) || (b - a != 2 && b - a != 3)) {
     return 0;
   }
-  const std::string dayText = Trim(std::string_view(s).substr(0, a));
-  const std::string monthText = Trim(std::string_view(s).substr(a + 1, b - a - 1));
-  const std::string yearText = Trim(std::string_view(s).substr(b + 1));
+  const std::string dayText(Trim(std::string_view(s).substr(0, a)));
+  const std::string monthText(Trim(std::string_view(s).substr(a + 1, b - a - 1)));
+  const std::string yearText(Trim(std::string_view(s).substr(b + 1)));
   int day = 0;
   int month = 0;
   int year = 0;
@@ -580,9 +569,9 @@ float TextToHours(std::string_view text) {
     return 0;
   }
   const size_t colon = text.find(':');
-  const std::string hoursText = Trim(text.substr(0, colon));
+  const std::string hoursText(Trim(text.substr(0, colon)));
   const std::string minutesText =
-      colon == std::string_view::npos ? std::string() : Trim(text.substr(colon + 1));
+      colon == std::string_view::npos ? std::string() : std::string(Trim(text.substr(colon + 1)));
   const int hours = hoursText.empty() ? 0 : StrToInt(hoursText);
   const double minutes = minutesText.empty() ? 0 : StrToFloat(minutesText);
   return static_cast<float>((hours * 60 + minutes) / 60);

@@ -3,6 +3,7 @@
 #include "core/short_string_list.h"
 #include "core/text_helpers.h"
 #include "platform/rtl/currency_text.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
@@ -34,18 +35,6 @@ size_t FindBadChar(std::string_view s, size_t from, size_t to) {
     }
   }
   return std::string_view::npos;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  size_t start = 0;
-  size_t end = s.size();
-  while (start < end && static_cast<unsigned char>(s[start]) <= ' ') {
-    ++start;
-  }
-  while (end > start && static_cast<unsigned char>(s[end - 1]) <= ' ') {
-    --end;
-  }
-  return s.substr(start, end - start);
 }
 
 }  // namespace
@@ -112,7 +101,7 @@ std::unique_ptr<TShortStringList> SplitEmailList(std::string_view s) {
     if (end == std::string_view::npos) {
       end = s.size();
     }
-    const std::string_view part = TrimBlanks(s.substr(start, end - start));
+    const std::string_view part = Trim(s.substr(start, end - start));
     if (!part.empty()) {
       list->Add(CutToShortStr(part));
     }
@@ -122,7 +111,7 @@ std::unique_ptr<TShortStringList> SplitEmailList(std::string_view s) {
 }
 
 bool TryParseMoney(std::string_view s, Currency& value) {
-  std::string text(TrimBlanks(s));
+  std::string text(Trim(s));
   if (text.empty()) {
     return false;
   }

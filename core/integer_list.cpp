@@ -5,6 +5,7 @@
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exception.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
@@ -20,16 +21,6 @@ void AppendInt(std::string& out, int32_t value) {
   char buffer[16];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, end);
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') {
-    s.remove_suffix(1);
-  }
-  return s;
 }
 
 template <class F>

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/rtl/convert.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
@@ -28,16 +29,6 @@ std::mutex& WriteMutex() {
 std::function<void(const std::string&)>& ReplaceHook() {
   static std::function<void(const std::string&)> hook;
   return hook;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-    s.remove_suffix(1);
-  }
-  return s;
 }
 
 bool SameText(std::string_view a, std::string_view b) {

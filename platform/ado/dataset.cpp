@@ -11,6 +11,7 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_date_time.h"
 #include "platform/rtl/format_float.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
@@ -18,16 +19,6 @@ namespace {
 
 // Lookups deeper than this are taken for a circle of lookup fields.
 constexpr int kMaxCalcDepth = 16;
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && s.back() == ' ') {
-    s.remove_suffix(1);
-  }
-  return s;
-}
 
 std::vector<std::string_view> SplitNames(std::string_view names) {
   std::vector<std::string_view> out;

@@ -6,20 +6,11 @@
 #include "platform/ado/ado_error.h"
 #include "platform/ado/ascii_case.h"
 #include "platform/ado/variant_compare.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
 
 [[noreturn]] void BadSort(std::string_view text, const std::string& why) {
   throw EAdoError("The sort order '" + std::string(text) + "' cannot be used: " + why + ".");

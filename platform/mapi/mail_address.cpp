@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/mapi/mime_writer.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
@@ -10,18 +11,6 @@ namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || (static_cast<unsigned char>(c) < 0x20) || c == 0x7F;
-}
-
-std::string Trimmed(std::string s) {
-  size_t b = 0;
-  while (b < s.size() && s[b] == ' ') {
-    ++b;
-  }
-  size_t e = s.size();
-  while (e > b && s[e - 1] == ' ') {
-    --e;
-  }
-  return s.substr(b, e - b);
 }
 
 // Joins runs of blanks into one blank.
@@ -107,7 +96,7 @@ class ListParser {
       ++pos_;
     }
     ++pos_;
-    return Trimmed(s);
+    return std::string(Trim(s));
   }
 
   // A comment, at its "("; comments nest.
@@ -131,7 +120,7 @@ class ListParser {
       }
       s += IsBlank(c) ? ' ' : c;
     }
-    return Trimmed(s);
+    return std::string(Trim(s));
   }
 
   // The address inside angle brackets, at its "<", blanks dropped.

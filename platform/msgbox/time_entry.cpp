@@ -1,7 +1,5 @@
 #include "platform/msgbox/time_entry.h"
 
-#include <cmath>
-
 #include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "platform/msgbox/message_box.h"
@@ -43,12 +41,12 @@ bool ParseTimeText(QWidget* owner, std::string_view text, TDateTime& time,
 
 bool ParseTimeTextSecs(QWidget* owner, std::string_view text, int32_t& secs,
                        std::string_view caption) {
-  TDateTime time = 0;
-  if (!ParseTimeText(owner, text, time, caption)) {
-    return false;
+  TimeTextProblem problem;
+  if (ParseTimeTextSecs(text, secs, problem)) {
+    return true;
   }
-  secs = static_cast<int32_t>(std::nearbyint(time * kSecsPerDay));
-  return true;
+  ShowProblem(owner, problem, caption);
+  return false;
 }
 
 }  // namespace qb

@@ -10,20 +10,11 @@
 #include "platform/rtl/currency_text.h"
 #include "platform/rtl/date_text.h"
 #include "platform/rtl/float_text.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
 
 int64_t RoundHalfEven(double d) {
   return static_cast<int64_t>(std::nearbyint(d));
@@ -99,7 +90,7 @@ int64_t Variant::AsInt64() const {
       }
       if (const std::string* s = StringPtr()) {
         int64_t exact = 0;
-        const std::string_view t = TrimBlanks(*s);
+        const std::string_view t = Trim(*s);
         auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), exact);
         if (ec == std::errc() && end == t.data() + t.size()) {
           return exact;
@@ -204,7 +195,7 @@ bool Variant::AsBoolean() const {
     case Type::Date:
       return AsDouble() != 0;
     case Type::String: {
-      const std::string_view s = TrimBlanks(*StringPtr());
+      const std::string_view s = Trim(*StringPtr());
       auto same = [s](std::string_view word) {
         if (s.size() != word.size()) {
           return false;

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/rtl/trim.h"
 #include "platform/soap/decimal.h"
 #include "platform/soap/soap_errors.h"
 
@@ -78,15 +79,6 @@ bool HasElementChild(pugi::xml_node e) {
     }
   }
   return false;
-}
-
-std::string_view Trim(std::string_view s) {
-  const char* ws = " \t\r\n";
-  const size_t first = s.find_first_not_of(ws);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return s.substr(first, s.find_last_not_of(ws) - first + 1);
 }
 
 bool ParseInteger(std::string_view text, int64_t low, int64_t high, int64_t& out) {

@@ -4,6 +4,7 @@
 
 #include "core/sql_text.h"
 #include "core/text_helpers.h"
+#include "platform/rtl/trim.h"
 #include "server/vy_data_module.h"
 
 namespace qb {
@@ -62,16 +63,6 @@ std::optional<std::string> StoredString(TVyDataModule& gateway, std::string_view
   return value;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') {
-    s.remove_prefix(1);
-  }
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 }  // namespace
 
 TRecordsetSource GatewayRecordsetSource(TVyDataModule& gateway) {
@@ -103,7 +94,7 @@ std::string GetServiceStringOption(TVyDataModule& gateway, std::string_view name
 
 void SetServiceStringOption(TVyDataModule& gateway, std::string_view name, std::string_view value) {
   const std::string optionName = CutToChars(name, kNameMax);
-  const std::string newValue = CutToChars(TrimBlanks(value), kStoredValueMax);
+  const std::string newValue = CutToChars(Trim(value), kStoredValueMax);
   const std::optional<std::string> stored = StoredString(gateway, optionName, kStoredValueMax);
   if (!stored) {
     gateway.ExecuteSQL("INSERT INTO ServiceStringOptions VALUES ('" + SqlName(optionName) + "', " +
