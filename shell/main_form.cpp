@@ -46,6 +46,7 @@ namespace {
 
 const char* const kTitle = "Quillaby";
 const char* const kNoServiceSelected = "NO SERVICE SELECTED";
+const char* const kNoConnection = "No Connection";
 constexpr int kMaxLogonText = 63;
 
 // Runs a handler at the boundary of the event loop: what it raises is shown
@@ -62,11 +63,6 @@ void Guarded(F&& handler) {
 std::string Cut(const std::string& text, int maxChars) {
   return QString::fromStdString(text).left(maxChars).toStdString();
 }
-
-struct TServiceItem {
-  std::string Code;
-  std::string Name;
-};
 
 // The user's services from the "code=name" items of the server.
 std::vector<TServiceItem> UserServices(TVyDataModule& gateway) {
@@ -317,20 +313,41 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::WMReconnect() {
+  // Only a failed check means no connection; what the logon raises is shown
+  // as it is, and "Login As.." stays available to try again.
   try {
-    {
-      TWaitCursor wait;
-      gateway_.CheckServer();
-    }
-    RestoreDefaultCursor();
-    LoginAs1->setEnabled(true);
-    LogOn1Click();
+    TWaitCursor wait;
+    gateway_.CheckServer();
   } catch (const std::exception&) {
     RestoreDefaultCursor();
-    LoginAs1->setEnabled(false);
-    if (TMainMenuLink* menu = FindMenuForm())
-      menu->Form()->setWindowTitle(QStringLiteral("No Connection"));
+    ShowNoConnection();
     throw;
+  }
+  RestoreDefaultCursor();
+  ShowConnected();
+  LogOn1Click();
+}
+
+void TMainForm::ShowNoConnection() {
+  TMainMenuLink* menu = FindMenuForm();
+  if (!menu)
+    return;
+  const QString caption = menu->Form()->windowTitle();
+  if (caption != QLatin1String(kNoConnection))
+    captionBeforeNoConnection_ = caption;
+  menu->Form()->setWindowTitle(QString::fromUtf8(kNoConnection));
+}
+
+void TMainForm::ShowConnected() {
+  TMainMenuLink* menu = FindMenuForm();
+  if (menu && menu->Form()->windowTitle() == QLatin1String(kNoConnection))
+    menu->Form()->setWindowTitle(captionBeforeNoConnection_);
+}
+
+void TMainForm::ShowNoServiceSelected() {
+  if (TMainMenuLink* menu = FindMenuForm()) {
+    menu->Form()->setWindowTitle(QString::fromUtf8(kNoServiceSelected));
+    menu->Form()->setEnabled(false);
   }
 }
 
@@ -382,13 +399,24 @@ void TMainForm::LogOn1Click() {
   if (!loggedOn)
     return;
   LoggedOn = true;
+  ShowConnected();
   const std::string stored = ReadSettingString("DataID", userName, "");
   // A stored service the user may no longer use is asked for again.
   bool storedAllowed = false;
   if (!stored.empty()) {
-    const std::vector<TServiceItem> services = UserServices(gateway_);
+    std::vector<TServiceItem> services;
+    try {
+      services = UserServices(gateway_);
+    } catch (const std::exception& e) {
+      HandleException(e);
+      if (!ServiceChosen)
+        ShowNoServiceSelected();
+      return;
+    }
     storedAllowed = std::any_of(services.begin(), services.end(),
                                 [&](const TServiceItem& s) { return s.Code == stored; });
+    if (!storedAllowed)
+      fetchedServices_ = std::move(services);
   }
   if (storedAllowed) {
     gateway_.SelectService(stored);
@@ -408,11 +436,13 @@ void TMainForm::SelectService1Click() {
 }
 
 void TMainForm::WMSelectService() {
+  std::optional<std::vector<TServiceItem>> fetched;
+  fetched.swap(fetchedServices_);
   TMainMenuLink* menu = FindMenuForm();
   if (menu && !menu->CanCloseAllPages())
     return;
   const int32_t current = ServiceCodeToNumber(gateway_.DataID());
-  std::vector<TServiceItem> services = UserServices(gateway_);
+  std::vector<TServiceItem> services = fetched ? std::move(*fetched) : UserServices(gateway_);
   std::stable_sort(services.begin(), services.end(),
                    [](const TServiceItem& a, const TServiceItem& b) {
                      return QString::fromStdString(a.Name).compare(QString::fromStdString(b.Name),
@@ -436,10 +466,7 @@ void TMainForm::WMSelectService() {
     ServiceChosen = true;
     ServiceSelected();
   } else if (!ServiceChosen) {
-    if ((menu = FindMenuForm())) {
-      menu->Form()->setWindowTitle(QString::fromUtf8(kNoServiceSelected));
-      menu->Form()->setEnabled(false);
-    }
+    ShowNoServiceSelected();
   }
 }
 

@@ -4,9 +4,10 @@
 // check, logon), service selection and the close sequence.
 
 #include <QMainWindow>
-#include <string>
-
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/ui/post_message.h"
 #include "shell/main_menu_link.h"
@@ -19,6 +20,12 @@ class QTimer;
 namespace qb {
 
 class TVyDataModule;
+
+// One of the user's services as the server lists it ("code=name").
+struct TServiceItem {
+  std::string Code;
+  std::string Name;
+};
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -97,6 +104,11 @@ class TMainForm : public QMainWindow {
   void RunCommand(QAction* item);
   void WMReconnect();
   void WMSelectService();
+  // The menu's caption while the server cannot be reached, and its own
+  // caption again once it answers.
+  void ShowNoConnection();
+  void ShowConnected();
+  void ShowNoServiceSelected();
   void ConnectionProperties1Click();
   void ProxySettings1Click();
   bool FormCloseQuery();
@@ -107,6 +119,10 @@ class TMainForm : public QMainWindow {
   TVyDataModule& gateway_;
   TMainMenuFactory makeMenu_;
   std::unique_ptr<TMainMenuLink> menu_;
+  QString captionBeforeNoConnection_;
+  // The list the logon fetched to check the stored service, kept for the
+  // service selection it then asks for.
+  std::optional<std::vector<TServiceItem>> fetchedServices_;
 };
 
 // Removes the report page files ("QRP*.tmp") earlier runs left in folder.

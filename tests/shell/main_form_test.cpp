@@ -262,7 +262,9 @@ TEST_F(MainFormTest, WrongPasswordAsksAgainWithTheServersMessage) {
   EXPECT_TRUE(Enabled(fx.Form(), "LoginAs1"));
 }
 
-TEST_F(MainFormTest, UnreachableServerShowsItsErrorAndNoConnection) {
+TEST_F(MainFormTest, UnreachableServerShowsNoConnectionUntilItAnswers) {
+  WriteSettingString("DataID", kUser, "TESTA", "");
+  const std::string livePort = ReadSettingString("Server", "Port", "");
   fx.UseDeadPort();
   ModalScript script;
   script.Then(PressOk);
@@ -274,8 +276,91 @@ TEST_F(MainFormTest, UnreachableServerShowsItsErrorAndNoConnection) {
   EXPECT_EQ(script.Seen()[0].title, "Quillaby");
   EXPECT_FALSE(script.Seen()[0].text.empty());
   EXPECT_EQ(fx.Menu().Form()->windowTitle(), "No Connection");
-  EXPECT_FALSE(Enabled(fx.Form(), "LoginAs1"));
+  EXPECT_TRUE(Enabled(fx.Form(), "LoginAs1")) << "the user can try again";
   EXPECT_FALSE(fx.Form().LoggedOn);
+
+  // Saved connection properties restart the sequence; the caption follows.
+  WriteSettingString("Server", "Port", livePort, "1024");
+  fx.Gateway().LoadConnectionSettings();
+  script.Then(Logon(kUser, kPassword));
+  fx.Form().ServerChecked = false;
+  ASSERT_TRUE(LoggedOnTo("TESTA"));
+  EXPECT_EQ(fx.Menu().Form()->windowTitle(), "Main Menu");
+  EXPECT_EQ(script.Unexpected(), 0);
+}
+
+TEST_F(MainFormTest, LoginAsWhileNotConnectedLogsOnOnceTheServerAnswers) {
+  WriteSettingString("DataID", kUser, "TESTA", "");
+  const std::string livePort = ReadSettingString("Server", "Port", "");
+  fx.UseDeadPort();
+  ModalScript script;
+  script.Then(PressOk);
+  fx.ShowForm();
+  ASSERT_TRUE(RunLoopUntil([&] { return script.Done() && !QApplication::activeModalWidget(); }));
+  ASSERT_EQ(fx.Menu().Form()->windowTitle(), "No Connection");
+
+  WriteSettingString("Server", "Port", livePort, "1024");
+  fx.Gateway().LoadConnectionSettings();
+  script.Then(Logon(kUser, kPassword));
+  fx.Form().LoginAs1->trigger();
+  ASSERT_TRUE(LoggedOnTo("TESTA"));
+  EXPECT_EQ(fx.Menu().Form()->windowTitle(), "Main Menu");
+  EXPECT_EQ(script.Unexpected(), 0);
+}
+
+TEST_F(MainFormTest, TheServiceListIsFetchedOnceAndItsFailureLeavesLoginAs) {
+  // A stored service the user may not use: the list that checked it is the
+  // one offered.
+  WriteSettingString("DataID", kUser, "TESTC", "");
+  ModalScript script;
+  script.Then(Logon(kUser, kPassword));
+  script.Then(PickService("Alpha Care"));
+  fx.ShowForm();
+  ASSERT_TRUE(LoggedOnTo("TESTA"));
+  EXPECT_EQ(fx.Gateway().servicesFetched, 1);
+
+  // The list cannot be read at the next logon: the error is shown, nothing
+  // else changes and "Login As.." can try again.
+  fx.Gateway().failServices = true;
+  fx.Server().Sessions().Close(fx.Gateway().SessionID());
+  script.Then(Logon(kUser, kPassword));
+  script.Then(PressOk);
+  fx.Form().LoginAs1->trigger();
+  ASSERT_TRUE(RunLoopUntil([&] { return script.Done() && !QApplication::activeModalWidget(); }));
+  Settle();
+  ASSERT_EQ(script.Seen().size(), 4u);
+  EXPECT_EQ(script.Seen()[3].text, "The service list cannot be read.");
+  EXPECT_EQ(fx.Gateway().servicesFetched, 2);
+  EXPECT_TRUE(Enabled(fx.Form(), "LoginAs1"));
+  EXPECT_NE(fx.Menu().Form()->windowTitle(), "No Connection");
+  EXPECT_EQ(fx.Gateway().DataID(), "TESTA");
+
+  fx.Gateway().failServices = false;
+  fx.Server().Sessions().Close(fx.Gateway().SessionID());
+  script.Then(Logon(kUser, kPassword));
+  fx.Form().LoginAs1->trigger();
+  ASSERT_TRUE(RunLoopUntil([&] { return script.Done() && fx.Gateway().servicesFetched == 3; }));
+  ASSERT_TRUE(LoggedOnTo("TESTA"));
+  EXPECT_EQ(script.Unexpected(), 0);
+}
+
+TEST_F(MainFormTest, AFailingServiceListAtStartLeavesNoServiceAndLoginAs) {
+  WriteSettingString("DataID", kUser, "TESTA", "");
+  fx.Gateway().failServices = true;
+  ModalScript script;
+  script.Then(Logon(kUser, kPassword));
+  script.Then(PressOk);
+  fx.ShowForm();
+  ASSERT_TRUE(RunLoopUntil([&] { return script.Done() && !QApplication::activeModalWidget(); }));
+  Settle();
+  ASSERT_EQ(script.Seen().size(), 2u);
+  EXPECT_EQ(script.Seen()[1].text, "The service list cannot be read.");
+  EXPECT_EQ(fx.Gateway().servicesFetched, 1);
+  EXPECT_TRUE(fx.Form().LoggedOn);
+  EXPECT_EQ(fx.Menu().Form()->windowTitle(), "NO SERVICE SELECTED");
+  EXPECT_TRUE(Enabled(fx.Form(), "LoginAs1"));
+  EXPECT_TRUE(Enabled(fx.Form(), "SelectService1"));
+  EXPECT_EQ(script.Unexpected(), 0);
 }
 
 TEST_F(MainFormTest, ReconnectAfterAnEndedSessionLogsOnAgainOnce) {

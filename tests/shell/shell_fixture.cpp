@@ -4,11 +4,13 @@
 
 #include "core/settings_file.h"
 #include "dataserver/service_database.h"
+#include "platform/rtl/exception.h"
 
 namespace qb::test {
 
 ShellFixture::ShellFixture()
-    : tmpDir_("TMPDIR", tempDir_.path().toUtf8()), live_([](DataServer& server) {
+    : tmpDir_("TMPDIR", tempDir_.path().toUtf8()),
+      live_([](DataServer& server) {
         server.Services().CreateService("TESTA", "Alpha Care");
         server.Services().CreateService("TESTB", "Beta Care");
         server.Services().CreateService("TESTC", "Gamma Care");
@@ -16,7 +18,15 @@ ShellFixture::ShellFixture()
         server.Services().Open("TESTB")->Execute("UPDATE [User Details] SET State = 1");
         server.Users().SetPassword(kUser, kPassword);
         server.Users().SetServices(kUser, {"TESTB", "TESTA"});
-      }) {}
+      }),
+      gateway_(std::make_unique<TestGateway>()) {}
+
+void TestGateway::GetServices(TShortStringList& strings) {
+  ++servicesFetched;
+  if (failServices)
+    throw Exception("The service list cannot be read.");
+  TVyDataModuleIndy::GetServices(strings);
+}
 
 void ShellFixture::UseDeadPort() {
   QTcpServer probe;

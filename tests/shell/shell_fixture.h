@@ -42,12 +42,21 @@ class TestMainMenu : public TMainMenuLink {
   QPointer<QWidget> form_;
 };
 
+// The client's gateway, counting the service lists it fetches and failing
+// them on request.
+class TestGateway : public TVyDataModuleIndy {
+ public:
+  void GetServices(TShortStringList& strings) override;
+  int servicesFetched = 0;
+  bool failServices = false;
+};
+
 class ShellFixture {
  public:
   ShellFixture();
 
   DataServer& Server() { return live_.Server(); }
-  TVyDataModuleIndy& Gateway() { return live_.Gateway(); }
+  TestGateway& Gateway() { return *gateway_; }
   // Valid while the form lives.
   TestMainMenu& Menu() { return *menu_; }
   TMainForm& Form() { return *form_; }
@@ -66,6 +75,7 @@ class ShellFixture {
   QTemporaryDir tempDir_;
   ScopedEnv tmpDir_;
   LiveServer live_;
+  std::unique_ptr<TestGateway> gateway_;
   TestMainMenu* menu_ = nullptr;
   std::unique_ptr<TMainForm> form_;
 };
