@@ -1,11 +1,8 @@
 #include "platform/ui/shell_open.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
-
 #include "platform/rtl/exception.h"
 #include "platform/ui/message_box_str.h"
+#include "platform/ui/shell_execute.h"
 
 namespace qb {
 
@@ -17,12 +14,12 @@ class EOSError : public Exception {
 };
 
 void OpenOrRaise(const std::string& fileName) {
-  const QFileInfo file(QString::fromStdString(fileName));
-  if (!file.exists()) {
-    throw EOSError("The system cannot find the file specified.");
+  const int result = ShellExecute("open", fileName, "");
+  if (result == SE_ERR_FNF) {
+    throw EOSError("No program could open \"" + fileName + "\": the file does not exist.");
   }
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) {
-    throw EOSError("No application is associated with the specified file for this operation.");
+  if (result <= 32) {
+    throw EOSError("No program could open \"" + fileName + "\".");
   }
 }
 

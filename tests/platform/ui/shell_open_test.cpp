@@ -3,25 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUrl>
 #include <fstream>
+#include <iterator>
+
+#include "support/scoped_env.h"
 
 namespace qb {
 namespace {
 
-// Stands in for the desktop's handler of file URLs.
-class FileOpener : public QObject {
-  Q_OBJECT
- public:
-  FileOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-  ~FileOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-  QList<QUrl> opened;
- public Q_SLOTS:
-  void Open(const QUrl& url) { opened << url; }
+// "xdg-open" alone on PATH: it records its argument and exits with
+// FAKE_EXIT, as the desktop's opener does when it finds a program (0) or
+// none (3).
+class ShellOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string bin = bin_.path().toStdString();
+    std::ofstream(bin + "/xdg-open")
+        << "#!/bin/sh\necho \"$*\" > '" << bin << "/call'\nexit ${FAKE_EXIT:-0}\n";
+    QFile::setPermissions(bin_.filePath("xdg-open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    file_ = files_.filePath("Quillaby Release Notes.htm").toStdString();
+    std::ofstream(file_) << "<html></html>";
+  }
+  std::string Call() const {
+    std::ifstream in(bin_.filePath("call").toStdString());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  QTemporaryDir bin_;
+  QTemporaryDir files_;
+  std::string file_;
+  test::ScopedEnv path_{"PATH", bin_.path().toUtf8() + ":/bin:/usr/bin"};
+  test::ScopedEnv exitCode_{"FAKE_EXIT", "0"};
 };
 
 // Closes the next message box and records its caption and text.
@@ -41,27 +58,32 @@ struct BoxWatcher {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-TEST(ShellOpen, OpensAnExistingFileWithItsHandler) {
-  QTemporaryDir dir;
-  const std::string file = dir.path().toStdString() + "/Receipt Signature Instructions.pdf";
-  std::ofstream(file) << "%PDF-1.4";
-  FileOpener opener;
-  EXPECT_TRUE(ShellOpenFile(nullptr, file));
-  ASSERT_EQ(opener.opened.size(), 1);
-  EXPECT_EQ(opener.opened.first().toLocalFile().toStdString(), file);
+TEST_F(ShellOpenTest, OpensAnExistingFileWithItsProgram) {
+  EXPECT_TRUE(ShellOpenFile(nullptr, file_));
+  EXPECT_EQ(Call(), file_ + "\n");
 }
 
-TEST(ShellOpen, AMissingFileIsReportedInAnErrorBox) {
-  FileOpener opener;
-  BoxWatcher box;
-  EXPECT_FALSE(ShellOpenFile(nullptr, "/nonexistent/folder/log.htm"));
-  EXPECT_TRUE(opener.opened.isEmpty());
-  EXPECT_EQ(box.caption, QStringLiteral("EOSError"));
-  EXPECT_EQ(box.text, QStringLiteral("The system cannot find the file specified."));
-  EXPECT_EQ(box.icon, QMessageBox::Critical);
+TEST_F(ShellOpenTest, EveryFailureNamesTheFileInAnErrorBox) {
+  const std::string missing = files_.filePath("absent.pdf").toStdString();
+  const struct {
+    const char* exitCode;
+    std::string file;
+    std::string text;
+  } cases[] = {
+      {"3", file_, "No program could open \"" + file_ + "\"."},
+      {"4", file_, "No program could open \"" + file_ + "\"."},
+      {"0", missing, "No program could open \"" + missing + "\": the file does not exist."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exitCode);
+    qputenv("FAKE_EXIT", c.exitCode);
+    BoxWatcher box;
+    EXPECT_FALSE(ShellOpenFile(nullptr, c.file));
+    EXPECT_EQ(box.caption, QStringLiteral("EOSError"));
+    EXPECT_EQ(box.text.toStdString(), c.text);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+  }
 }
 
 }  // namespace
 }  // namespace qb
-
-#include "shell_open_test.moc"
