@@ -36,27 +36,16 @@
 #include "server/vy_data_module.h"
 #include "shell/controls/orv_mask_edit.h"
 #include "shell/options/service_options.h"
+#include "shell/settings_controls.h"
 
 namespace qb {
 
+using namespace settings_controls;
+
 namespace {
 
-constexpr int kStoredOptionMax = 50;
 constexpr int kChildDocsMax = 172;
 const char* const kStates[] = {"ACT", "NSW", "VIC", "QLD", "SA", "WA", "TAS", "NT"};
-const char* const kIncompleteSmtp = "Incomplete SMTP Settings";
-const char* const kStartNbrText = "BPAY Starting Number must be 6 digits long.";
-const char* const kStartNbrCaption = "BPAY Starting Number Invalid";
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
-std::string S(const QString& s) {
-  return s.toStdString();
-}
-std::string Trimmed(const QLineEdit* e) {
-  return S(e->text().trimmed());
-}
 
 std::string TextField(Recordset& rs, const char* name, int width) {
   const Field& f = rs.Fields()[name];
@@ -71,47 +60,15 @@ bool BoolField(Recordset& rs, const char* name) {
   return !f.IsNull() && f.AsBoolean();
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return QString::compare(Q(a), Q(b), Qt::CaseInsensitive) == 0;
-}
-
-// SQL wants "." whatever the user's locale.
-std::string MoneySql(Currency amount) {
-  int64_t raw = amount.Raw();
-  std::string sign = raw < 0 ? "-" : "";
-  uint64_t mag = raw < 0 ? static_cast<uint64_t>(-(raw + 1)) + 1 : static_cast<uint64_t>(raw);
-  std::string text = sign + std::to_string(mag / Currency::kScale);
-  uint64_t frac = mag % Currency::kScale;
-  if (frac != 0) {
-    std::string digits = std::to_string(frac + Currency::kScale).substr(1);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    text += "." + digits;
-  }
-  return text;
-}
-
 QString MoneyText(bool present, Currency amount) {
   return present ? Q(CurrToStrF(amount, TFloatFormat::ffCurrency, 2)) : QString();
 }
 
-QLineEdit* DigitsEdit(QWidget* parent, int maxLength) {
-  auto* e = new QLineEdit(parent);
-  e->setMaxLength(maxLength);
-  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-  return e;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name, int maxLength) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  e->setMaxLength(maxLength);
-  return e;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
-  auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
-  c->setObjectName(QLatin1String(name));
-  return c;
+// The user entering a box, by mouse or keyboard; not the window being
+// activated again or the program moving the focus.
+bool IsUserEntry(Qt::FocusReason reason) {
+  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+         reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
 }  // namespace
@@ -131,12 +88,15 @@ TSettingsForm::TSettingsForm(QWidget* owner, TVyDataModule& gateway, int fontSca
     setFont(f);
   }
   tabs_ = new QTabWidget(this);
+  // Every tab shows whole: the form is as wide as its tabs.
+  tabs_->setUsesScrollButtons(false);
+  tabs_->setElideMode(Qt::ElideNone);
   tabs_->addTab(BuildServiceTab(), QStringLiteral("Service Details"));
   tabs_->addTab(BuildLocationsTab(), QStringLiteral("Locations"));
   tabs_->addTab(BuildFundingTab(), QStringLiteral("Funding Approvals"));
   tabs_->addTab(BuildInvoicingTab(), QStringLiteral("Invoicing"));
   tabs_->addTab(BuildReceiptingTab(), QStringLiteral("Receipting"));
-  tabs_->addTab(BuildSmtpTab(), QStringLiteral("SMTP"));
+  tabs_->addTab(BuildSmtpTab(), QStringLiteral("SMTP Direct"));
   tabs_->addTab(BuildChildDocsTab(), QStringLiteral("Child Documents"));
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (index == 0) {
@@ -253,198 +213,6 @@ QWidget* TSettingsForm::BuildFundingTab() {
   return page;
 }
 
-QWidget* TSettingsForm::BuildInvoicingTab() {
-  auto* page = new QWidget;
-  auto* v = new QVBoxLayout(page);
-
-  auto* pay = new QGroupBox(QStringLiteral("Payment Options (shown on payment slip)"), page);
-  auto* payLayout = new QGridLayout(pay);
-  chkCash_ = Check(pay, "chkCash", "Cash");
-  chkCheque_ = Check(pay, "chkCheque", "Cheque");
-  chkEFT_ = Check(pay, "chkEFT", "EFT");
-  chkCard_ = Check(pay, "chkCard", "Card");
-  connect(chkEFT_, &QCheckBox::toggled, this, &TSettingsForm::chkEFTClick);
-  edtBSB_ = DigitsEdit(pay, 6);
-  edtBSB_->setObjectName(QStringLiteral("edtBSB"));
-  edtAccountNo_ = DigitsEdit(pay, 9);
-  edtAccountNo_->setObjectName(QStringLiteral("edtAccountNo"));
-  lblBSB_ = new QLabel(QStringLiteral("BSB:"), pay);
-  lblAccountNo_ = new QLabel(QStringLiteral("A/C No:"), pay);
-  payLayout->addWidget(chkCash_, 0, 0);
-  payLayout->addWidget(chkCheque_, 0, 1);
-  payLayout->addWidget(chkEFT_, 0, 2);
-  payLayout->addWidget(chkCard_, 0, 3);
-  payLayout->addWidget(lblBSB_, 1, 0);
-  payLayout->addWidget(edtBSB_, 1, 1);
-  payLayout->addWidget(lblAccountNo_, 1, 2);
-  payLayout->addWidget(edtAccountNo_, 1, 3);
-  v->addWidget(pay);
-
-  auto* auto_ = new QGroupBox(QStringLiteral("Automatic Customer ID"), page);
-  auto* autoLayout = new QVBoxLayout(auto_);
-  chkAutoCustRef_ = Check(auto_, "chkAutoCustRef", "Automatically generate Customer IDs ?");
-  connect(chkAutoCustRef_, &QCheckBox::clicked, this, &TSettingsForm::chkAutoCustRefClick);
-  autoLayout->addWidget(chkAutoCustRef_);
-  v->addWidget(auto_);
-
-  auto* bpay = new QGroupBox(QStringLiteral("BPAY Customer Reference Options"), page);
-  auto* bpayLayout = new QFormLayout(bpay);
-  edtBPAYPrefix_ = DigitsEdit(bpay, 4);
-  edtBPAYPrefix_->setObjectName(QStringLiteral("edtBPAYPrefix"));
-  edtBPAYStartNbr_ = DigitsEdit(bpay, 6);
-  edtBPAYStartNbr_->setObjectName(QStringLiteral("edtBPAYStartNbr"));
-  edtBPAYStartNbr_->setText(QStringLiteral("000000"));
-  for (QLineEdit* e : {edtBPAYPrefix_, edtBPAYStartNbr_}) {
-    e->setAlignment(Qt::AlignCenter);
-    e->installEventFilter(this);
-  }
-  chkBPAYCreditCard_ = Check(bpay, "chkBPAYCreditCard", "Accept BPAY payments by credit card");
-  bpayLayout->addRow(QStringLiteral("Cost Centre Prefix (optional):"), edtBPAYPrefix_);
-  bpayLayout->addRow(QStringLiteral("Start Customer CRNs from:"), edtBPAYStartNbr_);
-  bpayLayout->addRow(chkBPAYCreditCard_);
-  v->addWidget(bpay);
-
-  auto* due = new QGroupBox(QStringLiteral("Show due date on invoices"), page);
-  auto* dueLayout = new QFormLayout(due);
-  rgWeekDue_ = new QComboBox(due);
-  rgWeekDue_->setObjectName(QStringLiteral("rgWeekDue"));
-  rgWeekDue_->addItems({QStringLiteral("None"), QStringLiteral("1st"), QStringLiteral("2nd"),
-                        QStringLiteral("3rd"), QStringLiteral("4th")});
-  rgDayDue_ = new QComboBox(due);
-  rgDayDue_->setObjectName(QStringLiteral("rgDayDue"));
-  rgDayDue_->addItems({QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
-                       QStringLiteral("Thu"), QStringLiteral("Fri")});
-  connect(rgWeekDue_, &QComboBox::currentIndexChanged, this, &TSettingsForm::rgWeekDueClick);
-  dueLayout->addRow(QStringLiteral("Week Due"), rgWeekDue_);
-  dueLayout->addRow(QStringLiteral("Day Due"), rgDayDue_);
-  rgDayDue_->setEnabled(false);
-  v->addWidget(due);
-
-  auto* ezi = new QGroupBox(QStringLiteral("Ezidebit Digital Key"), page);
-  auto* eziLayout = new QFormLayout(ezi);
-  edtEzidebitKey_ = Edit(ezi, "edtEzidebitKey", 36);
-  edtEzidebitKey_->setEchoMode(QLineEdit::Password);
-  edtMinDebit_ = Edit(ezi, "edtMinDebit", 32767);
-  edtMaxDebit_ = Edit(ezi, "edtMaxDebit", 32767);
-  eziLayout->addRow(edtEzidebitKey_);
-  eziLayout->addRow(QStringLiteral("Min Debit:"), edtMinDebit_);
-  eziLayout->addRow(QStringLiteral("Max Debit:"), edtMaxDebit_);
-  v->addWidget(ezi);
-
-  chkPrintToPDF_ = Check(page, "chkPrintToPDF", "Print invoices to PDF file");
-  v->addWidget(chkPrintToPDF_);
-  chkEFTClick();
-  return page;
-}
-
-QWidget* TSettingsForm::BuildReceiptingTab() {
-  auto* page = new QWidget;
-  auto* v = new QVBoxLayout(page);
-  auto* sig = new QGroupBox(QStringLiteral("Receipt Signature Graphic"), page);
-  auto* sigLayout = new QHBoxLayout(sig);
-  imgSignature_ = new QLabel(sig);
-  imgSignature_->setObjectName(QStringLiteral("imgSignature"));
-  imgSignature_->setEnabled(false);
-  imgSignature_->setScaledContents(false);
-  imgSignature_->setToolTip(
-      QStringLiteral("To arrange a receipt signature image\r\nplease call Tessaly Software."));
-  lblInstructions_ = new QLabel(QStringLiteral("<a href=\"#\">Instructions</a>"), sig);
-  lblInstructions_->setObjectName(QStringLiteral("lblInstructions"));
-  connect(lblInstructions_, &QLabel::linkActivated, this, &TSettingsForm::lblInstructionsClick);
-  auto* load = new QPushButton(QStringLiteral("Load .."), sig);
-  load->setObjectName(QStringLiteral("btnLoadSignature"));
-  connect(load, &QPushButton::clicked, this, &TSettingsForm::btnLoadSignatureClick);
-  sigLayout->addWidget(imgSignature_, 1);
-  sigLayout->addWidget(lblInstructions_);
-  sigLayout->addWidget(load);
-  v->addWidget(sig);
-  chkUseSignature_ = Check(page, "chkUseSignature", "Use signature image on receipts");
-  v->addWidget(chkUseSignature_);
-
-  auto* sort = new QGroupBox(QStringLiteral("Sort printed Receipts batch on:"), page);
-  auto* sortLayout = new QHBoxLayout(sort);
-  rbSortReceiptNo_ = new QRadioButton(QStringLiteral("Receipt Number"), sort);
-  rbSortReceiptNo_->setObjectName(QStringLiteral("rbSortReceiptNo"));
-  rbSortFamily_ = new QRadioButton(QStringLiteral("Family Name"), sort);
-  rbSortFamily_->setObjectName(QStringLiteral("rbSortFamily"));
-  sortLayout->addWidget(rbSortReceiptNo_);
-  sortLayout->addWidget(rbSortFamily_);
-  v->addWidget(sort);
-
-  auto* wait = new QGroupBox(QStringLiteral("Wait for allocation"), page);
-  chkAbsorbPayments_ =
-      Check(wait, "chkAbsorbPayments",
-            "Hold back issuing receipt for payment until payment amount is fully allocated");
-  (new QVBoxLayout(wait))->addWidget(chkAbsorbPayments_);
-  v->addWidget(wait);
-  auto* charges = new QGroupBox(QStringLiteral("New Charges"), page);
-  chkCrossTab_ =
-      Check(charges, "chkCrossTab", "Cross-tabulate new charges on invoice into daily amounts");
-  (new QVBoxLayout(charges))->addWidget(chkCrossTab_);
-  v->addWidget(charges);
-
-  auto* msg = new QGroupBox(QStringLiteral("Receipt Message"), page);
-  auto* msgLayout = new QVBoxLayout(msg);
-  chkShowPaymentDetails_ = Check(msg, "chkShowPaymentDetails", "Show payment details on receipts");
-  chkShowReceiptMessage_ = Check(msg, "chkShowReceiptMessage", "Show customer message on receipts");
-  chkUseBriefReceipt_ = Check(msg, "chkUseBriefReceipt", "Use brief receipt");
-  connect(chkShowPaymentDetails_, &QCheckBox::clicked, this,
-          &TSettingsForm::chkShowPaymentDetailsClick);
-  connect(chkShowReceiptMessage_, &QCheckBox::clicked, this,
-          &TSettingsForm::chkShowReceiptMessageClick);
-  msgLayout->addWidget(chkShowPaymentDetails_);
-  msgLayout->addWidget(chkShowReceiptMessage_);
-  msgLayout->addWidget(chkUseBriefReceipt_);
-  v->addWidget(msg);
-  return page;
-}
-
-QWidget* TSettingsForm::BuildSmtpTab() {
-  auto* page = new QWidget;
-  auto* v = new QVBoxLayout(page);
-  grpMailHost_ = new QGroupBox(QStringLiteral("Mail Host Configuration"), page);
-  auto* host = new QFormLayout(grpMailHost_);
-  edtSMTPHost_ = Edit(grpMailHost_, "edtSMTPHost", kStoredOptionMax);
-  edtSMTPPort_ = Edit(grpMailHost_, "edtSMTPPort", 5);
-  chkUseSSL_ = Check(grpMailHost_, "chkUseSSL", "Use SSL");
-  connect(chkUseSSL_, &QCheckBox::clicked, this, &TSettingsForm::chkUseSSLClick);
-  edtSMTPUsername_ = Edit(grpMailHost_, "edtSMTPUsername", kStoredOptionMax);
-  edtSMTPPassword_ = Edit(grpMailHost_, "edtSMTPPassword", kStoredOptionMax);
-  edtSMTPPassword_->setEchoMode(QLineEdit::Password);
-  chkAuthenticate_ = Check(grpMailHost_, "chkAuthenticate", "Authentication Required");
-  connect(chkAuthenticate_, &QCheckBox::clicked, this, &TSettingsForm::chkAuthenticateClick);
-  chkUseTLS_ = Check(grpMailHost_, "chkUseTLS", "Use TLS");
-  host->addRow(QStringLiteral("SMTP Host:"), edtSMTPHost_);
-  host->addRow(QStringLiteral("SMTP Port:"), edtSMTPPort_);
-  host->addRow(chkUseSSL_);
-  host->addRow(chkAuthenticate_);
-  host->addRow(QStringLiteral("Mail Login Name:"), edtSMTPUsername_);
-  host->addRow(QStringLiteral("Mail Login Password:"), edtSMTPPassword_);
-  host->addRow(chkUseTLS_);
-  v->addWidget(grpMailHost_);
-
-  grpSendFrom_ = new QGroupBox(QStringLiteral("Send From"), page);
-  auto* from = new QFormLayout(grpSendFrom_);
-  edtSenderName_ = Edit(grpSendFrom_, "edtSenderName", kStoredOptionMax);
-  edtSenderAddress_ = Edit(grpSendFrom_, "edtSenderAddress", kStoredOptionMax);
-  chkSendBCC_ = Check(grpSendFrom_, "chkSendBCC", "Send BCC");
-  from->addRow(QStringLiteral("Display Name:"), edtSenderName_);
-  from->addRow(QStringLiteral("Sender Email:"), edtSenderAddress_);
-  from->addRow(chkSendBCC_);
-  v->addWidget(grpSendFrom_);
-
-  chkUseSMTP_ = Check(page, "chkUseSMTP", "Use SMTP");
-  connect(chkUseSMTP_, &QCheckBox::clicked, this, &TSettingsForm::chkUseSMTPClick);
-  chkSMTPSendFromServer_ = Check(page, "chkSMTPSendFromServer", "Send emails from server");
-  connect(chkSMTPSendFromServer_, &QCheckBox::clicked, this,
-          &TSettingsForm::chkSMTPSendFromServerClick);
-  v->addWidget(chkUseSMTP_);
-  v->addWidget(chkSMTPSendFromServer_);
-  edtSMTPPort_->setText(QStringLiteral("25"));
-  chkAuthenticateClick();
-  return page;
-}
-
 QWidget* TSettingsForm::BuildChildDocsTab() {
   auto* page = new QWidget;
   auto* v = new QVBoxLayout(page);
@@ -464,9 +232,15 @@ QWidget* TSettingsForm::BuildChildDocsTab() {
 
 void TSettingsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous() && !loaded_ && !property("loadTried").toBool()) {
-    setProperty("loadTried", true);
-    LoadSettings();
+  if (event->spontaneous() || loadTried_) {
+    return;
+  }
+  loadTried_ = true;
+  LoadSettings();
+  if (!loaded_) {
+    // Nothing to show and nothing to save: the form does not stay open.
+    QMetaObject::invokeMethod(
+        this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
   }
 }
 
@@ -587,145 +361,6 @@ void TSettingsForm::FillControls() {
                                                       : Q(childDocsRoot_));
 }
 
-void TSettingsForm::FillSMTPControls() {
-  edtSMTPHost_->setText(Q(smtp_.SMTPHost));
-  edtSMTPPort_->setText(QString::number(smtp_.SMTPPort));
-  chkUseSSL_->setChecked(smtp_.SMTPUseSSL);
-  chkUseTLS_->setChecked(smtp_.SMTPUseTLS);
-  chkAuthenticate_->setChecked(smtp_.SMTPAuthLogin);
-  if (smtp_.SMTPAuthLogin) {
-    edtSMTPUsername_->setText(Q(smtp_.SMTPUsername));
-    edtSMTPPassword_->setText(Q(smtp_.SMTPPassword));
-  }
-  edtSMTPUsername_->setEnabled(smtp_.SMTPAuthLogin);
-  edtSMTPPassword_->setEnabled(smtp_.SMTPAuthLogin);
-  edtSenderName_->setText(Q(smtp_.SMTPSenderName));
-  edtSenderAddress_->setText(Q(smtp_.SMTPSenderAddress));
-  chkSendBCC_->setChecked(smtp_.SMTPSendBCC);
-  chkSMTPSendFromServer_->setChecked(smtp_.SMTPSendFromServer);
-}
-
-void TSettingsForm::chkEFTClick() {
-  bool on = chkEFT_->isChecked();
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{edtBSB_, edtAccountNo_, lblBSB_, lblAccountNo_}) {
-    w->setEnabled(on);
-  }
-}
-
-void TSettingsForm::rgWeekDueClick() {
-  rgDayDue_->setEnabled(rgWeekDue_->currentIndex() != 0);
-}
-
-void TSettingsForm::chkAutoCustRefClick() {
-  std::string startNbr = Trimmed(edtBPAYStartNbr_);
-  if (!SameIgnoringCase(startNbr, ud_.BPAYStartNbr)) {
-    if (startNbr.size() < 6) {
-      MessageBox(this, kStartNbrText, kStartNbrCaption, MB_ICONWARNING);
-      edtBPAYStartNbr_->setText(Q(ud_.BPAYStartNbr));
-      return;
-    }
-    gateway_.ExecuteSQL("UPDATE [User Details] SET BPAYStartNbr = " + QuotedStrOrNull(startNbr) +
-                        ";");
-    ud_.BPAYStartNbr = startNbr;
-  }
-  std::string prefix = Trimmed(edtBPAYPrefix_);
-  if (!SameIgnoringCase(prefix, ud_.BPAYPrefix)) {
-    gateway_.ExecuteSQL("UPDATE [User Details] SET BPAYPrefix = " + QuotedStrOrNull(prefix) + ";");
-    ud_.BPAYPrefix = prefix;
-  }
-  bool on = chkAutoCustRef_->isChecked();
-  if (on) {
-    gateway_.SetCustRefsMakeNew();
-  } else {
-    gateway_.SetCustRefs();
-  }
-  edtBPAYPrefix_->setReadOnly(on);
-  edtBPAYStartNbr_->setReadOnly(on);
-}
-
-void TSettingsForm::edtBPAYStartNbrEnter() {
-  if (chkAutoCustRef_->isChecked()) {
-    MessageBox(this,
-               "You cannot change BPAY customer reference number settings\r\nwhile \"Automatically "
-               "generate Customer IDs\" is ticked.\r\n\r\nUntick the above checkbox (this resets "
-               "current Customer IDs if any)\r\nthen re-tick the Customer IDs checkbox after you "
-               "have finished to\r\ngenerate BPAY CRNs based on the new settings.",
-               "BPAY CRN Settings Locked", MB_ICONWARNING);
-  }
-}
-
-void TSettingsForm::btnLoadSignatureClick() {
-  QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                              QStringLiteral("Images (*.bmp *.png *.jpg *.jpeg)"));
-  if (file.isEmpty()) {
-    return;
-  }
-  QPixmap picture(file);
-  if (picture.isNull()) {
-    return;
-  }
-  imgSignature_->setPixmap(picture);
-  picture.save(Q(SettingsFolder() + "/signature.bmp"), "BMP");
-}
-
-void TSettingsForm::lblInstructionsClick() {
-  disconnect(lblInstructions_, &QLabel::linkActivated, this, &TSettingsForm::lblInstructionsClick);
-  ShellOpenFile(this, S(QCoreApplication::applicationDirPath() +
-                        QStringLiteral("/Receipt Signature Instructions.pdf")));
-}
-
-void TSettingsForm::chkShowReceiptMessageClick() {
-  bool on = chkShowReceiptMessage_->isChecked();
-  if (on) {
-    chkShowPaymentDetails_->setChecked(false);
-  }
-  chkShowPaymentDetails_->setEnabled(!on);
-}
-
-void TSettingsForm::chkShowPaymentDetailsClick() {
-  bool on = chkShowPaymentDetails_->isChecked();
-  if (on) {
-    chkShowReceiptMessage_->setChecked(false);
-  }
-  chkShowReceiptMessage_->setEnabled(!on);
-}
-
-void TSettingsForm::chkUseSSLClick() {
-  QString port = edtSMTPPort_->text().trimmed();
-  if (chkUseSSL_->isChecked() && port == QLatin1String("25")) {
-    edtSMTPPort_->setText(QStringLiteral("465"));
-  } else if (!chkUseSSL_->isChecked() && port == QLatin1String("465")) {
-    edtSMTPPort_->setText(QStringLiteral("25"));
-  }
-}
-
-void TSettingsForm::chkAuthenticateClick() {
-  bool on = chkAuthenticate_->isChecked();
-  edtSMTPUsername_->setEnabled(on);
-  edtSMTPPassword_->setEnabled(on);
-}
-
-void TSettingsForm::chkUseSMTPClick() {
-  bool on = chkUseSMTP_->isChecked();
-  grpMailHost_->setEnabled(on);
-  grpSendFrom_->setEnabled(on);
-  if (on) {
-    LoadSMTPSettings(GatewayRecordsetSource(gateway_), smtp_);
-    FillSMTPControls();
-  }
-}
-
-void TSettingsForm::chkSMTPSendFromServerClick() {
-  if (chkSMTPSendFromServer_->isChecked()) {
-    MessageBox(this,
-               "This setting should only be used if sending emails via the Server\r\nhas been "
-               "PRE-ARRANGED with Tessaly Software.\r\n\r\nIf you are not hosted by us, or if you "
-               "have not arranged for\r\nemails to be sent from the Server, UNTICK this checkbox.",
-               "Needs to be Pre-Arranged", MB_ICONWARNING);
-  }
-}
-
 std::string TSettingsForm::BrowseForFolder(QWidget* owner, const QString& title,
                                            const QString& initialFolder, bool allowNewFolder) {
   QFileDialog dialog(owner, title, initialFolder);
@@ -759,55 +394,31 @@ void TSettingsForm::spbtnChildDocsFolderClick() {
 }
 
 bool TSettingsForm::FormCloseQuery() {
-  bool canClose = true;
+  // The first check that fails brings the user to its field.
+  QWidget* concerned = nullptr;
   if (edtBPAYStartNbr_->text().size() < 6) {
     MessageBox(this, kStartNbrText, kStartNbrCaption, MB_ICONWARNING);
-    canClose = false;
+    concerned = edtBPAYStartNbr_;
   }
-  if (!chkUseSMTP_->isChecked()) {
-    return canClose;
-  }
-  auto missing = [this](const char* field, bool needed) {
-    std::string text =
-        needed ? std::string("%s field is needed when \"Authentication Required\" is ticked.")
-               : std::string("%s field is required when \"Use SMTP\" is ticked.");
-    text.replace(text.find("%s"), 2, field);
-    MessageBox(this, text, kIncompleteSmtp, MB_ICONWARNING);
-    return false;
-  };
-  bool portOk = false;
-  edtSMTPPort_->text().trimmed().toInt(&portOk);
-  if (Trimmed(edtSMTPHost_).empty()) {
-    return missing("SMTP Host", false);
-  }
-  if (!portOk) {
-    return missing("SMTP Port", false);
-  }
-  if (Trimmed(edtSenderName_).empty()) {
-    return missing("Display Name", false);
-  }
-  if (Trimmed(edtSenderAddress_).empty()) {
-    return missing("Sender Email", false);
-  }
-  if (chkAuthenticate_->isChecked()) {
-    if (Trimmed(edtSMTPUsername_).empty()) {
-      return missing("Mail Login Name", true);
-    }
-    if (Trimmed(edtSMTPPassword_).empty()) {
-      return missing("Mail Login Password", true);
+  if (chkUseSMTP_->isChecked()) {
+    if (QWidget* smtpField = FailedSmtpCheck(); smtpField && !concerned) {
+      concerned = smtpField;
     }
   }
-  // A scrambled password cut to the option's width could never be read back.
-  std::string password = Trimmed(edtSMTPPassword_);
-  if (password != smtp_.SMTPPassword &&
-      static_cast<int>(ScrambleText(password).size()) > kStoredOptionMax) {
-    MessageBox(this,
-               "The Mail Login Password is too long to be stored.\r\nPlease choose a shorter "
-               "password.",
-               "Insufficient Field Length", MB_ICONERROR);
-    return false;
+  if (concerned) {
+    ShowField(concerned);
   }
-  return canClose;
+  return concerned == nullptr;
+}
+
+void TSettingsForm::ShowField(QWidget* field) {
+  for (int i = 0; i < tabs_->count(); ++i) {
+    if (tabs_->widget(i)->isAncestorOf(field)) {
+      tabs_->setCurrentIndex(i);
+      break;
+    }
+  }
+  field->setFocus(Qt::OtherFocusReason);
 }
 
 void TSettingsForm::SaveUserDetails() {
@@ -839,7 +450,7 @@ void TSettingsForm::SaveUserDetails() {
         items.push_back(std::string(column) + " = Null");
       }
     } else if (TryParseMoney(typed, amount) && (!had || amount != was)) {
-      items.push_back(std::string(column) + " = " + MoneySql(amount));
+      items.push_back(std::string(column) + " = " + CurrToStr(amount));
     }
   };
   text("Address", S(edtAddress_->text()), ud_.Address, false);
@@ -875,49 +486,6 @@ void TSettingsForm::SaveUserDetails() {
   if (!items.empty()) {
     gateway_.ExecuteSQL("UPDATE [User Details] SET " + StringsToCommaText(items) + ";");
   }
-}
-
-void TSettingsForm::SaveSmtp() {
-  if (!chkUseSMTP_->isChecked()) {
-    if (useSMTP_) {
-      SetServiceBooleanOption(gateway_, "UseSMTP", false);
-    }
-    return;
-  }
-  if (!useSMTP_) {
-    SetServiceBooleanOption(gateway_, "UseSMTP", true);
-  }
-  auto str = [&](const char* name, const std::string& now, const std::string& was) {
-    if (now != was) {
-      SetServiceStringOption(gateway_, name, now);
-    }
-  };
-  auto flag = [&](const char* name, bool now, bool was) {
-    if (now != was) {
-      SetServiceBooleanOption(gateway_, name, now);
-    }
-  };
-  str("SMTPHost", CutToChars(Trimmed(edtSMTPHost_), kStoredOptionMax), smtp_.SMTPHost);
-  bool ok = false;
-  int port = edtSMTPPort_->text().trimmed().toInt(&ok);
-  if (!ok) {
-    port = 25;
-  }
-  if (port != smtp_.SMTPPort) {
-    SetServiceStringOption(gateway_, "SMTPPort", std::to_string(port));
-  }
-  flag("SMTPAuthLogin", chkAuthenticate_->isChecked(), smtp_.SMTPAuthLogin);
-  str("SMTPUsername", Trimmed(edtSMTPUsername_), smtp_.SMTPUsername);
-  std::string password = Trimmed(edtSMTPPassword_);
-  if (password != smtp_.SMTPPassword) {
-    SetServiceStringOption(gateway_, "SMTPPassword", ScrambleText(password));
-  }
-  flag("SMTPUseSSL", chkUseSSL_->isChecked(), smtp_.SMTPUseSSL);
-  str("SMTPSenderName", Trimmed(edtSenderName_), smtp_.SMTPSenderName);
-  str("SMTPSenderAddress", Trimmed(edtSenderAddress_), smtp_.SMTPSenderAddress);
-  flag("SMTPSendBCC", chkSendBCC_->isChecked(), smtp_.SMTPSendBCC);
-  flag("SMTPUseTLS", chkUseTLS_->isChecked(), smtp_.SMTPUseTLS);
-  flag("SMTPSendFromServer", chkSMTPSendFromServer_->isChecked(), smtp_.SMTPSendFromServer);
 }
 
 void TSettingsForm::FormClose() {
@@ -961,7 +529,8 @@ void TSettingsForm::reject() {
 
 bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn &&
-      (watched == edtBPAYPrefix_ || watched == edtBPAYStartNbr_)) {
+      (watched == edtBPAYPrefix_ || watched == edtBPAYStartNbr_) &&
+      IsUserEntry(static_cast<QFocusEvent*>(event)->reason())) {
     edtBPAYStartNbrEnter();
   }
   return QDialog::eventFilter(watched, event);

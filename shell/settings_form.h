@@ -92,6 +92,11 @@ class TSettingsForm : public QDialog {
   void FillSMTPControls();
   void SaveUserDetails();
   void SaveSmtp();
+  // The field of the first SMTP check that fails, after its box; nullptr
+  // when all pass.
+  QWidget* FailedSmtpCheck();
+  // Shows the tab that holds the field and puts the focus in it.
+  void ShowField(QWidget* field);
 
   void chkEFTClick();
   void rgWeekDueClick();
@@ -114,7 +119,7 @@ class TSettingsForm : public QDialog {
   TVyDataModule& gateway_;
   int fontScale_;
   bool loaded_ = false;
-  bool closing_ = false;
+  bool loadTried_ = false;
   TUserDetails ud_;
   bool printInvoicesToPDF_ = false;
   std::string childDocsRoot_;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -272,18 +273,75 @@ TEST_F(SettingsFormFields, APasswordTooLongWhenScrambledIsRefused) {
   EXPECT_EQ(GetServiceStringOption(Gateway(), "SMTPPassword"), "");
 }
 
-TEST_F(SettingsFormFields, AnUnreadableServiceRowWritesNothingOnClose) {
-  ExecuteSQL("DELETE FROM [User Details];");
+TEST_F(SettingsFormFields, AFormThatCannotLoadClosesAndSendsNothing) {
+  const std::string livePort = ReadSettingString("Server", "Port", "");
+  WriteSettingString("Server", "Port", "1", "1024");
+  Gateway().LoadConnectionSettings();
   BoxCatcher catcher;
   auto form = OpenForm();
-  ASSERT_TRUE(WaitFor([&] { return !catcher.boxes.empty(); }));
-  EXPECT_EQ(catcher.boxes[0].caption, "Communication Error");
+  ASSERT_TRUE(WaitFor([&] { return !catcher.boxes.empty() && !form->isVisible(); }));
+  EXPECT_EQ(catcher.Captions(), "Communication Error|");
   EXPECT_FALSE(form->Loaded());
-  SetText(form.get(), "edtBPAYStartNbr", QStringLiteral("123456"));
+
+  // The server is back: nothing the blank form held reaches it, neither
+  // through its immediate actions nor when it is closed.
+  WriteSettingString("Server", "Port", livePort, "1024");
+  Gateway().LoadConnectionSettings();
   Tick(form.get(), "chkUseBriefReceipt", true);
   form->close();
-  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(Column("ServiceName"), "Sunny Care");
+  EXPECT_EQ(Column("BPAYStartNbr"), "000100");
   EXPECT_FALSE(GetServiceBooleanOption(Gateway(), "UseBriefReceipt"));
+}
+
+TEST_F(SettingsFormFields, ARefusedCloseBringsTheUserToTheField) {
+  ExecuteSQL("UPDATE [User Details] SET AutoCustRef = True, BPAYStartNbr = Null;");
+  BoxCatcher catcher;
+  auto form = OpenForm();
+  ASSERT_TRUE(form->Loaded()) << catcher.Captions();
+  auto* tabs = form->findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  form->close();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(catcher.Captions(), "BPAY Starting Number Invalid|") << "no lock warning";
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("Invoicing"));
+  EXPECT_EQ(form->focusWidget(), Find<QLineEdit>(form.get(), "edtBPAYStartNbr"));
+
+  // With the number in order, an SMTP check brings the user to its tab.
+  catcher.boxes.clear();
+  Tick(form.get(), "chkAutoCustRef", false);
+  SetText(form.get(), "edtBPAYStartNbr", QStringLiteral("000200"));
+  Tick(form.get(), "chkUseSMTP", true);
+  SetText(form.get(), "edtSMTPHost", QStringLiteral("mail.example.org"));
+  tabs->setCurrentIndex(0);
+  form->close();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(catcher.Captions(), "Incomplete SMTP Settings|");
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("SMTP Direct"));
+  EXPECT_EQ(form->focusWidget(), Find<QLineEdit>(form.get(), "edtSenderName"));
+}
+
+TEST_F(SettingsFormFields, TheLockWarningShowsWhenTheUserEntersTheBox) {
+  ExecuteSQL("UPDATE [User Details] SET AutoCustRef = True;");
+  BoxCatcher catcher;
+  auto form = OpenForm();
+  ASSERT_TRUE(form->Loaded()) << catcher.Captions();
+  const struct {
+    Qt::FocusReason reason;
+    bool warned;
+  } cases[] = {{Qt::MouseFocusReason, true},         {Qt::TabFocusReason, true},
+               {Qt::BacktabFocusReason, true},       {Qt::ShortcutFocusReason, true},
+               {Qt::ActiveWindowFocusReason, false}, {Qt::PopupFocusReason, false},
+               {Qt::OtherFocusReason, false}};
+  for (const char* box : {"edtBPAYPrefix", "edtBPAYStartNbr"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << box << " reason " << c.reason);
+      catcher.boxes.clear();
+      QFocusEvent focusIn(QEvent::FocusIn, c.reason);
+      QApplication::sendEvent(Find<QLineEdit>(form.get(), box), &focusIn);
+      EXPECT_EQ(catcher.Captions(), c.warned ? "BPAY CRN Settings Locked|" : "");
+    }
+  }
 }
 
 TEST_F(SettingsFormFields, ChildDocumentsFolderOf172IsStoredAnd173Refused) {
