@@ -7,8 +7,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/version_text.h"
 #include "platform/msgbox/message_box.h"
@@ -136,13 +138,11 @@ TMainMenuForm::TMainMenuForm(TVyDataModule& gateway, QMdiArea* mdiArea,
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
   Panel1->setAutoFillBackground(true);
-  Panel1->setFixedWidth(kPanelWidth);
   auto* panelLayout = new QVBoxLayout(Panel1);
   panelLayout->setContentsMargins(0, 0, 0, 0);
   panelLayout->setSpacing(0);
   Image1 = new QLabel(Panel1);
   Image1->setObjectName("Image1");
-  Image1->setPixmap(MenuBanner(kPanelWidth, kBannerHeight));
   Image1->setFixedHeight(kBannerHeight);
   panelLayout->addWidget(Image1);
   ScrollBox1 = new QScrollArea(Panel1);
@@ -165,6 +165,12 @@ TMainMenuForm::TMainMenuForm(TVyDataModule& gateway, QMdiArea* mdiArea,
   layout->addWidget(PageControl1, 1);
 
   CreateNavBar();
+  // As wide as the design, or wider when the font needs it.
+  const int panelWidth =
+      std::max(kPanelWidth, pnlNavBar->NeededWidth() + 2 * ScrollBox1->frameWidth() +
+                                ScrollBox1->verticalScrollBar()->sizeHint().width());
+  Panel1->setFixedWidth(panelWidth);
+  Image1->setPixmap(MenuBanner(panelWidth, kBannerHeight));
   connect(pnlNavBar, &TNavBar::LinkClicked, this,
           [this](TLinkLabel* label) { LinkClicked(label); });
   // Laid out one panel per idle moment; the main form waits for it.

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/controls/animate_image.h"
 #include "shell/controls/image_list.h"
@@ -155,7 +156,7 @@ void TNavBar::PlacePanel(int index) {
   QFrame* panel = panels[index];
   const TNavGroup& group = *groups_[index / 2];
   int top = 0;
-  int height = kHeaderHeight;
+  int height = std::max(kHeaderHeight, panel->sizeHint().height());
   if (index % 2 == 1) {
     top = group.Header->y() + group.Header->height() + kItemsBelowHeader;
     height = panel->sizeHint().height();
@@ -173,6 +174,14 @@ void TNavBar::PlacePanel(int index) {
     }
   }
   setMinimumHeight(bottom);
+}
+
+int TNavBar::NeededWidth() const {
+  int width = 0;
+  for (const QFrame* panel : Panels()) {
+    width = std::max(width, panel->sizeHint().width());
+  }
+  return width;
 }
 
 void TNavBar::PlaceAll() {

@@ -69,6 +69,9 @@ class TNavBar : public QFrame {
   // Expands a collapsed group or collapses an expanded one.
   void ToggleGroup(int index);
 
+  // The width that shows every header and link whole in the bar's font.
+  int NeededWidth() const;
+
  Q_SIGNALS:
   void LinkClicked(TLinkLabel* label);
 

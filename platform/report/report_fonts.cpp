@@ -1,37 +1,15 @@
 #include "platform/report/report_fonts.h"
 
 #include <map>
-#include <mutex>
 #include <tuple>
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QImage>
+
+#include "platform/fonts/forms_font.h"
 
 namespace qb {
 
 namespace {
-
-// Free fonts of the same metrics as the ones the forms were drawn with.
-void AddSubstitutions() {
-  static const char* const kWineFonts[] = {"/usr/share/wine/fonts/tahoma.ttf",
-                                           "/usr/share/wine/fonts/tahomabd.ttf",
-                                           "/usr/share/wine/fonts/ms_sans_serif.ttf"};
-  bool haveTahoma = false;
-  for (const char* path : kWineFonts) {
-    if (QFile::exists(QLatin1String(path)) &&
-        QFontDatabase::addApplicationFont(QLatin1String(path)) >= 0)
-      haveTahoma = haveTahoma || QLatin1String(path).contains(QLatin1String("tahoma"));
-  }
-  QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-  QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-  if (!haveTahoma) {
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-  }
-}
 
 const QImage& MeasuringDevice() {
   static const QImage device = [] {
@@ -51,8 +29,7 @@ QPaintDevice* QRMeasuringDevice() {
 }
 
 void InstallReportFonts() {
-  static std::once_flag once;
-  std::call_once(once, AddSubstitutions);
+  InstallFontSubstitutions();
 }
 
 QFont QRMakeFont(const TQRFont& font, double deviceDpi) {

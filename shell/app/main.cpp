@@ -1,4 +1,5 @@
 // The program: one copy per desktop session, one data gateway, the main form.
+#include "platform/fonts/forms_font.h"
 #include "platform/rtl/exception.h"
 #include "server/vy_data_module_indy.h"
 #include "shell/app_exception.h"
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
   qb::TApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Quillaby"));
+  qb::ApplyFormsFont();
 
   qb::TSingleInstance instance;
   if (instance.ActivateRunningInstance())

@@ -1,0 +1,201 @@
+// Every form and dialog of the program, offscreen in the forms' font at
+// 100 % and at 125 % (the forms' 8 pt as a desktop at 120 dpi shows it):
+// no label, button, group title or tab is cut. A new form adds one row to
+// FormsToWalk.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "platform/fonts/forms_font.h"
+#include "sessions/locations.h"
+#include "settings_test_support.h"
+#include "shell/about_box.h"
+#include "shell/add_funding_dlg.h"
+#include "shell/backdate_pass_dlg.h"
+#include "shell/connection_dialogs.h"
+#include "shell/controls/date_range_dlg.h"
+#include "shell/controls/select_item_dlg.h"
+#include "shell/location_props_dlg.h"
+#include "shell/logon_dlg.h"
+#include "shell/mail/email_dlg_form.h"
+#include "shell/main_menu_form.h"
+#include "shell/options/service_options.h"
+#include "shell/page_registry.h"
+#include "shell/preview/page_option_dlg.h"
+#include "shell/preview/wait_report_dlg.h"
+#include "support/clipped_text.h"
+#include "support/event_loop.h"
+
+namespace qb::test {
+namespace {
+
+struct FormToWalk {
+  const char* name;
+  std::function<std::vector<TClippedText>()> walk;
+};
+
+// A window shown as the program shows it, walked and then closed.
+std::vector<TClippedText> WalkShown(QWidget& window) {
+  window.show();
+  std::vector<TClippedText> clipped = ClippedTexts(&window);
+  window.hide();
+  return clipped;
+}
+
+class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterface<double> {
+ protected:
+  void SetUp() override {
+    SettingsFormTest::SetUp();
+    ApplyFormsFont(GetParam());
+  }
+  void TearDown() override {
+    ApplyFormsFont();
+    SettingsFormTest::TearDown();
+  }
+
+  std::vector<FormToWalk> FormsToWalk() {
+    return {
+        {"TMainMenuForm",
+         [this] {
+           // In the main window of a 1024 x 618 work area.
+           QMdiArea area;
+           area.resize(1020, 560);
+           TMainMenuForm menu(Gateway(), &area, TPageRegistry::Global());
+           menu.resize(area.size());
+           menu.show();
+           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
+           return ClippedTexts(&menu);
+         }},
+        {"TSettingsForm",
+         [this] {
+           auto form = OpenForm();
+           EXPECT_TRUE(form->Loaded());
+           std::vector<TClippedText> clipped = ClippedTexts(form.get());
+           form->close();
+           return clipped;
+         }},
+        {"TAboutBox",
+         [this] {
+           TAboutBox box(Gateway(), nullptr);
+           return WalkShown(box);
+         }},
+        {"PASSWORDDLG",
+         [] {
+           return ClippedTextsOfModal([] {
+             std::string user = "anna", password;
+             ShowLogonDlg(nullptr, "Quillaby Logon", user, password);
+           });
+         }},
+        {"Connection Properties",
+         [] {
+           return ClippedTextsOfModal([] {
+             TConnectionParams params;
+             ShowConnectionPropsDlg(nullptr, params);
+           });
+         }},
+        {"Proxy Settings",
+         [] {
+           return ClippedTextsOfModal([] {
+             TProxyParams params;
+             ShowProxySettingsDlg(nullptr, params);
+           });
+         }},
+        {"Backdate Pass",
+         [] {
+           return ClippedTextsOfModal([] {
+             int32_t day = 0;
+             ShowBackdatePassDlg(nullptr, day);
+           });
+         }},
+        {"LOCATIONPROPSDLG",
+         [] {
+           return ClippedTextsOfModal([] {
+             TLocationDlgParams params;
+             ShowLocationPropsDlg(nullptr, params);
+           });
+         }},
+        {"ADDFUNDINGDLG",
+         [this] {
+           std::unique_ptr<TLocations> sites = LoadLocations(Gateway());
+           return ClippedTextsOfModal([&] {
+             TFundingDlgParams params;
+             params.Locations = sites.get();
+             ShowAddFundingDlg(nullptr, params);
+           });
+         }},
+        {"Select Item",
+         [] {
+           return ClippedTextsOfModal([] {
+             TSelectItemParams params;
+             params.Caption = "Select Service";
+             params.Items = {{"Alpha Care", 0}, {"Beta Care", 1}};
+             ShowSelectItemDlg(nullptr, params);
+           });
+         }},
+        {"Date Range",
+         [this] {
+           return ClippedTextsOfModal([this] {
+             TDateRange range;
+             ShowDateRangeDlg(nullptr, range, GatewayRecordsetSource(Gateway()));
+           });
+         }},
+        {"E-mail Report",
+         [] { return ClippedTextsOfModal([] { ShowEmailReportDlg(nullptr, "Report.pdf"); }); }},
+        {"Page Options", [] { return ClippedTextsOfModal([] { ShowPageOptionDlg(nullptr); }); }},
+        {"TWaitReportDlg",
+         [] {
+           TWaitReportDlg dlg;
+           return WalkShown(dlg);
+         }},
+    };
+  }
+};
+
+TEST_P(ClippedTextTest, NoFormCutsItsTexts) {
+  for (const FormToWalk& form : FormsToWalk()) {
+    SCOPED_TRACE(form.name);
+    const std::vector<TClippedText> clipped = form.walk();
+    EXPECT_TRUE(clipped.empty()) << Describe(clipped);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextScale, ClippedTextTest, testing::Values(1.0, 1.25),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return info.param == 1.0 ? std::string("At100") : std::string("At125");
+                         });
+
+// The walk itself finds what it is there to find.
+TEST(ClippedTextWalk, FindsACutLabelButtonAndTab) {
+  QWidget window;
+  auto* label = new QLabel(QStringLiteral("Service Abbreviation (optional):"), &window);
+  label->setGeometry(0, 0, 40, 20);
+  auto* button = new QPushButton(QStringLiteral("Review Session Places"), &window);
+  button->setGeometry(0, 30, 40, 24);
+  auto* tabs = new QTabWidget(&window);
+  tabs->setGeometry(0, 60, 120, 80);
+  for (const char* caption : {"Service Details", "Locations", "Funding Approvals"}) {
+    tabs->addTab(new QWidget, QString::fromUtf8(caption));
+  }
+  auto* fits = new QLabel(QStringLiteral("OK"), &window);
+  fits->setGeometry(0, 150, 100, 20);
+  window.resize(200, 200);
+  window.show();
+  std::vector<std::string> found;
+  for (const TClippedText& c : ClippedTexts(&window)) {
+    found.push_back(c.text);
+  }
+  EXPECT_NE(std::find(found.begin(), found.end(), "Service Abbreviation (optional):"), found.end());
+  EXPECT_NE(std::find(found.begin(), found.end(), "Review Session Places"), found.end());
+  EXPECT_NE(std::find(found.begin(), found.end(), "Funding Approvals"), found.end());
+  EXPECT_EQ(std::find(found.begin(), found.end(), "OK"), found.end());
+}
+
+}  // namespace
+}  // namespace qb::test
