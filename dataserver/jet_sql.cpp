@@ -601,7 +601,9 @@ std::string AccessDateLiteralToIso(std::string_view body) {
       second < 0 || second > 59) {
     throw EJetSqlError("Invalid date literal #" + text + "#");
   }
-  char out[32];
+  // Room for what the format could give for any int, which the checks above
+  // keep to 19 characters.
+  char out[40];
   std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
                 second);
   return out;

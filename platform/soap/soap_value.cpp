@@ -11,7 +11,7 @@ Value DefaultValue(const TypeInfo& type) {
   Value v;
   v.type = &type;
   if (type.kind == Kind::Decimal) {
-    v.text = "0";
+    v.text = std::string(1, '0');
   } else if (type.kind == Kind::Struct) {
     v.items.reserve(type.fields.size());
     for (const FieldInfo& f : type.fields) {
