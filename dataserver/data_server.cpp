@@ -59,6 +59,8 @@ void DataServer::RegisterOperations() {
   RegisterServiceOperations(operations_);
   RegisterSqlOperations(operations_);
   RegisterBackupAndDownloadOperations(operations_);
+  RegisterSessionOperations(operations_);
+  RegisterBookingOperations(operations_);
 }
 
 bool DataServer::Secure() const {

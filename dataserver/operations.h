@@ -9,5 +9,7 @@ void RegisterLogonOperations(OperationTable& table);
 void RegisterServiceOperations(OperationTable& table);
 void RegisterSqlOperations(OperationTable& table);
 void RegisterBackupAndDownloadOperations(OperationTable& table);
+void RegisterSessionOperations(OperationTable& table);
+void RegisterBookingOperations(OperationTable& table);
 
 }  // namespace qb

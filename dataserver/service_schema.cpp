@@ -1280,7 +1280,7 @@ const char* CodeTableSeedSql() {
   return R"sql(
 INSERT INTO AdditionalAbsenceReasons VALUES (1,'Illness with medical certificate'),(2,'Non-immunisation'),(3,'Rostered day off'),(4,'Shared care'),(5,'Exceptional circumstances');
 INSERT INTO AdvanceStatuses VALUES (0,'Not applicable'),(1,'Pending'),(2,'Paid'),(3,'Recovered'),(4,'Withheld');
-INSERT INTO AttendanceStatuses VALUES (0,'New'),(1,'Submitted'),(2,'Accepted'),(3,'Rejected'),(4,'Cancelled'),(5,'Replaced');
+INSERT INTO AttendanceStatuses VALUES (0,'New'),(1,'Submitted'),(2,'Accepted'),(3,'Processed'),(4,'Cancelled'),(5,'Replaced');
 INSERT INTO CCBRecoveryTypes VALUES (0,'<unspecified>'),(1,'Recovered from service'),(2,'Recovered from customer'),(3,'Waived');
 INSERT INTO CCBTypes VALUES (0,'None'),(1,'Standard CCB'),(2,'Special CCB'),(3,'Grandparent CCB'),(4,'JETCCFA');
 INSERT INTO CCMSAgeGroups VALUES (1,'Under 12 months'),(2,'13 to 24 months'),(3,'25 to 35 months'),(4,'36 months to preschool'),(5,'Preschool'),(6,'Kindergarten'),(7,'Primary school'),(8,'Secondary school');
@@ -1289,7 +1289,7 @@ INSERT INTO CCMSMessageTypes VALUES (1,'Information'),(2,'Warning'),(3,'Action r
 INSERT INTO CCRMethods VALUES (0,'None'),(1,'Fee reduction'),(2,'Lump sum');
 INSERT INTO ChangeReasons VALUES (1,'New service'),(2,'Change of hours'),(3,'Temporary closure'),(4,'Permanent closure'),(5,'Correction');
 INSERT INTO CPOFRStatuses VALUES (1,'Pending'),(2,'Submitted'),(3,'Accepted'),(4,'Rejected'),(5,'Cancelled');
-INSERT INTO EnrolmentStatuses VALUES (0,'New'),(1,'Pending confirmation'),(2,'Confirmed'),(3,'Formalised'),(4,'Cancelled'),(5,'Ceased'),(6,'Rejected');
+INSERT INTO EnrolmentStatuses VALUES (0,'Not Submitted'),(1,'Submitted'),(2,'Active'),(3,'Suspended'),(4,'Exited'),(5,'Cancelled');
 INSERT INTO FeeOptions VALUES (1,'Daily'),(2,'Weekly'),(3,'Hourly');
 INSERT INTO FeePeriods VALUES (1,'Hourly'),(2,'Session'),(3,'Daily'),(4,'Weekly');
 INSERT INTO ISCaseClaimStatuses VALUES (1,'Submitted'),(2,'Approved'),(3,'Rejected'),(4,'Cancelled'),(5,'Paid');

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "dataserver/service_migration.h"
 #include "dataserver/service_schema.h"
 
 namespace qb {
@@ -53,6 +54,7 @@ void ServiceStore::CreateService(const std::string& dataId, const std::string& s
       "ReceiptSortField, PaymentSlipOption) VALUES (?, 1, 2, 15, 1, 1, 1)");
   details.Bind(1, serviceName).Run();
   transaction.Commit();
+  MigrateService(db);
 }
 
 std::vector<std::pair<std::string, std::string>> ServiceStore::ListServices() const {
@@ -83,6 +85,7 @@ std::shared_ptr<const ColumnCatalog> ServiceStore::CatalogOf(const std::string& 
   if (found != catalogs_.end()) {
     return found->second;
   }
+  MigrateService(db);
   auto catalog = std::make_shared<const ColumnCatalog>(ColumnCatalog::Read(db));
   catalogs_.emplace(dataId, catalog);
   return catalog;

@@ -11,6 +11,7 @@
 #include "dataserver/package_store.h"
 #include "dataserver/payload.h"
 #include "dataserver/service_store.h"
+#include "dataserver/session_rules.h"
 #include "dataserver/session_table.h"
 #include "dataserver/user_store.h"
 #include "platform/ado/persisted_recordset.h"
@@ -188,6 +189,66 @@ TEST(Lockouts, NamesCompareAsTheClientComparesThem) {
     EXPECT_EQ(IsCustomerSheetLockedOut(db, c.user, c.action), c.locked)
         << c.user << " " << c.action;
   }
+}
+
+TEST(SeedMigration, AnOlderServiceFileIsBroughtUpToDateAtOpen) {
+  QTemporaryDir dir;
+  {
+    ServiceStore store(dir.path().toStdString());
+    store.CreateService("OLDER", "Older");
+    auto service = store.Open("OLDER");
+    service->Db().ExecScript(
+        "UPDATE AttendanceStatuses SET AttendanceStatus = 'Rejected' WHERE AttStatusID = 3;"
+        "DELETE FROM EnrolmentStatuses; INSERT INTO EnrolmentStatuses VALUES (0, 'New'), (6, "
+        "'Rejected');"
+        "DROP TRIGGER SessionTypeKeepsBookings; DROP TRIGGER SessionTypeTakesItsRows;"
+        "DELETE FROM ServerSettings WHERE SettingName = 'SeedVersion';");
+  }
+  ServiceStore store(dir.path().toStdString());
+  auto service = store.Open("OLDER");
+  QueryResult statuses =
+      service->Select("SELECT StatusNo, Status FROM EnrolmentStatuses ORDER BY 1");
+  std::string all;
+  for (const auto& row : statuses.rows) {
+    all += std::to_string(std::get<int64_t>(row[0])) + " " + std::get<std::string>(row[1]) + ";";
+  }
+  EXPECT_EQ(all, "0 Not Submitted;1 Submitted;2 Active;3 Suspended;4 Exited;5 Cancelled;");
+  EXPECT_EQ(
+      std::get<std::string>(
+          service->Select("SELECT AttendanceStatus FROM AttendanceStatuses WHERE AttStatusID = 3")
+              .rows[0][0]),
+      "Processed");
+  service->Execute("INSERT INTO SessionTypes (SessTypeID) VALUES (1)");
+  service->Execute("INSERT INTO Bookings (SessionDate, SessTypeID, ChildID) VALUES (45000, 1, 1)");
+  EXPECT_THROW(service->Execute("DELETE FROM SessionTypes WHERE SessTypeID = 1"), EDataServerError)
+      << "the triggers are back";
+}
+
+TEST(SessionRules, DayAndIdListsAsTheClientSendsThem) {
+  struct Case {
+    const char* text;
+    const char* days;  // as range text; nullptr: refused
+  };
+  const Case cases[] = {{"", ""},
+                        {"45000", "45000"},
+                        {"45003, 45000..45002, 45001", "45000..45003"},
+                        {" 45000 .. 45001 ", "45000..45001"},
+                        {"45002..45000", nullptr},
+                        {"abc", nullptr},
+                        {"45000,", "45000"},
+                        {"0", nullptr},
+                        {"1..2147483647", nullptr},
+                        {"45000..45001x", nullptr}};
+  for (const Case& c : cases) {
+    if (c.days) {
+      EXPECT_EQ(RangeTextOf(ReadDayList(c.text)), c.days) << c.text;
+    } else {
+      EXPECT_THROW(ReadDayList(c.text), EDataServerError) << c.text;
+    }
+  }
+  EXPECT_EQ(ReadIdList("5, 3, 5"), (std::vector<int32_t>{3, 5}));
+  EXPECT_THROW(ReadIdList("1..3"), EDataServerError);
+  EXPECT_THROW(ReadIdList("-2"), EDataServerError);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "dataserver/service_migration.h"
+
+#include <string>
+
+#include "core/message_table.h"
+#include "dataserver/sqlite_db.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kSessionTypeHasBookingsText = 70003;
+
+// Step 1: the attendance status the records reach when CCMS has processed
+// them, and the enrolment statuses as the enrolments tab numbers them.
+std::string StatusReseedSql() {
+  return "UPDATE AttendanceStatuses SET AttendanceStatus = 'Processed' WHERE AttStatusID = 3;"
+         "DELETE FROM EnrolmentStatuses;"
+         "INSERT INTO EnrolmentStatuses VALUES (0, 'Not Submitted'), (1, 'Submitted'), "
+         "(2, 'Active'), (3, 'Suspended'), (4, 'Exited'), (5, 'Cancelled');";
+}
+
+std::string SqlLiteral(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') {
+      out += '\'';
+    }
+  }
+  return out + "'";
+}
+
+// Step 2: deleting a session type (the sessions page sends a plain DELETE)
+// is refused while it has bookings; otherwise its sessions go with their
+// waiting lists, extra charges and activities, and so do its fee schedules
+// and the children's waiting entries for it.
+std::string SessionTypeDeleteTriggersSql() {
+  return "CREATE TRIGGER IF NOT EXISTS SessionTypeKeepsBookings BEFORE DELETE ON SessionTypes "
+         "WHEN EXISTS (SELECT 1 FROM Bookings WHERE Bookings.SessTypeID = OLD.SessTypeID) "
+         "BEGIN SELECT RAISE(ABORT, " +
+         SqlLiteral(LoadStr(kSessionTypeHasBookingsText)) +
+         "); END;"
+         "CREATE TRIGGER IF NOT EXISTS SessionTypeTakesItsRows AFTER DELETE ON SessionTypes "
+         "BEGIN "
+         "DELETE FROM WaitingList WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM ExtraCharges WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM SessionActivityBookings WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM SessionActivities WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM Sessions WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM FeeScales WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM ShortStays WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM ParentCatFees WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM ParentCatShortStays WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM MultiSessionFees WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM CatMultiSessionFees WHERE SessTypeID = OLD.SessTypeID;"
+         "DELETE FROM ChildWaiting WHERE SessTypeID = OLD.SessTypeID;"
+         "END;";
+}
+
+using StepSql = std::string (*)();
+
+// In order; a step is never changed once released, later ones are appended.
+const StepSql kSteps[] = {StatusReseedSql, SessionTypeDeleteTriggersSql};
+
+int64_t StepReached(SqliteDb& db) {
+  SqliteStatement s = db.Prepare(
+      "SELECT CAST(SettingValue AS INTEGER) FROM ServerSettings WHERE SettingName = "
+      "'SeedVersion'");
+  return s.Step() ? s.Int(0) : 0;
+}
+
+}  // namespace
+
+void MigrateService(SqliteDb& db) {
+  SqliteTransaction transaction(db);
+  const int64_t reached = StepReached(db);
+  const int64_t count = static_cast<int64_t>(std::size(kSteps));
+  if (reached >= count) {
+    return;
+  }
+  for (int64_t step = reached; step < count; ++step) {
+    db.ExecScript(kSteps[step]());
+  }
+  db.Prepare(
+        "INSERT INTO ServerSettings (SettingName, SettingValue) VALUES ('SeedVersion', ?) ON "
+        "CONFLICT (SettingName) DO UPDATE SET SettingValue = excluded.SettingValue")
+      .Bind(1, count)
+      .Run();
+  transaction.Commit();
+}
+
+}  // namespace qb
