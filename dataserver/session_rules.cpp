@@ -8,6 +8,7 @@
 #include "core/message_table.h"
 #include "dataserver/sqlite_db.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/trim.h"
 
 namespace qb {
 
@@ -22,16 +23,6 @@ const int32_t kLastDay = EncodeDayNo(2100, 2, 28);
 
 [[noreturn]] void BadDayList() {
   throw EDataServerError(LoadStr(kBadDayListText));
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && text.back() == ' ') {
-    text.remove_suffix(1);
-  }
-  return text;
 }
 
 int32_t ReadNumber(std::string_view text, int32_t low, int32_t high) {
