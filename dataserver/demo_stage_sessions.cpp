@@ -1,13 +1,20 @@
-// Demo stage 3, sessions: the calendar of terms, breaks, periods and public
-// holidays, the sessions of every session type and the children's bookings.
+// Demo stage 3, sessions: the state's preset calendar of terms, breaks,
+// quarters and public holidays for the year, the sessions of every session
+// type made from it, the children's bookings (never more than a session
+// takes; a few vacation and long day care days exactly full, with children
+// waiting) and the processed attendance records of the weeks up to four weeks
+// ago.
 
+#include <cstddef>
+#include <map>
 #include <set>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "core/day_numbers.h"
 #include "dataserver/demo_stages.h"
+#include "dataserver/preset_calendars.h"
 
 namespace qb {
 
@@ -15,7 +22,9 @@ namespace {
 
 struct DemoSessionType {
   int64_t id;
+  int64_t locationId;
   int64_t careType;
+  int64_t maxAttend;
   int64_t start;
   int64_t end;
   std::vector<int32_t> days;
@@ -26,42 +35,47 @@ struct DemoChild {
   int64_t location;
 };
 
-int32_t Easter(int year) {
-  int a = year % 19, b = year / 100, c = year % 100, d = b / 4, e = b % 4;
-  int f = (b + 8) / 25, g = (b - f + 1) / 3, h = (19 * a + b - d - g + 15) % 30;
-  int i = c / 4, k = c % 4, l = (32 + 2 * e + 2 * i - h - k) % 7;
-  int m = (a + 11 * h + 22 * l) / 451;
-  int month = (h + l - 7 * m + 114) / 31;
-  int day = (h + l - 7 * m + 114) % 31 + 1;
-  return EncodeDayNo(year, month, day);
+using Spans = std::vector<std::pair<int32_t, int32_t>>;
+
+int ServiceState(SqliteDb& db) {
+  SqliteStatement s = db.Prepare("SELECT IFNULL(State, 0) FROM [User Details]");
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
 
-int32_t NthMonday(int year, int month, int n) {
-  int32_t day = EncodeDayNo(year, month, 1);
-  while (WeekdayOfDayNo(day) != 1) {
-    ++day;
+Spans AddPeriods(SqliteDb& db, int state, char periodType, int year) {
+  SqliteStatement add = db.Prepare(
+      "INSERT INTO TermDates (PeriodType, TermYear, TermNo, StartDate, EndDate) VALUES (?, ?, ?, "
+      "?, ?)");
+  Spans spans;
+  for (const PresetPeriod& p : PresetPeriods(state, periodType, year, year)) {
+    add.Bind(1, std::string(1, p.periodType))
+        .Bind(2, static_cast<int64_t>(p.year))
+        .Bind(3, static_cast<int64_t>(p.number))
+        .Bind(4, static_cast<int64_t>(p.firstDay))
+        .Bind(5, static_cast<int64_t>(p.lastDay));
+    add.Run();
+    add.Reset();
+    spans.emplace_back(p.firstDay, p.lastDay);
   }
-  return day + 7 * (n - 1);
+  return spans;
 }
 
-void AddPeriod(SqliteDb& db, const char* type, int year, int number, int32_t first, int32_t last) {
-  db.Prepare(
-        "INSERT INTO TermDates (PeriodType, TermYear, TermNo, StartDate, EndDate) VALUES (?, ?, "
-        "?, ?, ?)")
-      .Bind(1, std::string(type))
-      .Bind(2, static_cast<int64_t>(year))
-      .Bind(3, static_cast<int64_t>(number))
-      .Bind(4, static_cast<int64_t>(first))
-      .Bind(5, static_cast<int64_t>(last))
-      .Run();
+bool Within(const Spans& spans, int32_t day) {
+  for (const auto& [first, last] : spans) {
+    if (day >= first && day <= last) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::vector<DemoSessionType> ReadSessionTypes(SqliteDb& db) {
   std::vector<DemoSessionType> types;
   SqliteStatement s = db.Prepare(
-      "SELECT SessTypeID, CareType, StartTime, EndTime FROM SessionTypes ORDER BY SessTypeID");
+      "SELECT SessTypeID, LocationID, CareType, MaxAttend, StartTime, EndTime FROM SessionTypes "
+      "ORDER BY SessTypeID");
   while (s.Step()) {
-    types.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3), {}});
+    types.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5), {}});
   }
   return types;
 }
@@ -77,74 +91,111 @@ std::vector<DemoChild> ReadChildren(SqliteDb& db) {
   return children;
 }
 
+// Bookings of the stage, kept until they are written: per session the
+// children booked, so that no session takes more than its maximum.
+class DemoBookings {
+ public:
+  explicit DemoBookings(SqliteDb& db)
+      : add_(db.Prepare(
+            "INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, FromTime, ToTime, "
+            "BkgType, ISCaseDBID, AdditAbsCode) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)")) {}
+
+  size_t Count(const DemoSessionType& type, int32_t day) const {
+    auto found = booked_.find({type.id, day});
+    return found == booked_.end() ? 0 : found->second.size();
+  }
+  bool Has(const DemoSessionType& type, int32_t day, int64_t child) const {
+    auto found = booked_.find({type.id, day});
+    return found != booked_.end() && found->second.count(child);
+  }
+  void Add(const DemoSessionType& type, int32_t day, int64_t child, int status, int kind) {
+    booked_[{type.id, day}].insert(child);
+    add_.Bind(1, static_cast<int64_t>(day))
+        .Bind(2, type.id)
+        .Bind(3, child)
+        .Bind(4, static_cast<int64_t>(status))
+        .Bind(5, type.start)
+        .Bind(6, type.end)
+        .Bind(7, static_cast<int64_t>(kind));
+    add_.Run();
+    add_.Reset();
+  }
+
+ private:
+  SqliteStatement add_;
+  std::map<std::pair<int64_t, int32_t>, std::set<int64_t>> booked_;
+};
+
+// Fills a few of the type's future days exactly to its maximum with casual
+// bookings of the site's children and puts two to four more on the waiting
+// list.
+void FillSomeDays(SqliteDb& db, DemoRandom& rng, const DemoSessionType& type,
+                  const std::vector<DemoChild>& children, int32_t today, DemoBookings& bookings) {
+  std::vector<int32_t> future;
+  for (int32_t day : type.days) {
+    if (day > today) {
+      future.push_back(day);
+    }
+  }
+  SqliteStatement wait = db.Prepare(
+      "INSERT INTO WaitingList (SessionDate, SessTypeID, ChildID, BookingDT) VALUES (?, ?, ?, ?)");
+  for (int n = 0; n < 3 && !future.empty(); ++n) {
+    const size_t pick = static_cast<size_t>(rng.Below(static_cast<int>(future.size())));
+    const int32_t day = future[pick];
+    future.erase(future.begin() + static_cast<std::ptrdiff_t>(pick));
+    int waiting = 2 + rng.Below(3);
+    for (const DemoChild& child : children) {
+      if (child.location != type.locationId || bookings.Has(type, day, child.id)) {
+        continue;
+      }
+      if (static_cast<int64_t>(bookings.Count(type, day)) < type.maxAttend) {
+        bookings.Add(type, day, child.id, 1, 2);
+      } else if (waiting-- > 0) {
+        wait.Bind(1, static_cast<int64_t>(day))
+            .Bind(2, type.id)
+            .Bind(3, child.id)
+            .Bind(4, static_cast<double>(today) + 0.4);
+        wait.Run();
+        wait.Reset();
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void DemoSessionsStage(DemoStageContext& demo) {
   SqliteDb& db = demo.db;
   DemoRandom& rng = demo.rng;
   const int year = demo.year;
+  const int state = ServiceState(db);
 
-  // School terms and the breaks between them.
-  const int terms[4][4] = {{1, 29, 4, 11}, {4, 29, 7, 4}, {7, 22, 9, 26}, {10, 13, 12, 18}};
-  std::vector<std::pair<int32_t, int32_t>> termDays;
-  for (int t = 0; t < 4; ++t) {
-    int32_t first = EncodeDayNo(year, terms[t][0], terms[t][1]);
-    int32_t last = EncodeDayNo(year, terms[t][2], terms[t][3]);
-    termDays.emplace_back(first, last);
-    AddPeriod(db, "T", year, t + 1, first, last);
-  }
-  int32_t yearStart = EncodeDayNo(year, 1, 1);
-  int32_t yearEnd = EncodeDayNo(year, 12, 31);
-  std::vector<std::pair<int32_t, int32_t>> breaks = {{yearStart, termDays[0].first - 1}};
-  for (int t = 0; t < 3; ++t) {
-    breaks.emplace_back(termDays[t].second + 1, termDays[t + 1].first - 1);
-  }
-  breaks.emplace_back(termDays[3].second + 1, yearEnd);
-  for (size_t b = 0; b < breaks.size(); ++b) {
-    AddPeriod(db, "B", year, static_cast<int>(b + 1), breaks[b].first, breaks[b].second);
-  }
-  AddPeriod(db, "P", year, 1, yearStart, yearEnd);
-
-  int32_t easter = Easter(year);
-  const std::pair<int32_t, const char*> holidays[] = {{EncodeDayNo(year, 1, 1), "New Year's Day"},
-                                                      {EncodeDayNo(year, 1, 26), "Australia Day"},
-                                                      {easter - 2, "Good Friday"},
-                                                      {easter + 1, "Easter Monday"},
-                                                      {EncodeDayNo(year, 4, 25), "Anzac Day"},
-                                                      {NthMonday(year, 6, 2), "King's Birthday"},
-                                                      {NthMonday(year, 10, 1), "Labour Day"},
-                                                      {EncodeDayNo(year, 12, 25), "Christmas Day"},
-                                                      {EncodeDayNo(year, 12, 26), "Boxing Day"}};
-  std::set<int32_t> holidayDays;
-  for (const auto& [day, reason] : holidays) {
-    if (holidayDays.insert(day).second) {
-      db.Prepare("INSERT INTO PublicHolidays (PubHolDate, PubHolReason) VALUES (?, ?)")
-          .Bind(1, static_cast<int64_t>(day))
-          .Bind(2, std::string(reason))
-          .Run();
-    }
+  const Spans terms = AddPeriods(db, state, 'T', year);
+  const Spans breaks = AddPeriods(db, state, 'B', year);
+  const Spans quarters = AddPeriods(db, state, 'P', year);
+  std::set<int32_t> holidays;
+  SqliteStatement addHoliday =
+      db.Prepare("INSERT INTO PublicHolidays (PubHolDate, PubHolReason) VALUES (?, ?)");
+  for (const PresetHoliday& h : PresetHolidays(state, year, year)) {
+    holidays.insert(h.day);
+    addHoliday.Bind(1, static_cast<int64_t>(h.day)).Bind(2, h.reason);
+    addHoliday.Run();
+    addHoliday.Reset();
   }
 
-  // Sessions on every working day that suits the session type.
-  auto inTerm = [&termDays](int32_t day) {
-    for (const auto& [first, last] : termDays) {
-      if (day >= first && day <= last) {
-        return true;
-      }
-    }
-    return false;
-  };
+  // Sessions on every working day of the periods that suit the care type:
+  // school-age care in terms, vacation care in breaks, day care in quarters.
   std::vector<DemoSessionType> types = ReadSessionTypes(db);
   SqliteStatement addSession = db.Prepare(
       "INSERT INTO Sessions (SessionDate, SessTypeID, RollMarked, DayOfWeek) VALUES (?, ?, ?, ?)");
-  for (int32_t day = yearStart; day <= yearEnd; ++day) {
-    int weekday = WeekdayOfDayNo(day);
-    if (weekday > 5 || holidayDays.count(day)) {
+  for (int32_t day = EncodeDayNo(year, 1, 1); day <= EncodeDayNo(year, 12, 31); ++day) {
+    const int weekday = WeekdayOfDayNo(day);
+    if (weekday > 5 || holidays.count(day)) {
       continue;
     }
     for (DemoSessionType& t : types) {
-      bool runs = t.careType == 4 || (t.careType == 3 ? !inTerm(day) : inTerm(day));
-      if (!runs) {
+      const Spans& periods = t.careType == 3 ? breaks : t.careType >= 4 ? quarters : terms;
+      if (!Within(periods, day)) {
         continue;
       }
       addSession.Bind(1, static_cast<int64_t>(day))
@@ -158,12 +209,13 @@ void DemoSessionsStage(DemoStageContext& demo) {
     }
   }
 
-  // A permanent weekly pattern per session type the child attends.
-  SqliteStatement addBooking = db.Prepare(
-      "INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, FromTime, ToTime, BkgType, "
-      "ISCaseDBID, AdditAbsCode) VALUES (?, ?, ?, ?, ?, ?, 1, 0, 0)");
-  for (const DemoChild& child : ReadChildren(db)) {
-    bool schoolAge = child.location == 1;
+  // A permanent weekly pattern per session type the child attends, as long
+  // as the session has room below its maximum; past bookings were mostly
+  // attended (status 1), some absent (2), future ones are booked (1).
+  DemoBookings bookings(db);
+  const std::vector<DemoChild> children = ReadChildren(db);
+  for (const DemoChild& child : children) {
+    const bool schoolAge = child.location == 1;
     std::vector<int> typeIds = schoolAge ? std::vector<int>{2, 1, 3} : std::vector<int>{4};
     if (!schoolAge && rng.Chance(20)) {
       typeIds = {5};
@@ -172,29 +224,40 @@ void DemoSessionsStage(DemoStageContext& demo) {
       if (typeId == 1 && rng.Chance(50)) {
         continue;
       }
-      int daysPerWeek = typeId == 3 ? 2 + rng.Below(3) : 1 + rng.Below(4);
+      const int daysPerWeek = typeId == 3 ? 2 + rng.Below(3) : 1 + rng.Below(4);
       std::set<int> pattern;
       while (static_cast<int>(pattern.size()) < daysPerWeek) {
         pattern.insert(1 + rng.Below(5));
       }
       const DemoSessionType& type = types[typeId - 1];
       for (int32_t day : type.days) {
-        if (!pattern.count(WeekdayOfDayNo(day))) {
+        if (!pattern.count(WeekdayOfDayNo(day)) ||
+            static_cast<int64_t>(bookings.Count(type, day)) + 1 >= type.maxAttend) {
           continue;
         }
-        int status = day >= demo.today ? 0 : rng.Chance(92) ? 1 : 2;
-        addBooking.Bind(1, static_cast<int64_t>(day))
-            .Bind(2, type.id)
-            .Bind(3, child.id)
-            .Bind(4, static_cast<int64_t>(status))
-            .Bind(5, type.start)
-            .Bind(6, type.end);
-        addBooking.Run();
-        addBooking.Reset();
-        ++demo.summary.bookings;
+        const int status = day >= demo.today || rng.Chance(92) ? 1 : 2;
+        bookings.Add(type, day, child.id, status, 1);
       }
     }
   }
+  for (int typeId : {3, 4}) {
+    FillSomeDays(db, rng, types[typeId - 1], children, demo.today, bookings);
+  }
+  SqliteStatement count = db.Prepare("SELECT Count(*) FROM Bookings");
+  demo.summary.bookings += count.Step() ? static_cast<int>(count.Int(0)) : 0;
+
+  // One processed attendance record per child, site, care type and booked
+  // week, for the weeks that ended four weeks ago or earlier.
+  db.Prepare(
+        "INSERT INTO AttendanceRecords (ChildID, LocationID, CareType, WeekEnd, SessCount, "
+        "AttendanceStatus, Cancelled) SELECT Bookings.ChildID, SessionTypes.LocationID, "
+        "SessionTypes.CareType, Bookings.SessionDate - ((Bookings.SessionDate + 5) % 7) + 6 AS "
+        "WeekEnd, Count(*), 3, 0 FROM Bookings INNER JOIN SessionTypes ON SessionTypes.SessTypeID "
+        "= Bookings.SessTypeID WHERE Bookings.SessionDate - ((Bookings.SessionDate + 5) % 7) + 6 "
+        "<= ? GROUP BY Bookings.ChildID, SessionTypes.LocationID, SessionTypes.CareType, WeekEnd "
+        "ORDER BY WeekEnd, Bookings.ChildID")
+      .Bind(1, static_cast<int64_t>(demo.today - 28))
+      .Run();
 }
 
 }  // namespace qb

@@ -1,5 +1,6 @@
-// Demo stage 1, set-up: the service's details, its sites, funding approvals
-// and session types.
+// Demo stage 1, set-up: the service's details (in New South Wales, with
+// customer references made from the BPAY start number, as the families
+// stage writes them), its sites, funding approvals and session types.
 
 #include <string>
 
@@ -46,7 +47,8 @@ void DemoSetUpStage(DemoStageContext& demo) {
   db.ExecScript(
       "UPDATE [User Details] SET Address = '12 Banksia St, Sunnyside 2999', Phone = '02 "
       "5550 1234', ABN = '12345678901', AbbrevName = 'SUNNY', ServiceEmail = "
-      "'office@example.org', BSB = '062000', AccountNo = '123456789'");
+      "'office@example.org', BSB = '062000', AccountNo = '123456789', State = 2, "
+      "BPAYBiller = '123456', AutoCustRef = 1, BPAYPrefix = '', BPAYStartNbr = '100001'");
   db.ExecScript(
       "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType, PostCode) VALUES "
       "(1, 'Sunnyside Primary OSHC', 'SPOSHC', 1, '2999'), (2, 'Sunnyside Early Learning', "

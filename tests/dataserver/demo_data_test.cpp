@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include "core/day_numbers.h"
+#include "dataserver/server_clock.h"
 #include "dataserver/service_store.h"
 #include "dataserver/user_store.h"
 
@@ -79,6 +81,60 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
       "Exists (SELECT * FROM Contacts AS C WHERE C.ParentID = Contacts.ParentID AND "
       "C.Precedence = Contacts.Precedence AND C.ContactID <> Contacts.ContactID)");
   EXPECT_EQ(std::get<int64_t>(unordered.rows[0][0]), 0);
+
+  // What the sessions page counts: booked is Status 1, never over a
+  // session's maximum; a few days exactly full with children waiting.
+  auto count = [&](const std::string& sql) {
+    return std::get<int64_t>(db->Select(sql).rows[0][0]);
+  };
+  const int32_t today = ServerDayNo();
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Bookings WHERE Status <> 1 AND SessionDate >= " +
+                  std::to_string(today)),
+            0);
+  const std::string perSession =
+      "SELECT Bookings.SessionDate, Bookings.SessTypeID, Count(*) AS Booked, "
+      "SessionTypes.MaxAttend FROM Bookings INNER JOIN SessionTypes ON SessionTypes.SessTypeID = "
+      "Bookings.SessTypeID GROUP BY Bookings.SessionDate, Bookings.SessTypeID, "
+      "SessionTypes.MaxAttend";
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM (" + perSession + ") AS S WHERE Booked > MaxAttend"),
+            0);
+  const bool lateInYear = YearOfDayNo(today + 21) != YearOfDayNo(today);
+  if (!lateInYear) {
+    EXPECT_GE(count("SELECT Count(*) AS N FROM (" + perSession +
+                    ") AS S WHERE Booked = MaxAttend AND Exists (SELECT * FROM WaitingList AS W "
+                    "WHERE W.SessionDate = S.SessionDate AND W.SessTypeID = S.SessTypeID)"),
+              2);
+  }
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM WaitingList AS W WHERE Not Exists (SELECT * FROM "
+                  "Sessions WHERE Sessions.SessionDate = W.SessionDate AND Sessions.SessTypeID = "
+                  "W.SessTypeID)"),
+            0);
+  // The calendar comes from the state's presets and every session lies in
+  // a period that suits its care type.
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM TermDates WHERE PeriodType = 'P'"), 4);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM TermDates WHERE PeriodType = 'B'"), 4);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Sessions INNER JOIN SessionTypes ON "
+                  "SessionTypes.SessTypeID = Sessions.SessTypeID WHERE Not Exists (SELECT * FROM "
+                  "TermDates WHERE TermDates.PeriodType = IIf(SessionTypes.CareType = 3, 'B', "
+                  "IIf(SessionTypes.CareType >= 4, 'P', 'T')) AND Sessions.SessionDate Between "
+                  "TermDates.StartDate And TermDates.EndDate)"),
+            0);
+  // Processed weeks end four weeks ago or earlier, one record per child,
+  // site, care type and week.
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords WHERE AttendanceStatus <> 3 Or "
+                  "WeekEnd > " +
+                  std::to_string(today - 28)),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords AS A WHERE Exists (SELECT * FROM "
+                  "AttendanceRecords AS B WHERE B.ChildID = A.ChildID AND B.LocationID = "
+                  "A.LocationID AND B.CareType = A.CareType AND B.WeekEnd = A.WeekEnd AND "
+                  "B.RecordNo <> A.RecordNo)"),
+            0);
+  // The settings form can close on the demo's BPAY settings.
+  QueryResult details = db->Select("SELECT State, AutoCustRef, BPAYStartNbr FROM [User Details]");
+  EXPECT_EQ(std::get<int64_t>(details.rows[0][0]), 2);
+  EXPECT_EQ(std::get<int64_t>(details.rows[0][1]), 1);
+  EXPECT_EQ(std::get<std::string>(details.rows[0][2]).size(), 6u);
 }
 
 }  // namespace
