@@ -23,6 +23,7 @@
 #include "shell/upgrade/download_timer.h"
 #include "shell/upgrade/upgrade_package.h"
 #include "shell/upgrade/upgrade_test_support.h"
+#include "shell/upgrade/version_threads.h"
 #include "support/event_loop.h"
 #include "support/live_server_fixture.h"
 
@@ -132,8 +133,12 @@ TEST_F(MainMenuUpgradeTest, NoLeavesThePackageAndStopsTheChecksForTheRun) {
   test::ModalScript script;
   script.Then(Answer(QMessageBox::No));
   QPointer<TMainMenuForm> form = CreateMenu();
-  // The question was answered and the tick's own check is over.
-  ASSERT_TRUE(RunLoopUntil([&] { return script.Done() && form->AvailableVersion == "1.0.0.0"; }));
+  // The question was answered and the tick's own checks are over: both the
+  // package check and the server's, whose answer may come after the question.
+  ASSERT_TRUE(RunLoopUntil([&] {
+    return script.Done() && form->AvailableVersion == "1.0.0.0" &&
+           form->findChildren<TGetServerVersionThread*>().isEmpty();
+  }));
   // Neither a server upgrade nor a newer package is reported any more.
   Server().Packages().SetDownloadedServerVersion("99.0.0.0");
   Publish("newer", "9.5.0.0");
