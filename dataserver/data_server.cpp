@@ -1,10 +1,9 @@
 #include "dataserver/data_server.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include "dataserver/call_context.h"
+#include "dataserver/listening_socket.h"
 #include "dataserver/operations.h"
+#include "dataserver/soap_http_server.h"
 #include "platform/soap/envelope_reader.h"
 #include "platform/soap/envelope_writer.h"
 #include "platform/soap/soap_errors.h"
@@ -102,59 +101,62 @@ void DataServer::Start() {
   if (http_) {
     return;
   }
+  std::unique_ptr<TlsServerContext> tls;
   if (Secure()) {
-    auto secure =
-        std::make_unique<httplib::SSLServer>(options_.certFile.c_str(), options_.keyFile.c_str());
-    if (!secure->is_valid()) {
-      throw EDataServerError("Cannot load the certificate " + options_.certFile + " or key " +
-                             options_.keyFile);
-    }
-    http_ = std::move(secure);
-  } else {
-    http_ = std::make_unique<httplib::Server>();
+    tls = std::make_unique<TlsServerContext>(options_.certFile, options_.keyFile);
   }
-  int threads = options_.threads;
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  http_->set_payload_max_length(64 * 1024 * 1024);
-  // Slow links and busy machines: give a request time to arrive whole.
-  http_->set_read_timeout(30, 0);
-  http_->set_write_timeout(30, 0);
-  http_->Post(R"(/soap/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    SoapAnswer answer = Handle(req.matches[1], req.body);
-    res.status = answer.status;
-    res.set_content(answer.body, "text/xml; charset=utf-8");
-  });
-  // The library listens with a backlog of 5: a burst of clients overflows
-  // it, the kernel drops their handshakes, and on a busy machine such
-  // connections were closed unanswered. Once bound, the socket listens again
-  // with the system's full backlog.
-  socket_t listenSocket = INVALID_SOCKET;
-  http_->set_socket_options([&listenSocket](socket_t sock) {
-    httplib::default_socket_options(sock);
-    listenSocket = sock;
-  });
-  if (options_.port == 0) {
-    port_ = http_->bind_to_any_port(options_.bindAddress);
-  } else if (http_->bind_to_port(options_.bindAddress, options_.port)) {
-    port_ = options_.port;
-  } else {
-    port_ = -1;
-  }
-  http_->set_socket_options(httplib::default_socket_options);
-  if (port_ > 0 && listenSocket != INVALID_SOCKET) {
-    ::listen(listenSocket, SOMAXCONN);
-  }
-  if (port_ <= 0) {
-    http_.reset();
-    throw EDataServerError("Cannot listen on " + options_.bindAddress + " port " +
-                           std::to_string(options_.port));
-  }
-  listener_ = std::thread([this] { http_->listen_after_bind(); });
+  const ListeningSocket listening = OpenListeningSocket(options_.bindAddress, options_.port);
+  port_ = listening.port;
+  http_ = std::make_unique<SoapHttpServer>(listening.fd, options_.connections, std::move(tls));
+  const size_t maxBody = options_.connections.maxBodyBytes;
+  // A client that announces a body over the limit is refused before it
+  // sends it.
+  http_->set_expect_100_continue_handler(
+      [maxBody](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value<uint64_t>("Content-Length") <= maxBody) {
+          return 100;
+        }
+        SoapHttpServer::CloseAfterThisRequest();
+        res.status = 413;
+        return 413;
+      });
+  http_->Post(
+      R"(/soap/([A-Za-z]+))", [this, maxBody](const httplib::Request& req, httplib::Response& res,
+                                              const httplib::ContentReader& read) {
+        std::string body;
+        body.reserve(std::min<uint64_t>(req.get_header_value<uint64_t>("Content-Length"), maxBody));
+        bool tooLarge = false;
+        const bool whole = read([&](const char* data, size_t length) {
+          tooLarge = length > maxBody - body.size();
+          if (!tooLarge) {
+            body.append(data, length);
+          }
+          return !tooLarge;
+        });
+        if (!whole) {
+          SoapHttpServer::CloseAfterThisRequest();
+          res.status = tooLarge ? 413 : 400;
+          res.set_content(tooLarge ? "The request is larger than the server accepts"
+                                   : "The request did not arrive whole",
+                          "text/plain");
+          return;
+        }
+        if (ConnectionPool::TurningAway()) {
+          res.status = 503;
+          res.set_header("Retry-After", "1");
+          res.set_content("The data server is busy", "text/plain");
+          return;
+        }
+        SoapAnswer answer = Handle(req.matches[1], body);
+        res.status = answer.status;
+        res.set_content(answer.body, "text/xml; charset=utf-8");
+      });
+  listener_ = std::thread([this] { http_->Serve(); });
 }
 
 void DataServer::Stop() {
   if (http_) {
-    http_->stop();
+    http_->StopListening();
   }
   if (listener_.joinable()) {
     listener_.join();

@@ -11,17 +11,16 @@
 
 #include "core/scrambler.h"
 #include "dataserver/backup_runner.h"
+#include "dataserver/connection_limits.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/package_store.h"
 #include "dataserver/service_store.h"
 #include "dataserver/session_table.h"
 #include "dataserver/user_store.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace qb {
+
+class SoapHttpServer;
 
 // The version this server reports; the client opens its newer features
 // from "6.6.0.0" on.
@@ -38,7 +37,7 @@ struct DataServerOptions {
   // a client that died does not keep its user out for long).
   std::chrono::seconds sessionIdleLimit = std::chrono::minutes(60);
   int passwordIterations = 120000;
-  int threads = 16;
+  ConnectionLimits connections;
 };
 
 struct SoapAnswer {
@@ -54,7 +53,8 @@ class DataServer {
   DataServer& operator=(const DataServer&) = delete;
 
   // Binds and serves in a thread of its own; throws when the address cannot
-  // be bound or the certificate cannot be loaded.
+  // be bound (a port in use among the reasons) or the certificate cannot be
+  // loaded.
   void Start();
   void Stop();
   int Port() const { return port_; }
@@ -80,7 +80,7 @@ class DataServer {
   BackupRunner backups_;
   PackageStore packages_;
   OperationTable operations_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<SoapHttpServer> http_;
   std::thread listener_;
   int port_ = 0;
 };

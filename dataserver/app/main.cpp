@@ -5,10 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,52 +34,85 @@ const char kUsage[] =
     "  quillaby-dataserver service add ID NAME --data DIR\n"
     "  quillaby-dataserver service list --data DIR\n"
     "  quillaby-dataserver package publish FILE VERSION --data DIR\n"
+    "  quillaby-dataserver --help | --version\n"
+    "--port is 1024 unless given (0: any free port), --bind 127.0.0.1, --threads 512 (the\n"
+    "connections served at once).\n"
     "Passwords are read from the terminal (not echoed) or, when it is no terminal, as one line\n"
     "from standard input.\n";
 
-struct CommandLine {
-  std::vector<std::string> words;
-  std::map<std::string, std::string> options;
-  bool keyUser = false;
+// A command line that cannot be carried out as written: exit code 2, and
+// nothing started.
+class CommandLineError : public std::runtime_error {
+ public:
+  CommandLineError(const std::string& message, bool showUsage = true)
+      : std::runtime_error(message), showUsage_(showUsage) {}
+  bool ShowUsage() const { return showUsage_; }
+
+ private:
+  bool showUsage_;
 };
 
-CommandLine Parse(int argc, char** argv) {
-  CommandLine line;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--key-user") {
-      line.keyUser = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      if (i + 1 >= argc) {
-        throw qb::Exception("Option " + arg + " needs a value");
-      }
-      line.options[arg.substr(2)] = argv[++i];
-    } else {
-      line.words.push_back(arg);
-    }
-  }
-  return line;
+// Every option; a command accepts those its row below names. A new option
+// is one line here, its name in its commands' rows and its reading where
+// the command runs.
+const std::vector<QCommandLineOption>& Options() {
+  static const std::vector<QCommandLineOption> options = {
+      {"data", "The data folder.", "DIR"},
+      {"demo", "Create a demo installation in the folder.", "DIR"},
+      {"seed", "Seed of the demo data.", "N"},
+      {"port", "Port to listen on.", "N"},
+      {"bind", "Address to listen on.", "ADDRESS"},
+      {"cert", "Certificate (PEM) for HTTPS.", "FILE"},
+      {"key", "Private key (PEM) for HTTPS.", "FILE"},
+      {"scrambler-key", "Key of the password scrambler.", "START,MULTIPLIER,ADDEND"},
+      {"threads", "Connections served at once.", "N"},
+      {"session-idle-minutes", "Idle time that ends a session.", "N"},
+      {"services", "Services of a new user.", "ID,ID"},
+      {"key-user", "The new user is a key user."},
+      {QStringList{"h", "help"}, "This text."},
+      {"version", "The server's version."},
+  };
+  return options;
 }
 
-std::string Option(const CommandLine& line, const std::string& name) {
-  auto found = line.options.find(name);
-  if (found == line.options.end()) {
-    throw qb::Exception("Option --" + name + " is needed");
-  }
-  return found->second;
-}
+struct Invocation;
+using Runner = int (*)(const Invocation&);
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> items;
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    if (!item.empty()) {
-      items.push_back(item);
+struct Command {
+  QStringList words;  // empty: the server itself
+  int arguments;      // after the words
+  const char* synopsis;
+  QStringList options;
+  Runner run;
+};
+
+struct Invocation {
+  const QCommandLineParser& parser;
+  const Command& command;
+  std::vector<std::string> arguments;
+
+  bool Has(const char* name) const { return parser.isSet(name); }
+  std::string Text(const char* name) const {
+    if (!Has(name)) {
+      throw CommandLineError(std::string("'") + command.synopsis + "' needs --" + name);
     }
+    return parser.value(name).toStdString();
   }
-  return items;
-}
+  // The option's whole number, checked against its range.
+  long long Number(const char* name, long long min, long long max, long long fallback) const {
+    if (!Has(name)) {
+      return fallback;
+    }
+    bool ok = false;
+    const long long value = parser.value(name).toLongLong(&ok, 10);
+    if (!ok || value < min || value > max) {
+      throw CommandLineError("--" + std::string(name) + " needs a whole number from " +
+                             std::to_string(min) + " to " + std::to_string(max) + ", not \"" +
+                             parser.value(name).toStdString() + "\"");
+    }
+    return value;
+  }
+};
 
 std::string ReadLineQuietly(const char* prompt) {
   bool tty = isatty(STDIN_FILENO);
@@ -109,44 +144,69 @@ std::string ReadNewPassword() {
   return password;
 }
 
-qb::ScramblerKey ParseScramblerKey(const std::string& text) {
-  std::vector<std::string> parts = SplitCommas(text);
-  if (parts.size() != 3) {
-    throw qb::Exception("--scrambler-key needs three numbers");
-  }
-  auto number = [](const std::string& s) {
-    unsigned long v = std::stoul(s, nullptr, 0);
-    if (v > 0xFFFF) {
-      throw qb::Exception("Scrambler key values are 16-bit numbers");
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> items;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (!item.empty()) {
+      items.push_back(item);
     }
-    return static_cast<uint16_t>(v);
-  };
-  return {number(parts[0]), number(parts[1]), number(parts[2])};
+  }
+  return items;
 }
 
-int Serve(const CommandLine& line) {
+qb::ScramblerKey ParseScramblerKey(const QString& text) {
+  const QStringList parts = text.split(',');
+  uint16_t numbers[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    bool ok = parts.size() == 3;
+    const uint value = ok ? parts[i].trimmed().toUInt(&ok, 0) : 0;
+    if (!ok || value > 0xFFFF) {
+      throw CommandLineError(
+          "--scrambler-key needs three numbers from 0 to 65535 (START,MULTIPLIER,ADDEND), not \"" +
+          text.toStdString() + "\"");
+    }
+    numbers[i] = static_cast<uint16_t>(value);
+  }
+  return {numbers[0], numbers[1], numbers[2]};
+}
+
+// A folder served must hold users: a missing or mistyped folder would
+// otherwise become an empty installation nobody can log on to.
+void RequireInstallation(const std::string& dir) {
+  const std::filesystem::path users = std::filesystem::path(dir) / "users.db";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(users, error) || qb::UserStore(dir).Users().empty()) {
+    throw CommandLineError("The folder " + dir +
+                               " is no data folder: it holds no users. Create a demo installation "
+                               "with --demo DIR, or a service with 'service add' and a user with "
+                               "'user add'.",
+                           false);
+  }
+}
+
+int Serve(const Invocation& in) {
   qb::DataServerOptions options;
-  options.dataDir = Option(line, "data");
-  if (line.options.count("port")) {
-    options.port = std::stoi(line.options.at("port"));
+  options.dataDir = in.Text("data");
+  options.port = static_cast<int>(in.Number("port", 0, 65535, options.port));
+  if (in.Has("bind")) {
+    options.bindAddress = in.Text("bind");
   }
-  if (line.options.count("bind")) {
-    options.bindAddress = line.options.at("bind");
+  if (in.Has("cert") || in.Has("key")) {
+    options.certFile = in.Text("cert");
+    options.keyFile = in.Text("key");
   }
-  if (line.options.count("cert") || line.options.count("key")) {
-    options.certFile = Option(line, "cert");
-    options.keyFile = Option(line, "key");
+  if (in.Has("scrambler-key")) {
+    options.scramblerKey = ParseScramblerKey(in.parser.value("scrambler-key"));
   }
-  if (line.options.count("scrambler-key")) {
-    options.scramblerKey = ParseScramblerKey(line.options.at("scrambler-key"));
-  }
-  if (line.options.count("session-idle-minutes")) {
-    options.sessionIdleLimit =
-        std::chrono::minutes(std::max(1, std::stoi(line.options.at("session-idle-minutes"))));
-  }
-  if (line.options.count("threads")) {
-    options.threads = std::max(1, std::stoi(line.options.at("threads")));
-  }
+  options.sessionIdleLimit = std::chrono::minutes(in.Number(
+      "session-idle-minutes", 1, 7 * 24 * 60,
+      std::chrono::duration_cast<std::chrono::minutes>(options.sessionIdleLimit).count()));
+  options.connections.threads = static_cast<size_t>(
+      in.Number("threads", 1, 4096, static_cast<long long>(options.connections.threads)));
+  RequireInstallation(options.dataDir);
+
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
@@ -164,9 +224,9 @@ int Serve(const CommandLine& line) {
   return 0;
 }
 
-int Demo(const CommandLine& line) {
-  std::string dir = Option(line, "demo");
-  uint32_t seed = line.options.count("seed") ? std::stoul(line.options.at("seed")) : 20240101u;
+int Demo(const Invocation& in) {
+  const std::string dir = in.Text("demo");
+  const auto seed = static_cast<uint32_t>(in.Number("seed", 0, UINT32_MAX, 20240101));
   qb::ServiceStore existing(dir);
   if (!existing.ListServices().empty()) {
     throw qb::Exception("The folder " + dir + " holds services already");
@@ -181,95 +241,155 @@ int Demo(const CommandLine& line) {
   return 0;
 }
 
-int UserCommand(const CommandLine& line) {
-  qb::UserStore users(Option(line, "data"));
-  const std::string& verb = line.words.size() > 1 ? line.words[1] : std::string();
-  if (verb == "list") {
-    for (const std::string& name : users.Users()) {
-      std::cout << name << (users.IsKeyUser(name) ? " (key user)" : "") << ":";
-      for (const std::string& id : users.Services(name)) {
-        std::cout << " " << id;
+int UserAdd(const Invocation& in) {
+  qb::UserStore users(in.Text("data"));
+  const std::string& name = in.arguments[0];
+  if (users.Exists(name)) {
+    throw qb::Exception("The user " + name + " exists already");
+  }
+  users.SetPassword(name, ReadNewPassword());
+  users.SetKeyUser(name, in.Has("key-user"));
+  if (in.Has("services")) {
+    users.SetServices(name, SplitCommas(in.Text("services")));
+  }
+  return 0;
+}
+
+int UserPasswd(const Invocation& in) {
+  qb::UserStore users(in.Text("data"));
+  const std::string& name = in.arguments[0];
+  if (!users.Exists(name)) {
+    throw qb::Exception("Unknown user " + name);
+  }
+  users.SetPassword(name, ReadNewPassword());
+  return 0;
+}
+
+int UserServices(const Invocation& in) {
+  qb::UserStore(in.Text("data")).SetServices(in.arguments[0], SplitCommas(in.arguments[1]));
+  return 0;
+}
+
+int UserRemove(const Invocation& in) {
+  qb::UserStore(in.Text("data")).Remove(in.arguments[0]);
+  return 0;
+}
+
+int UserList(const Invocation& in) {
+  qb::UserStore users(in.Text("data"));
+  for (const std::string& name : users.Users()) {
+    std::cout << name << (users.IsKeyUser(name) ? " (key user)" : "") << ":";
+    for (const std::string& id : users.Services(name)) {
+      std::cout << " " << id;
+    }
+    std::cout << "\n";
+  }
+  return 0;
+}
+
+int ServiceAdd(const Invocation& in) {
+  qb::ServiceStore(in.Text("data")).CreateService(in.arguments[0], in.arguments[1]);
+  return 0;
+}
+
+int ServiceList(const Invocation& in) {
+  for (const auto& [id, name] : qb::ServiceStore(in.Text("data")).ListServices()) {
+    std::cout << id << "=" << name << "\n";
+  }
+  return 0;
+}
+
+int PackagePublish(const Invocation& in) {
+  qb::PackageStore(in.Text("data")).Publish(in.arguments[0], in.arguments[1]);
+  return 0;
+}
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {{},
+       0,
+       "--data DIR",
+       {"data", "port", "bind", "cert", "key", "scrambler-key", "threads", "session-idle-minutes"},
+       Serve},
+      {{}, 0, "--demo DIR", {"demo", "seed"}, Demo},
+      {{"user", "add"}, 1, "user add NAME", {"data", "services", "key-user"}, UserAdd},
+      {{"user", "passwd"}, 1, "user passwd NAME", {"data"}, UserPasswd},
+      {{"user", "services"}, 2, "user services NAME ID,ID", {"data"}, UserServices},
+      {{"user", "remove"}, 1, "user remove NAME", {"data"}, UserRemove},
+      {{"user", "list"}, 0, "user list", {"data"}, UserList},
+      {{"service", "add"}, 2, "service add ID NAME", {"data"}, ServiceAdd},
+      {{"service", "list"}, 0, "service list", {"data"}, ServiceList},
+      {{"package", "publish"}, 2, "package publish FILE VERSION", {"data"}, PackagePublish},
+  };
+  return commands;
+}
+
+// The command the words name (with the server and the demo told apart by
+// their folder option), its arguments, and options only it takes.
+int Run(const QCommandLineParser& parser) {
+  const QStringList words = parser.positionalArguments();
+  const Command* command = nullptr;
+  if (words.isEmpty()) {
+    if (!parser.isSet("data") && !parser.isSet("demo")) {
+      throw CommandLineError("Give --data DIR to serve a data folder, or --demo DIR to make one");
+    }
+    command = &Commands()[parser.isSet("demo") ? 1 : 0];
+  } else {
+    for (const Command& c : Commands()) {
+      if (!c.words.isEmpty() && words.mid(0, c.words.size()) == c.words) {
+        command = &c;
       }
-      std::cout << "\n";
     }
-    return 0;
-  }
-  if (line.words.size() < 3) {
-    throw qb::Exception(kUsage);
-  }
-  const std::string& name = line.words[2];
-  if (verb == "add") {
-    if (users.Exists(name)) {
-      throw qb::Exception("The user " + name + " exists already");
+    if (command == nullptr) {
+      throw CommandLineError("Unknown command '" + words.join(' ').toStdString() + "'");
     }
-    users.SetPassword(name, ReadNewPassword());
-    users.SetKeyUser(name, line.keyUser);
-    if (line.options.count("services")) {
-      users.SetServices(name, SplitCommas(line.options.at("services")));
+    if (words.size() != command->words.size() + command->arguments) {
+      throw CommandLineError(std::string("Expected: quillaby-dataserver ") + command->synopsis +
+                             " --data DIR");
     }
-  } else if (verb == "passwd") {
-    if (!users.Exists(name)) {
-      throw qb::Exception("Unknown user " + name);
+  }
+  for (const QString& name : parser.optionNames()) {
+    if (!command->options.contains(name)) {
+      throw CommandLineError("--" + name.toStdString() + " is not an option of '" +
+                             command->synopsis + "'");
     }
-    users.SetPassword(name, ReadNewPassword());
-  } else if (verb == "services" && line.words.size() > 3) {
-    users.SetServices(name, SplitCommas(line.words[3]));
-  } else if (verb == "remove") {
-    users.Remove(name);
-  } else {
-    throw qb::Exception(kUsage);
   }
-  return 0;
-}
-
-int ServiceCommand(const CommandLine& line) {
-  qb::ServiceStore services(Option(line, "data"));
-  const std::string& verb = line.words.size() > 1 ? line.words[1] : std::string();
-  if (verb == "list") {
-    for (const auto& [id, name] : services.ListServices()) {
-      std::cout << id << "=" << name << "\n";
-    }
-  } else if (verb == "add" && line.words.size() > 3) {
-    services.CreateService(line.words[2], line.words[3]);
-  } else {
-    throw qb::Exception(kUsage);
+  Invocation in{parser, *command, {}};
+  for (qsizetype i = command->words.size(); i < words.size(); ++i) {
+    in.arguments.push_back(words[i].toStdString());
   }
-  return 0;
-}
-
-int PackageCommand(const CommandLine& line) {
-  if (line.words.size() < 4 || line.words[1] != "publish") {
-    throw qb::Exception(kUsage);
-  }
-  qb::PackageStore(Option(line, "data")).Publish(line.words[2], line.words[3]);
-  return 0;
+  return command->run(in);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) {
+    arguments << QString::fromLocal8Bit(argv[i]);
+  }
+  QCommandLineParser parser;
+  for (const QCommandLineOption& option : Options()) {
+    parser.addOption(option);
+  }
   try {
-    CommandLine line = Parse(argc, argv);
-    if (line.options.count("demo")) {
-      return Demo(line);
+    if (!parser.parse(arguments)) {
+      throw CommandLineError(parser.errorText().toStdString());
     }
-    if (line.words.empty()) {
-      if (!line.options.count("data")) {
-        std::cerr << kUsage;
-        return 2;
-      }
-      return Serve(line);
+    if (parser.isSet("help")) {
+      std::cout << kUsage;
+      return 0;
     }
-    if (line.words[0] == "user") {
-      return UserCommand(line);
+    if (parser.isSet("version")) {
+      std::cout << "quillaby-dataserver " << qb::kDataServerVersion << std::endl;
+      return 0;
     }
-    if (line.words[0] == "service") {
-      return ServiceCommand(line);
+    return Run(parser);
+  } catch (const CommandLineError& e) {
+    std::cerr << "quillaby-dataserver: " << e.what() << "\n";
+    if (e.ShowUsage()) {
+      std::cerr << "\n" << kUsage;
     }
-    if (line.words[0] == "package") {
-      return PackageCommand(line);
-    }
-    std::cerr << kUsage;
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "quillaby-dataserver: " << e.what() << std::endl;

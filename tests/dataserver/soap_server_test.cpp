@@ -326,7 +326,7 @@ TEST(DataServerLoad, ThirtyTwoSessionsReadAndWrite) {
   options.dataDir = dir.path().toStdString();
   options.port = 0;
   options.passwordIterations = 1000;
-  options.threads = 32;
+  options.connections.threads = 32;
   DataServer server(options);
   server.Services().CreateService("LOADS", "Load");
   constexpr int kSessions = 32;
