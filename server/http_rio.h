@@ -14,6 +14,16 @@ typedef void CURL;
 
 namespace qb {
 
+// The data server could not be reached or did not answer in time. The text
+// says what happened and what to do, then gives the technical reason; it is
+// shown under ConnectionCaption() wherever it surfaces.
+class EServerConnection : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+std::string ConnectionCaption();
+
 // An HTTP status other than success that carried no SOAP fault.
 class EHTTPError : public Exception {
  public:
@@ -43,22 +53,35 @@ class THTTPRIOEnhIndy {
   void SetProxyCredentials(std::string userName, std::string password);
   // Extra trusted root certificates (PEM file) besides the system's.
   void SetCAFile(std::string path) { caFile_ = std::move(path); }
+  // Whole seconds a call may take to connect, and may wait for the next
+  // byte of its reply (a server that hangs); a value below 1 keeps the
+  // default.
+  void SetTimeouts(int connectSeconds, int stallSeconds);
+  static constexpr int kDefaultConnectTimeout = 15;
+  static constexpr int kDefaultStallTimeout = 120;
 
   // Sends the envelope with the quoted SOAPAction and returns the reply
   // body. A reply with status 500 is a SOAP fault and is returned for the
-  // envelope reader to raise; other failures raise here.
+  // envelope reader to raise; other failures raise here: EServerConnection
+  // when no reply came, EHTTPError for another status.
   std::string Execute(const std::string& methodName, const std::string& soapAction,
                       const std::string& request);
 
   static const char* AgentString();
 
  private:
+  // "host:port" of the endpoint, for the messages.
+  std::string ServerAddress() const;
+  std::string FailureText(int curlCode, const std::string& reason) const;
+
   CURL* curl_;
   std::string url_;
   std::string proxy_;
   std::string proxyUserName_;
   std::string proxyPassword_;
   std::string caFile_;
+  int connectTimeout_ = kDefaultConnectTimeout;
+  int stallTimeout_ = kDefaultStallTimeout;
 };
 
 }  // namespace qb

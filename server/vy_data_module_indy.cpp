@@ -77,6 +77,13 @@ void TVyDataModuleIndy::LoadConnectionSettings() {
   c.ProxyUserName = ReadSettingString("Server", "ProxyUserName", "");
   c.ProxyPassword = ReadProxyPassword();
   c.ProxyPort = ReadPort("ProxyPort", 8080);
+  const int connectTimeout =
+      ReadSettingInteger("Server", "ConnectTimeout", THTTPRIOEnhIndy::kDefaultConnectTimeout);
+  const int stallTimeout =
+      ReadSettingInteger("Server", "StallTimeout", THTTPRIOEnhIndy::kDefaultStallTimeout);
+  for (auto& rio : rios_) {
+    rio->Rio().SetTimeouts(connectTimeout, stallTimeout);
+  }
   if (!c.ProxyAddr.empty()) {
     const std::string proxy = ProxyText(c.ProxyAddr, c.ProxyPort);
     for (auto& rio : rios_) {

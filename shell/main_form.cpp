@@ -30,6 +30,7 @@
 #include "platform/ui/shell_open.h"
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_messages.h"
+#include "server/http_rio.h"
 #include "server/vy_data_module.h"
 #include "shell/about_box.h"
 #include "shell/app_exception.h"
@@ -392,6 +393,8 @@ void TMainForm::LogOn1Click() {
       WriteSettingString("Server", "LastUser", userName, "");
       loggedOn = true;
       break;
+    } catch (const EServerConnection& e) {
+      MessageBox(boxOwner, e.what(), ConnectionCaption(), MB_OK | MB_ICONWARNING);
     } catch (const std::exception& e) {
       MessageBox(boxOwner, e.what(), "Logon Error", MB_OK | MB_ICONWARNING);
     }

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -17,6 +21,7 @@
 #include "server/contracts/report_services.h"
 #include "server/contracts/session_services.h"
 #include "server/contracts/vy_data_server.h"
+#include "server/http_rio.h"
 
 namespace qb {
 namespace {
@@ -248,10 +253,12 @@ TEST(GatewayTest, FaultsReachTheCallerAndTheNextCallWorks) {
   EXPECT_EQ(f.Gateway().GetRecordset("SELECT 2")->Fields()["Name"].AsString(), "SELECT 2");
 }
 
-// Accepts one connection, sends half a reply and hangs up.
+// Accepts one connection, sends half a reply and hangs up, or with hold
+// keeps the connection open without another byte until it is destroyed (a
+// server that stopped mid-reply).
 class HangUpServer {
  public:
-  HangUpServer() {
+  explicit HangUpServer(bool hold = false) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -261,16 +268,25 @@ class HangUpServer {
     socklen_t length = sizeof addr;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length);
     port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] {
+    thread_ = std::thread([this, hold] {
       const int client = accept(fd_, nullptr, nullptr);
       char buffer[8192];
       (void)!read(client, buffer, sizeof buffer);
       const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n<SOAP-ENV:Envelope";
       (void)!write(client, reply, sizeof reply - 1);
+      if (hold) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait(lock, [this] { return done_; });
+      }
       close(client);
     });
   }
   ~HangUpServer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    released_.notify_all();
     thread_.join();
     close(fd_);
   }
@@ -280,7 +296,89 @@ class HangUpServer {
   int fd_;
   int port_ = 0;
   std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool done_ = false;
 };
+
+// A port whose listener never accepts and whose queue is full: the system
+// drops further handshakes, so connecting hangs.
+class FullBacklogPort {
+ public:
+  FullBacklogPort() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(listener_, 0);
+    socklen_t length = sizeof addr;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length);
+    port_ = ntohs(addr.sin_port);
+    for (int& filler : fillers_) {
+      filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      (void)!connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    }
+  }
+  ~FullBacklogPort() {
+    for (int filler : fillers_) {
+      close(filler);
+    }
+    close(listener_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int listener_;
+  int fillers_[2] = {-1, -1};
+  int port_ = 0;
+};
+
+void PointAt(TVyDataModuleIndy& gateway, int port) {
+  WriteSettingString("Server", "Port", std::to_string(port), "1024");
+  gateway.LoadConnectionSettings();
+}
+
+// A server that stops mid-reply and one that never accepts: each call fails
+// within the configured limits with the message a dead server gives, the
+// lock is free again, and the next call to a live server works.
+TEST(GatewayTest, AHungServerTimesOutWithItsMessageAndTheNextCallWorks) {
+  GatewayFixture f([](const SoapCall& c, const soap::Request& r) { return StandardReply(c, r); });
+  f.LogOn();
+  WriteSettingString("Server", "ConnectTimeout", "1", "15");
+  WriteSettingString("Server", "StallTimeout", "2", "120");
+  TVyDataModuleIndy& gw = f.Gateway();
+  for (const bool midReply : {true, false}) {
+    SCOPED_TRACE(midReply ? "stopped mid-reply" : "never accepts");
+    std::optional<HangUpServer> stalled;
+    std::optional<FullBacklogPort> unaccepting;
+    const int port = midReply ? stalled.emplace(true).Port() : unaccepting.emplace().Port();
+    const int seconds = midReply ? 2 : 1;
+    PointAt(gw, port);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      if (midReply) {
+        gw.GetRecordset("SELECT 1");
+      } else {
+        gw.CheckServer();
+      }
+      ADD_FAILURE() << "no exception";
+    } catch (const EServerConnection& e) {
+      const std::string lead = "The data server at 127.0.0.1:" + std::to_string(port) +
+                               " did not answer within " + std::to_string(seconds) +
+                               " seconds. Check that it is running and try again.";
+      EXPECT_EQ(std::string(e.what()).rfind(lead, 0), 0u) << e.what();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(seconds * 1000 - 100));
+    EXPECT_LT(waited, std::chrono::seconds(seconds + 10));
+    EXPECT_TRUE(gw.DataServerLock.try_lock()) << "the lock is released";
+    gw.DataServerLock.unlock();
+  }
+  PointAt(gw, f.Port());
+  EXPECT_TRUE(gw.CheckServer());
+  EXPECT_EQ(gw.GetRecordset("SELECT 3")->Fields()["Name"].AsString(), "SELECT 3");
+}
 
 TEST(GatewayTest, AConnectionClosedMidReplyRaisesAndReleasesTheLock) {
   GatewayFixture f([](const SoapCall& c, const soap::Request& r) { return StandardReply(c, r); });

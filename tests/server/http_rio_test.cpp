@@ -41,6 +41,9 @@ TEST(HttpRioTest, FaultBodiesComeBackAndOtherFailuresRaise) {
     if (r.path == "/fault") {
       return ScriptedReply{500, "<Fault/>"};
     }
+    if (r.path == "/busy") {
+      return ScriptedReply{503, "busy"};
+    }
     return ScriptedReply{404, "missing"};
   });
   THTTPRIOEnhIndy rio;
@@ -54,8 +57,38 @@ TEST(HttpRioTest, FaultBodiesComeBackAndOtherFailuresRaise) {
   } catch (const EHTTPError& e) {
     EXPECT_EQ(e.Status(), 404);
   }
+  rio.SetURL(base + "/busy");
+  try {
+    rio.Execute("X", "a", "<e/>");
+    FAIL() << "no exception";
+  } catch (const EHTTPError& e) {
+    EXPECT_EQ(e.Status(), 503);
+    EXPECT_STREQ(e.what(), ("The data server at 127.0.0.1:" + std::to_string(server.Port()) +
+                            " is too busy to answer. Try again in a moment.")
+                               .c_str());
+  }
+  // No server: what happened and what to do, then the technical reason.
   rio.SetURL("http://127.0.0.1:1/soap/IVyDataServer");
-  EXPECT_THROW(rio.Execute("X", "a", "<e/>"), Exception);
+  try {
+    rio.Execute("X", "a", "<e/>");
+    FAIL() << "no exception";
+  } catch (const EServerConnection& e) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.rfind("The data server at 127.0.0.1:1 cannot be reached. Check that it is "
+                         "running and the connection settings (File, Connection Properties).\r\n"
+                         "\r\nFailed to connect to 127.0.0.1 port 1",
+                         0),
+              0u)
+        << text;
+  }
+  rio.SetURL("https://127.0.0.1/soap/IBackup");
+  try {
+    rio.Execute("X", "a", "<e/>");
+    FAIL() << "no exception";
+  } catch (const EServerConnection& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("The data server at 127.0.0.1:443 cannot", 0), 0u)
+        << e.what();
+  }
   rio.SetURL("file:///etc/passwd");
   EXPECT_THROW(rio.Execute("X", "a", "<e/>"), Exception);
 }

@@ -273,8 +273,17 @@ TEST_F(MainFormTest, UnreachableServerShowsNoConnectionUntilItAnswers) {
   Settle();
   ASSERT_EQ(script.Seen().size(), 1u) << "no logon dialog";
   EXPECT_EQ(script.Seen()[0].className, "QMessageBox");
-  EXPECT_EQ(script.Seen()[0].title, "Quillaby");
-  EXPECT_FALSE(script.Seen()[0].text.empty());
+  EXPECT_EQ(script.Seen()[0].title, "No Connection");
+  const std::string address = "127.0.0.1:" + ReadSettingString("Server", "Port", "");
+  EXPECT_EQ(script.Seen()[0].text.rfind("The data server at " + address +
+                                            " cannot be reached. Check that it is running and "
+                                            "the connection settings (File, Connection "
+                                            "Properties).",
+                                        0),
+            0u)
+      << script.Seen()[0].text;
+  EXPECT_NE(script.Seen()[0].text.find("Couldn't connect to server"), std::string::npos)
+      << "the technical reason follows";
   EXPECT_EQ(fx.Menu().Form()->windowTitle(), "No Connection");
   EXPECT_TRUE(Enabled(fx.Form(), "LoginAs1")) << "the user can try again";
   EXPECT_FALSE(fx.Form().LoggedOn);
@@ -361,6 +370,23 @@ TEST_F(MainFormTest, AFailingServiceListAtStartLeavesNoServiceAndLoginAs) {
   EXPECT_TRUE(Enabled(fx.Form(), "LoginAs1"));
   EXPECT_TRUE(Enabled(fx.Form(), "SelectService1"));
   EXPECT_EQ(script.Unexpected(), 0);
+}
+
+TEST_F(MainFormTest, ServerLostDuringLogonShowsTheSameCaptionAsAtStart) {
+  ModalScript script;
+  script.Then([&](QWidget* modal) {
+    fx.UseDeadPort();
+    Logon(kUser, kPassword)(modal);
+  });
+  script.Then(PressOk);
+  script.Then(Logon(kUser, "", false));
+  fx.ShowForm();
+  ASSERT_TRUE(RunLoopUntil([&] { return script.Done() && !QApplication::activeModalWidget(); }));
+  Settle();
+  ASSERT_EQ(script.Seen().size(), 3u);
+  EXPECT_EQ(script.Seen()[1].title, "No Connection");
+  EXPECT_NE(script.Seen()[1].text.find("cannot be reached"), std::string::npos);
+  EXPECT_FALSE(fx.Form().LoggedOn);
 }
 
 TEST_F(MainFormTest, ReconnectAfterAnEndedSessionLogsOnAgainOnce) {
