@@ -236,7 +236,7 @@ TEST_F(ToolsMenuTest, ErrorWhilePollingStopsTheTimerBeforeItIsShown) {
   ASSERT_TRUE(ScriptDone(8000));
   RunLoopFor(2500);
   ASSERT_EQ(script.Seen().size(), 2u);
-  EXPECT_EQ(script.Seen()[1].title, "Quillaby");
+  EXPECT_EQ(script.Seen()[1].title, "No Connection");
   EXPECT_FALSE(script.Seen()[1].text.empty());
   EXPECT_FALSE(form->tmrAsyncBackup->isActive());
 }
