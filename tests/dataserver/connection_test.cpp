@@ -116,7 +116,10 @@ TEST(DataServerConnections, KeptAliveCallsAreNotSlowerThanFreshOnes) {
   const double freshMedian = Median(freshTimes);
   std::printf("small call: kept alive %.2f ms, fresh connection %.2f ms (medians of 200)\n",
               keptMedian, freshMedian);
-  EXPECT_LE(keptMedian, freshMedian);
+  // An answer held back for an acknowledgement costs tens of milliseconds,
+  // many times a fresh connection; a loaded machine's scheduling moves
+  // either median by far less than twice.
+  EXPECT_LE(keptMedian, 2 * freshMedian);
 }
 
 // Idle kept-alive connections give their threads up to a new one; when
