@@ -192,7 +192,7 @@ std::string FormatAddress(const TMailAddress& address) {
   if (!IsAsciiText(address.Name)) {
     name = EncodeHeaderText(address.Name);
   } else if (NeedsQuotes(address.Name)) {
-    name = "\"";
+    name = std::string(1, '"');
     for (const char c : address.Name) {
       if (c == '"' || c == '\\') {
         name += '\\';

@@ -29,6 +29,7 @@
 #include "shell/options/service_options.h"
 #include "shell/page_registry.h"
 #include "shell/preview/page_option_dlg.h"
+#include "shell/preview/select_printer.h"
 #include "shell/preview/wait_report_dlg.h"
 #include "support/clipped_text.h"
 #include "support/event_loop.h"
@@ -149,6 +150,11 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
         {"E-mail Report",
          [] { return ClippedTextsOfModal([] { ShowEmailReportDlg(nullptr, "Report.pdf"); }); }},
         {"Page Options", [] { return ClippedTextsOfModal([] { ShowPageOptionDlg(nullptr); }); }},
+        {"TfrmSelectPrinter",
+         [] {
+           TfrmSelectPrinter dlg;
+           return WalkShown(dlg);
+         }},
         {"TWaitReportDlg",
          [] {
            TWaitReportDlg dlg;
