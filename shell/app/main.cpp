@@ -2,11 +2,13 @@
 #include "platform/fonts/forms_font.h"
 #include "platform/rtl/exception.h"
 #include "server/vy_data_module_indy.h"
+#include "sessions/ui/sessions_pages.h"
 #include "shell/app_exception.h"
 #include "shell/mail/smtp_settings.h"
 #include "shell/main_form.h"
 #include "shell/main_menu_link.h"
 #include "shell/options/service_options.h"
+#include "shell/page_registry.h"
 #include "shell/single_instance.h"
 #include "shell/tools_commands.h"
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
 
   qb::TVyDataModuleIndy gateway;
   qb::RegisterToolsCommands();
+  qb::RegisterSessionsPages(qb::TPageRegistry::Global(), gateway);
   qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));
   qb::TMainForm mainForm(gateway, qb::MakeMainMenu);
   instance.Listen([&mainForm] { qb::BringToFront(&mainForm); });

@@ -1,0 +1,17 @@
+#include "sessions/ui/sessions_pages.h"
+
+#include "sessions/ui/sessions_frame.h"
+#include "shell/page_registry.h"
+
+namespace qb {
+
+void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway) {
+  registry.RegisterPage(
+      {"TSessionsFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TSessionsFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TSessionsFrame*>(frame) != nullptr;
+       }});
+}
+
+}  // namespace qb
