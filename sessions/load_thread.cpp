@@ -5,6 +5,10 @@
 namespace qb {
 
 TLoadThread::~TLoadThread() {
+  TerminateAndWait();
+}
+
+void TLoadThread::TerminateAndWait() {
   Terminate();
   wait();
 }

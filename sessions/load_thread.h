@@ -2,8 +2,9 @@
 // The base of the calendar pages' background loads. The page creates a load,
 // connects to finished() (delivered in the page's thread) and starts it; the
 // load never touches the user interface. A load is told to terminate rather
-// than stopped, and checks Terminated() between its steps. Destroying a load
-// tells it to terminate and waits for it.
+// than stopped, and checks Terminated() between its steps. Every load class
+// calls TerminateAndWait first in its destructor, while its fields still
+// live.
 
 #include <QThread>
 #include <atomic>
@@ -27,6 +28,7 @@ class TLoadThread : public QThread {
  protected:
   // Exceptions end the load with Error and ErrorText.
   virtual void Execute() = 0;
+  void TerminateAndWait();
 
  private:
   void run() final;

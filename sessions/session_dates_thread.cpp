@@ -37,6 +37,10 @@ TSessionDatesThread::TSessionDatesThread(TVyDataModule& gateway, int32_t sessTyp
   }
 }
 
+TSessionDatesThread::~TSessionDatesThread() {
+  TerminateAndWait();
+}
+
 TSessionDatesThread::TDay* TSessionDatesThread::DayOf(int32_t date) {
   const auto it = std::lower_bound(dates_.begin(), dates_.end(), date);
   if (it == dates_.end() || *it != date) {

@@ -24,6 +24,7 @@ class TSessionDatesThread : public TLoadThread {
   // funding days are loaded exactly when it is given.
   TSessionDatesThread(TVyDataModule& gateway, int32_t sessTypeID, int16_t year,
                       const TSessType* sessType, std::vector<TBookingBox*> boxes);
+  ~TSessionDatesThread() override;
 
   const int32_t SessTypeID;
   const int16_t Year;

@@ -29,6 +29,10 @@ TTermDatesThread::TTermDatesThread(TVyDataModule& gateway, int16_t year,
   }
 }
 
+TTermDatesThread::~TTermDatesThread() {
+  TerminateAndWait();
+}
+
 void TTermDatesThread::Execute() {
   if (dates_.empty()) {
     return;
@@ -75,6 +79,10 @@ TPubHolsThread::TPubHolsThread(TVyDataModule& gateway, int16_t year,
     first_ = boxes_.front()->Date;
     last_ = boxes_.back()->Date;
   }
+}
+
+TPubHolsThread::~TPubHolsThread() {
+  TerminateAndWait();
 }
 
 void TPubHolsThread::Execute() {

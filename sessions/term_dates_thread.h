@@ -31,6 +31,7 @@ class TTermDatesThread : public TLoadThread {
  public:
   // boxes: the page's day boxes in date order (they stay the page's).
   TTermDatesThread(TVyDataModule& gateway, int16_t year, std::vector<TSessionBox*> boxes);
+  ~TTermDatesThread() override;
 
   const int16_t Year;
 
@@ -50,6 +51,7 @@ class TTermDatesThread : public TLoadThread {
 class TPubHolsThread : public TLoadThread {
  public:
   TPubHolsThread(TVyDataModule& gateway, int16_t year, std::vector<TSessionBox*> boxes);
+  ~TPubHolsThread() override;
 
   const int16_t Year;
 

@@ -108,11 +108,18 @@ TSessionsFrame::TSessionsFrame(QWidget* owner, TVyDataModule& gateway)
 }
 
 TSessionsFrame::~TSessionsFrame() {
-  // The loads write into the boxes: none may outlive them.
-  for (TLoadThread* thread : std::initializer_list<TLoadThread*>{
-           SessionThread.get(), termsThread_.get(), pubHolsThread_.get()}) {
+  // The loads hold the boxes: none may outlive them. All are told first, so
+  // they end together.
+  const std::initializer_list<TLoadThread*> loads = {SessionThread.get(), termsThread_.get(),
+                                                     pubHolsThread_.get()};
+  for (TLoadThread* thread : loads) {
     if (thread) {
       thread->Terminate();
+    }
+  }
+  for (TLoadThread* thread : loads) {
+    if (thread) {
+      thread->wait();
     }
   }
   SessionThread.reset();

@@ -63,6 +63,8 @@ class SessionsPageTest : public test::LiveServerTest {
   int32_t DateOf(int box) const { return F + 7 * (box / 5) + box % 5; }
 
   void Fill() {
+    // No state: the page adds no preset terms or holidays of its own.
+    ExecuteSQL("UPDATE [User Details] SET State = 0;");
     ExecuteSQL(
         "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (1, 'North', "
         "'NTH', 1), (2, 'Day Care', 'DAY', 2);");
