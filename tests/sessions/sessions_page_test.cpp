@@ -193,17 +193,19 @@ TEST_F(SessionsPageTest, DayRulesWithAndWithoutABackdateDate) {
       {"2/3 marked week with a session", kASC, 10, submitted, ""},
       {"2/8d marked week in term", kASC, 19, submitted, ""},
       {"2/8c before the first term", kASC, 0, submitted, "No Term Dates for Session"},
-      {"3 session day", kLDC, 30, "", ""},
-      {"4 no transition date", kBSC, 40, "No Transition Date Entered",
-       "No Transition Date Entered"},
-      {"5 before the approval", kLDC, 2, "Date Earlier than Approval Date",
-       "Date Earlier than Approval Date"},
-      {"6 after the approval's end", kLDC, 215, "Date Later than Approval End Date",
-       "Date Later than Approval End Date"},
       {"7 public holiday", kASC, 26, "Public Holiday Selected", "Public Holiday Selected"},
       {"8b after the last term", kASC, 150, "Term Dates for Next Period Not Known",
        "Term Dates for Next Period Not Known"},
       {"8e term break", kASC, 51, "Term Break Date Selected", "Term Break Date Selected"},
+      {"3 session day", kLDC, 30, "", ""},
+      {"5 before the approval", kLDC, 2, "Date Earlier than Approval Date",
+       "Date Earlier than Approval Date"},
+      {"6 after the approval's end", kLDC, 215, "Date Later than Approval End Date",
+       "Date Later than Approval End Date"},
+      {"10b after the last period", kLDC, 206, "Next Period Not Known", "Next Period Not Known"},
+      {"10d within the periods", kLDC, 33, "", ""},
+      {"4 no transition date", kBSC, 40, "No Transition Date Entered",
+       "No Transition Date Entered"},
       {"9c before the first break", kVAC, 20, "No Term Break for Session",
        "No Term Break for Session"},
       {"9d in a break", kVAC, 52, "", ""},
@@ -211,18 +213,21 @@ TEST_F(SessionsPageTest, DayRulesWithAndWithoutABackdateDate) {
        "Vacation Care outside of Term Break"},
       {"9b after the last break", kVAC, 120, "Next Term Break Period Not Known",
        "Next Term Break Period Not Known"},
-      {"10b after the last period", kLDC, 206, "Next Period Not Known", "Next Period Not Known"},
-      {"10d within the periods", kLDC, 33, "", ""},
       {"11 registered care", kREG, 0, "", ""},
   };
+
   for (bool backdated : {false, true}) {
     if (backdated) {
       Gateway().SetBackdatePass(F);
     }
     Open();
+    int32_t shown = 0;
     for (const Row& row : rows) {
-      Choose(row.type);
-      WaitSettled();
+      if (row.type != shown) {
+        Choose(row.type);
+        WaitSettled();
+        shown = row.type;
+      }
       EXPECT_EQ(Verdict(row.box), backdated ? row.captionBackdated : row.caption)
           << row.what << (backdated ? " (backdated)" : "");
     }
