@@ -15,6 +15,8 @@
 
 #include "platform/fonts/forms_font.h"
 #include "sessions/locations.h"
+#include "sessions/ui/sessions_frame.h"
+#include "sessions/ui/sessions_pages.h"
 #include "settings_test_support.h"
 #include "shell/about_box.h"
 #include "shell/add_funding_dlg.h"
@@ -72,6 +74,27 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            menu.resize(area.size());
            menu.show();
            EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
+           return ClippedTexts(&menu);
+         }},
+        {"TSessionsFrame",
+         [this] {
+           // Opened from its link, with its terms and holidays loaded.
+           ExecuteSQL(
+               "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType) VALUES "
+               "(1, 'After School Care', 1, 1);");
+           TPageRegistry registry;
+           RegisterSessionsPages(registry, Gateway());
+           QMdiArea area;
+           area.resize(1020, 560);
+           TMainMenuForm menu(Gateway(), &area, registry);
+           menu.resize(area.size());
+           menu.show();
+           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
+           menu.OpenPage("TSessionsFrame");
+           auto* page = menu.findChild<TSessionsFrame*>();
+           EXPECT_NE(page, nullptr);
+           EXPECT_TRUE(RunLoopUntil(
+               [&] { return page && !page->IsLoading() && !page->RefreshPosted; }, 20000));
            return ClippedTexts(&menu);
          }},
         {"TSettingsForm",
