@@ -1,6 +1,7 @@
 // ISessionServices: the sessions page's calendar (session dates, public
 // holidays, preset periods and holidays) and its writes (adding and deleting
-// sessions, moving bookings into a replacing session).
+// sessions, moving bookings into a replacing session, the term dates form's
+// periods and the public holidays dialog's holidays).
 
 #include <algorithm>
 #include <set>
@@ -23,6 +24,10 @@ namespace {
 
 constexpr int kPublicHolidayText = 45;
 constexpr int kNotReplaceableText = 70006;
+constexpr int kReversedPeriodText = 70040;
+constexpr int kOverlappingPeriodText = 70041;
+constexpr int kUnknownPeriodTypeText = 70042;
+constexpr int kNotADateText = 70043;
 const char* const kShortMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -111,6 +116,34 @@ int32_t DeleteOnDays(SqliteDb& db, const std::string& table, int64_t sessTypeId,
     deleted += db.Changes();
   }
   return deleted;
+}
+
+bool IsPeriodType(const std::string& letter) {
+  return letter == "T" || letter == "B" || letter == "P";
+}
+
+// Refuses a sent period that ends before it starts or overlaps another
+// period of the type (the list already written in the transaction).
+void RequireSeparatePeriods(SqliteDb& db, const std::string& type,
+                            const contracts::TermDatesArray& terms) {
+  SqliteStatement overlap = db.Prepare(
+      "SELECT TermYear, TermNo FROM TermDates WHERE PeriodType = ? AND NOT (TermYear = ? AND "
+      "TermNo = ?) AND StartDate <= ? AND EndDate >= ? ORDER BY TermYear, TermNo");
+  for (const contracts::VyTermDates& t : terms) {
+    if (t.LastDay < t.FirstDay) {
+      throw EDataServerError(Format(LoadStr(kReversedPeriodText), t.TermNo, t.YearNo));
+    }
+    overlap.Bind(1, type)
+        .Bind(2, static_cast<int64_t>(t.YearNo))
+        .Bind(3, static_cast<int64_t>(t.TermNo))
+        .Bind(4, static_cast<int64_t>(t.LastDay))
+        .Bind(5, static_cast<int64_t>(t.FirstDay));
+    if (overlap.Step()) {
+      throw EDataServerError(Format(LoadStr(kOverlappingPeriodText), t.TermNo, t.YearNo,
+                                    overlap.Int(1), overlap.Int(0)));
+    }
+    overlap.Reset();
+  }
 }
 
 int64_t LastPresetHoliday(SqliteDb& db) {
@@ -357,6 +390,83 @@ void RegisterSessionOperations(OperationTable& table) {
     }
     transaction.Commit();
     return lastAdded != 0;
+  });
+
+  // The state's preset periods of the letter from (Year, Term) on, that
+  // period itself only when inclusive, up to the last year the presets
+  // serve; an unknown state or letter gives none. The sessions page only.
+  table.Add(c.GetNewPresetTermDates, [](CallContext& ctx, int32_t& state,
+                                        contracts::VyPeriod& first, bool& inclusive) {
+    RequireSessionsPage(ctx);
+    contracts::VyTermDatesArray reply;
+    if (state < 1 || state > 8 || !IsPeriodType(first.PeriodType)) {
+      return reply;
+    }
+    const auto [fromYear, toYear] = PresetYears();
+    for (const PresetPeriod& p :
+         PresetPeriods(state, first.PeriodType[0], std::max(fromYear, first.Year), toYear)) {
+      const bool later = p.year > first.Year || (p.year == first.Year && p.number > first.Term);
+      const bool same = p.year == first.Year && p.number == first.Term;
+      if (later || (inclusive && same)) {
+        reply.TermDates.push_back({p.year, p.number, p.firstDay, p.lastDay});
+      }
+    }
+    return reply;
+  });
+
+  // Writes each period as the type's row of its year and number (replacing
+  // that row), all in one transaction. Refuses, writing nothing, a letter
+  // other than T, B or P, and a period that ends before it starts or
+  // overlaps another period of the type. The sessions page only.
+  table.Add(c.SaveTermsList,
+            [](CallContext& ctx, std::string& type, contracts::TermDatesArray& terms) {
+              RequireSessionsPage(ctx);
+              if (!IsPeriodType(type)) {
+                throw EDataServerError(Format(LoadStr(kUnknownPeriodTypeText), type));
+              }
+              SqliteDb& db = ctx.Service().Db();
+              SqliteTransaction transaction(db);
+              SqliteStatement save = db.Prepare(
+                  "INSERT OR REPLACE INTO TermDates (PeriodType, TermYear, TermNo, StartDate, "
+                  "EndDate) VALUES (?, ?, ?, ?, ?)");
+              for (const contracts::VyTermDates& t : terms) {
+                save.Bind(1, type)
+                    .Bind(2, static_cast<int64_t>(t.YearNo))
+                    .Bind(3, static_cast<int64_t>(t.TermNo))
+                    .Bind(4, static_cast<int64_t>(t.FirstDay))
+                    .Bind(5, static_cast<int64_t>(t.LastDay));
+                save.Run();
+                save.Reset();
+              }
+              RequireSeparatePeriods(db, type, terms);
+              transaction.Commit();
+            });
+
+  // Lists the day as a public holiday with the reason (a listed day gets
+  // the new reason) and answers True; answers False, writing nothing, when
+  // the day has a session of a type that allows no sessions on public
+  // holidays. Refuses a day that is no date; the sessions page only.
+  table.Add(c.AddPublicHoliday, [](CallContext& ctx, int32_t& day, std::string& reason) {
+    RequireSessionsPage(ctx);
+    if (day <= 0) {
+      throw EDataServerError(Format(LoadStr(kNotADateText), day));
+    }
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    SqliteStatement blocked = db.Prepare(
+        "SELECT 1 FROM Sessions INNER JOIN SessionTypes ON SessionTypes.SessTypeID = "
+        "Sessions.SessTypeID WHERE Sessions.SessionDate = ? AND "
+        "SessionTypes.AllowPubHolSessions = 0");
+    blocked.Bind(1, static_cast<int64_t>(day));
+    if (blocked.Step()) {
+      return false;
+    }
+    db.Prepare("INSERT OR REPLACE INTO PublicHolidays (PubHolDate, PubHolReason) VALUES (?, ?)")
+        .Bind(1, static_cast<int64_t>(day))
+        .Bind(2, reason)
+        .Run();
+    transaction.Commit();
+    return true;
   });
 }
 

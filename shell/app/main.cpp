@@ -1,6 +1,7 @@
 // The program: one copy per desktop session, one data gateway, the main form.
 #include "platform/fonts/forms_font.h"
 #include "platform/rtl/exception.h"
+#include "server/gateway_callbacks.h"
 #include "server/vy_data_module_indy.h"
 #include "sessions/ui/sessions_pages.h"
 #include "shell/app_exception.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     return 0;
 
   qb::TVyDataModuleIndy gateway;
+  qb::SetCallbackGateway(&gateway);
   qb::RegisterToolsCommands();
   qb::RegisterSessionsPages(qb::TPageRegistry::Global(), gateway);
   qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));
