@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/day_numbers.h"
 #include "core/integer_list.h"
@@ -76,8 +77,9 @@ class SessionDataServerTest : public test::LiveServerTest {
           "SELECT SessionDate || '/' || SessTypeID || '/' || ChildID || '/' || FromTime FROM "
           "Bookings ORDER BY 1",
           "SELECT SessionDate || '/' || SessTypeID || '/' || ChildID FROM WaitingList ORDER BY 1",
-          "SELECT PubHolDate FROM PublicHolidays ORDER BY 1",
-          "SELECT PeriodType || TermYear || '/' || TermNo FROM TermDates ORDER BY 1",
+          "SELECT PubHolDate || '/' || PubHolReason FROM PublicHolidays ORDER BY 1",
+          "SELECT PeriodType || TermYear || '/' || TermNo || '/' || StartDate || '/' || EndDate "
+          "FROM TermDates ORDER BY 1",
           "SELECT SettingName || '=' || SettingValue FROM ServerSettings ORDER BY 1"}) {
       SqliteStatement s = service->Db().Prepare(sql);
       while (s.Step()) {
@@ -257,6 +259,14 @@ TEST_F(SessionDataServerTest, LockedOutOfTheSessionsPage) {
   ExpectRefused([&] { gw.MoveBookings(kMon + 7, 1, *Days({6})); }, locked);
   ExpectRefused([&] { gw.AddPresetPeriods(2, dates); }, locked);
   ExpectRefused([&] { gw.AddPresetPubHols(2, kMon); }, locked);
+  std::vector<TTermDatesItem> terms;
+  ExpectRefused(
+      [&] {
+        gw.GetNewPresetTermDates(2, TPeriodRec{2024, 1, 'T'}, true, terms);
+      },
+      locked);
+  ExpectRefused([&] { gw.SaveTermsList('T', {{2024, 1, kMon, kMon + 60}}); }, locked);
+  ExpectRefused([&] { gw.AddPublicHoliday(kMon + 9, "Show Day"); }, locked);
   EXPECT_EQ(SessionDates(1, kMon, kMon + 30), std::to_string(kMon + 7)) << "reads stay open";
 }
 
@@ -328,6 +338,97 @@ TEST_F(SessionDataServerTest, PresetHolidaysComeOnceAndSkipSessionDays) {
   EXPECT_EQ(Count(Format("SELECT Count(*) FROM PublicHolidays WHERE PubHolDate = %d",
                          EncodeDayNo(year, 4, 25))),
             0);
+}
+
+TEST_F(SessionDataServerTest, NewPresetTermDatesFromTheChosenPeriod) {
+  TVyDataModuleIndy& gw = Gateway();
+  const int year = YearOfDayNo(ServerDayNo());
+  struct Case {
+    int32_t state;
+    TPeriodRec first;
+    bool inclusive;
+    size_t count;  // 0: none
+    int firstYear, firstNo;
+  };
+  const Case cases[] = {
+      {2, {static_cast<int16_t>(year), 3, 'T'}, true, 6, year, 3},
+      {2, {static_cast<int16_t>(year), 3, 'T'}, false, 5, year, 4},
+      {5, {static_cast<int16_t>(year - 1), 4, 'B'}, true, 9, year - 1, 4},
+      {3, {static_cast<int16_t>(year - 5), 1, 'P'}, true, 16, year - 2, 1},
+      {2, {static_cast<int16_t>(year + 1), 4, 'T'}, false, 0, 0, 0},
+      {9, {static_cast<int16_t>(year), 1, 'T'}, true, 0, 0, 0},
+      {2, {static_cast<int16_t>(year), 1, 'X'}, true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<TTermDatesItem> terms;
+    gw.GetNewPresetTermDates(c.state, c.first, c.inclusive, terms);
+    ASSERT_EQ(terms.size(), c.count) << c.state << c.first.PeriodType << c.first.Year;
+    if (c.count == 0) {
+      continue;
+    }
+    EXPECT_EQ(terms.front().YearNo, c.firstYear);
+    EXPECT_EQ(terms.front().TermNo, c.firstNo);
+    EXPECT_EQ(terms.back().YearNo, year + 1) << "up to the presets' last year";
+    EXPECT_EQ(terms.back().TermNo, 4);
+    for (size_t i = 1; i < terms.size(); ++i) {
+      EXPECT_GT(terms[i].FirstDay, terms[i - 1].LastDay) << "in date order, apart";
+    }
+  }
+  EXPECT_EQ(Count("SELECT Count(*) FROM TermDates"), 0) << "a read";
+}
+
+TEST_F(SessionDataServerTest, SaveTermsListReplacesAndRefusesOverlaps) {
+  TVyDataModuleIndy& gw = Gateway();
+  gw.SaveTermsList('B', {{2024, 1, kMon, kMon + 13}, {2024, 2, kMon + 70, kMon + 83}});
+  gw.SaveTermsList('B', {{2024, 2, kMon + 72, kMon + 83}, {2024, 3, kMon + 84, kMon + 84}});
+  gw.SaveTermsList('T', {{2024, 1, kMon, kMon + 60}});
+  EXPECT_EQ(Count(Format("SELECT Count(*) FROM TermDates WHERE PeriodType = 'B' AND TermYear = "
+                         "2024 AND TermNo = 2 AND StartDate = %d",
+                         kMon + 72)),
+            1)
+      << "the row of the same year and number replaced";
+  EXPECT_EQ(Count("SELECT Count(*) FROM TermDates"), 4) << "types apart do not overlap";
+
+  struct Refusal {
+    char type;
+    std::vector<TTermDatesItem> terms;
+    std::string text;
+  };
+  const Refusal refusals[] = {
+      {'B', {{2024, 4, kMon + 200, kMon + 199}}, "Period 4, 2024 ends before it starts."},
+      {'B',
+       {{2024, 4, kMon + 200, kMon + 210}, {2025, 1, kMon + 83, kMon + 90}},
+       "Period 1, 2025 overlaps period 2, 2024."},
+      {'B',
+       {{2024, 4, kMon + 200, kMon + 210}, {2025, 1, kMon + 205, kMon + 220}},
+       "Period 4, 2024 overlaps period 1, 2025."},
+      {'X', {{2024, 4, kMon + 200, kMon + 210}}, "There is no period type \"X\"."},
+  };
+  for (const Refusal& r : refusals) {
+    ExpectRefused([&] { gw.SaveTermsList(r.type, r.terms); }, r.text);
+  }
+}
+
+TEST_F(SessionDataServerTest, AddPublicHolidayListsOrRenamesTheDay) {
+  TVyDataModuleIndy& gw = Gateway();
+  gw.AddNewSessions(1, *Days({kMon + 21}));
+  gw.AddNewSessions(3, *Days({kMon + 22}));
+  const std::string holiday = "SELECT PubHolReason FROM PublicHolidays WHERE PubHolDate = ";
+  auto reasonOf = [&](int32_t day) {
+    auto service = Server().Services().Open(test::kLiveService);
+    SqliteStatement s = service->Db().Prepare(holiday + std::to_string(day));
+    return s.Step() ? s.Text(0) : std::string("(none)");
+  };
+  EXPECT_TRUE(gw.AddPublicHoliday(kMon + 23, "King's Birthday"));
+  EXPECT_EQ(reasonOf(kMon + 23), "King's Birthday");
+  EXPECT_TRUE(gw.AddPublicHoliday(kHoliday, "Labour Day"));
+  EXPECT_EQ(reasonOf(kHoliday), "Labour Day") << "a listed day gets the new reason";
+  EXPECT_TRUE(gw.AddPublicHoliday(kMon + 22, "Show Day")) << "its sessions allow holidays";
+
+  const std::string before = Snapshot();
+  EXPECT_FALSE(gw.AddPublicHoliday(kMon + 21, "Show Day"));
+  EXPECT_EQ(Snapshot(), before) << "a day with sessions that allow no holiday";
+  ExpectRefused([&] { gw.AddPublicHoliday(0, "Nothing"); }, "0 is not a date.");
 }
 
 TEST_F(SessionDataServerTest, DeletingASessionTypeThroughItsStatement) {
