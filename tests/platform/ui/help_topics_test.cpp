@@ -4,6 +4,8 @@
 
 #include <QTextBrowser>
 
+#include <QAbstractButton>
+
 #include "shell/modal_script.h"
 
 namespace qb {
