@@ -60,6 +60,7 @@ void DataServer::RegisterOperations() {
   RegisterBackupAndDownloadOperations(operations_);
   RegisterSessionOperations(operations_);
   RegisterBookingOperations(operations_);
+  RegisterFamilyOperations(operations_);
 }
 
 bool DataServer::Secure() const {
@@ -84,6 +85,9 @@ SoapAnswer DataServer::Handle(const std::string& interfaceName, const std::strin
       return {500,
               soap::WriteFault("Unknown operation " + request.Operation() + " of " + iface->name,
                                "SOAP-ENV:Client")};
+    }
+    if (options_.beforeCall) {
+      options_.beforeCall(request);
     }
     CallContext context(*this, request.GetHeader());
     if (op->header != soap::HeaderUse::None && iface->header != soap::HeaderKind::None) {

@@ -5,6 +5,7 @@
 // Embeddable: tests start it on port 0 and ask which port it got.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +18,10 @@
 #include "dataserver/service_store.h"
 #include "dataserver/session_table.h"
 #include "dataserver/user_store.h"
+
+namespace qb::soap {
+class Request;
+}
 
 namespace qb {
 
@@ -38,6 +43,9 @@ struct DataServerOptions {
   std::chrono::seconds sessionIdleLimit = std::chrono::minutes(60);
   int passwordIterations = 120000;
   ConnectionLimits connections;
+  // Tests only: runs in the serving thread before each operation, so a test
+  // can hold chosen calls until it releases them.
+  std::function<void(const soap::Request&)> beforeCall;
 };
 
 struct SoapAnswer {

@@ -11,5 +11,6 @@ void RegisterSqlOperations(OperationTable& table);
 void RegisterBackupAndDownloadOperations(OperationTable& table);
 void RegisterSessionOperations(OperationTable& table);
 void RegisterBookingOperations(OperationTable& table);
+void RegisterFamilyOperations(OperationTable& table);
 
 }  // namespace qb

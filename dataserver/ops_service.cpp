@@ -1,4 +1,5 @@
 #include "dataserver/call_context.h"
+#include "dataserver/customer_refs.h"
 #include "dataserver/data_server.h"
 #include "dataserver/operations.h"
 #include "dataserver/server_clock.h"
@@ -28,10 +29,7 @@ int32_t MakeCustomerRefs(SqliteDb& db) {
   }
   std::string prefix = details.Text(0);
   std::string start = details.Text(1);
-  if (start.empty() || start.find_first_not_of("0123456789") != std::string::npos) {
-    throw EDataServerError("Set a BPAY start number of digits before making customer references");
-  }
-  int64_t next = std::stoll(start);
+  CheckCustomerRefStart(start);
   SqliteTransaction transaction(db);
   std::vector<int64_t> parents;
   SqliteStatement list = db.Prepare("SELECT ParentID FROM Parents ORDER BY ParentID");
@@ -39,12 +37,9 @@ int32_t MakeCustomerRefs(SqliteDb& db) {
     parents.push_back(list.Int(0));
   }
   SqliteStatement update = db.Prepare("UPDATE Parents SET BPAYCustRef = ? WHERE ParentID = ?");
-  for (int64_t parent : parents) {
-    std::string number = std::to_string(next++);
-    if (number.size() < start.size()) {
-      number.insert(0, start.size() - number.size(), '0');
-    }
-    update.Bind(1, prefix + number).Bind(2, parent);
+  for (size_t place = 0; place < parents.size(); ++place) {
+    update.Bind(1, CustomerRefText(prefix, start, static_cast<int64_t>(place)))
+        .Bind(2, parents[place]);
     update.Run();
     update.Reset();
   }

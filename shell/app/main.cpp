@@ -1,4 +1,5 @@
 // The program: one copy per desktop session, one data gateway, the main form.
+#include "families/ui/customer_frame.h"
 #include "platform/fonts/forms_font.h"
 #include "platform/rtl/exception.h"
 #include "server/gateway_callbacks.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   qb::SetCallbackGateway(&gateway);
   qb::RegisterToolsCommands();
   qb::RegisterSessionsPages(qb::TPageRegistry::Global(), gateway);
+  qb::TPageRegistry::Global().RegisterPage(qb::CustomerFramePageClass(gateway));
   qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));
   qb::TMainForm mainForm(gateway, qb::MakeMainMenu);
   instance.Listen([&mainForm] { qb::BringToFront(&mainForm); });

@@ -15,7 +15,8 @@ void AddLiveServiceAndUser(DataServer& server) {
   server.Users().SetServices(kLiveUser, {kLiveService});
 }
 
-LiveServer::LiveServer(const std::function<void(DataServer&)>& prepare)
+LiveServer::LiveServer(const std::function<void(DataServer&)>& prepare,
+                       std::function<void(const soap::Request&)> beforeCall)
     : configHome_("XDG_CONFIG_HOME", configDir_.path().toUtf8()) {
   if (!dataDir_.isValid() || !configDir_.isValid()) {
     throw std::runtime_error("live server: no temporary folder");
@@ -24,6 +25,7 @@ LiveServer::LiveServer(const std::function<void(DataServer&)>& prepare)
   options.dataDir = DataDir();
   options.port = 0;
   options.passwordIterations = 1000;
+  options.beforeCall = std::move(beforeCall);
   server_ = std::make_unique<DataServer>(options);
   prepare(*server_);
   server_->Start();

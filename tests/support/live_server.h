@@ -23,7 +23,9 @@ void AddLiveServiceAndUser(DataServer& server);
 class LiveServer {
  public:
   // prepare sets up services, users and data before the server listens.
-  explicit LiveServer(const std::function<void(DataServer&)>& prepare = AddLiveServiceAndUser);
+  // beforeCall, when set, runs before each operation (DataServerOptions).
+  explicit LiveServer(const std::function<void(DataServer&)>& prepare = AddLiveServiceAndUser,
+                      std::function<void(const soap::Request&)> beforeCall = {});
   ~LiveServer();
 
   // The logon as the client sends it (password scrambled); 0 when the user

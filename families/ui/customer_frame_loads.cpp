@@ -1,0 +1,305 @@
+// The customer page's refresh, its background loads and their messages, the
+// Summary tab's display and the parent-note commands.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "families/fam_summary.h"
+#include "families/parent_notes.h"
+#include "families/ui/customer_frame.h"
+#include "families/ui/parent_note_dlg.h"
+#include "platform/msgbox/message_box.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/format_date_time.h"
+#include "platform/ui/post_message.h"
+#include "platform/ui/repeat_click.h"
+#include "platform/ui/window_messages.h"
+#include "server/vy_data_module.h"
+
+namespace qb {
+
+namespace {
+
+// "Click on the Parent Note you want to edit." / "...to delete." under "No
+// Note Selected"; "Parent Note deleted." under "Note Deleted".
+constexpr int kMsgEditWhichNote = 387;
+constexpr int kMsgDeleteWhichNote = 388;
+constexpr int kMsgCaptionNoNote = 386;
+constexpr int kMsgNoteDeleted = 396;
+constexpr int kMsgCaptionNoteDeleted = 395;
+
+void SetEditText(QLineEdit* edit, const std::string& text) {
+  edit->setText(QString::fromStdString(text));
+  edit->setModified(false);
+}
+
+}  // namespace
+
+void TCustomerFrame::RefreshPage() {
+  if (!NavList) {
+    return;
+  }
+  spbtnNew->setChecked(ParentID == 0);
+  UpdateNavigator();
+  SelectFamilyBoxItem();
+  switch (ActiveTag()) {
+    case 0:
+      if (SummaryShownFor != ParentID) {
+        // Another family's data never stays beside this family's name.
+        if (ParentID != 0 && SummaryShownFor != 0) {
+          ClearSummaryTab();
+          pnlSummary->setEnabled(false);
+          SummaryShownFor = 0;
+        }
+        LoadSummary();
+      }
+      break;
+    case 1:
+      CustomerShownFor = ParentID;
+      break;
+    case 2:
+      ChildrenShownFor = ParentID;
+      break;
+    case 3:
+      ContactsShownFor = ParentID;
+      break;
+    case 4:
+      EnrolmentsShownFor = ParentID;
+      break;
+    case 5:
+      CCBShownFor = ParentID;
+      break;
+    case 6:
+      AcctHistShownFor = ParentID;
+      break;
+    case 7:
+      BookingsShownFor = ParentID;
+      break;
+    case 8:
+      AttendancesShownFor = ParentID;
+      break;
+    default:
+      break;
+  }
+}
+
+void TCustomerFrame::LoadSummary() {
+  if (!SummaryLoading) {
+    if (ParentID == 0) {
+      ClearSummaryTab();
+      pnlSummary->setEnabled(true);
+      SummaryShownFor = 0;
+      return;
+    }
+    SummaryLoading = true;
+    SummaryThread = std::make_unique<TSummaryPageThread>(gateway_, ParentID);
+    connect(SummaryThread.get(), &QThread::finished, this, &TCustomerFrame::SummaryDone);
+    SummaryThread->start();
+  } else if (SummaryThread->ParentID != ParentID) {
+    SummaryThread->requestInterruption();
+  }
+}
+
+void TCustomerFrame::SummaryDone() {
+  SummaryLoading = false;
+  std::unique_ptr<TSummaryPageThread> thread = std::move(SummaryThread);
+  thread->wait();
+  if (thread->Failed()) {
+    ErrorText = thread->ErrorText();
+    PostMessage(WindowHandle(this), WM_CUSTERROR);
+    if (thread->ParentID != ParentID) {
+      LoadSummary();
+    }
+    return;
+  }
+  if (thread->ParentID != ParentID || thread->StoppedEarly()) {
+    LoadSummary();
+    return;
+  }
+  PostMessage(WindowHandle(this), WM_SUMMARY, static_cast<WPARAM>(thread->ParentID),
+              TPayload(thread->TakeSummary()));
+}
+
+bool TCustomerFrame::event(QEvent* e) {
+  TWinMsgEvent* msg = AsWinMsg(e);
+  if (!msg) {
+    return TPageFrame::event(e);
+  }
+  switch (msg->Msg()) {
+    case WM_SUMMARY:
+      WMSummary(static_cast<int32_t>(msg->WParam()), msg->TakeLObject<TFamSummary>());
+      break;
+    case WM_CUSTERROR:
+      WMCustError();
+      break;
+    case WM_PRESSNEW:
+      spbtnNew->setChecked(true);
+      spbtnNewClick();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void TCustomerFrame::WMSummary(int32_t parentID, std::unique_ptr<TFamSummary> summary) {
+  // A result that arrives after the family changed again is not shown.
+  if (summary && parentID == ParentID) {
+    SummaryShownFor = parentID;
+    ShowSummary(*summary);
+    pnlSummary->setEnabled(true);
+  }
+  RefreshPage();
+}
+
+void TCustomerFrame::ShowSummary(const TFamSummary& s) {
+  const struct {
+    QLineEdit* edit;
+    const std::string& text;
+  } fields[] = {{edtFamilyName, s.FamilyName},         {edtHomePhone, s.HomePhone},
+                {edtHAddress1, s.HAddress1},           {edtHAddress2, s.HAddress2},
+                {edtMAddress1, s.MAddress1},           {edtMAddress2, s.MAddress2},
+                {edtEmailAddresses, s.EmailAddresses}, {edtAccountName, s.AccountName},
+                {edtBPAYCustRef, s.BPAYCustRef},       {edtMMobile, s.MMobile}};
+  for (const auto& f : fields) {
+    SetEditText(f.edit, f.text);
+  }
+  savedFamilyName_ = s.FamilyName;
+  {
+    const QSignalBlocker block(chkEmailInvoice);
+    chkEmailInvoice->setChecked(s.EmailInvoice);
+  }
+
+  lvwChildren->setUpdatesEnabled(false);
+  lvwChildren->clear();
+  for (const TChildSummary* child : s.Children) {
+    auto* item = new QTreeWidgetItem(lvwChildren);
+    item->setText(0, QString::fromStdString(child->FirstName));
+    item->setData(0, Qt::UserRole, child->ChildID);
+    item->setText(1, QString::fromStdString(AgeInYearsText(child->BirthDate, s.Children.Today)));
+    item->setTextAlignment(1, Qt::AlignCenter);
+    item->setText(2, child->Active ? QStringLiteral("Active") : QStringLiteral("Inactive"));
+  }
+  for (int c = 0; c < lvwChildren->columnCount(); ++c) {
+    lvwChildren->resizeColumnToContents(c);
+  }
+  lvwChildren->setUpdatesEnabled(true);
+
+  cboDistribChild->clear();
+  cboDistribChild->addItem(QStringLiteral("(none)"), 0);
+  int selected = 0;
+  for (const TChildSummary* child : s.Children) {
+    const std::string text = child->Grade.empty()
+                                 ? child->FirstName
+                                 : Format("%s (Gr: %s)", child->FirstName, child->Grade);
+    cboDistribChild->addItem(QString::fromStdString(text), child->ChildID);
+    if (child->ChildID == s.DistribChild) {
+      selected = cboDistribChild->count() - 1;
+    }
+  }
+  cboDistribChild->setCurrentIndex(selected);
+
+  lvwParentNotes->setUpdatesEnabled(false);
+  lvwParentNotes->clear();
+  for (const TParentNote* note : s.Notes) {
+    auto* item = new QTreeWidgetItem(lvwParentNotes);
+    item->setText(0, QString::fromStdString(FormatDateTime("d/mm/yy", note->NoteDate)));
+    item->setData(0, Qt::UserRole, note->NoteID);
+    item->setText(1, QString::fromStdString(NoteFirstLine(note->Notes)));
+  }
+  lvwParentNotes->setUpdatesEnabled(true);
+}
+
+void TCustomerFrame::ClearSummaryTab() {
+  for (QLineEdit* edit : grpFamilyDetails->findChildren<QLineEdit*>()) {
+    SetEditText(edit, {});
+  }
+  SetEditText(edtEmailAddresses, {});
+  savedFamilyName_.clear();
+  {
+    const QSignalBlocker block(chkEmailInvoice);
+    chkEmailInvoice->setChecked(false);
+  }
+  lvwChildren->clear();
+  lvwParentNotes->clear();
+  cboDistribChild->clear();
+}
+
+void TCustomerFrame::WMCustError() {
+  if (ErrorShowing) {
+    return;
+  }
+  ErrorShowing = true;
+  MessageBox(OwnerWidget(), ErrorText, "Error", MB_OK | MB_ICONERROR);
+  ErrorShowing = false;
+}
+
+bool TCustomerFrame::LoadsPending() const {
+  return SummaryLoading;
+}
+
+int32_t TCustomerFrame::SelectedNoteID() const {
+  const QList<QTreeWidgetItem*> selected = lvwParentNotes->selectedItems();
+  return selected.isEmpty() ? 0 : selected.front()->data(0, Qt::UserRole).toInt();
+}
+
+void TCustomerFrame::btnAddParentNoteClick() {
+  if (IsRepeatClick(btnAddParentNote) || ParentID == 0) {
+    return;
+  }
+  TParentNoteParams note;
+  note.NoteDate = gateway_.ServerDate();
+  ShowParentNoteDlg(OwnerWidget(), note);
+  if (!note.Text) {
+    return;
+  }
+  InsertParentNote(gateway_, NextParentNoteID(gateway_), ParentID, note);
+  LoadSummary();
+}
+
+void TCustomerFrame::edtEditParentNoteClick() {
+  if (IsRepeatClick(edtEditParentNote)) {
+    return;
+  }
+  const int32_t noteID = SelectedNoteID();
+  if (noteID == 0) {
+    MsgBoxIds(OwnerWidget(), kMsgEditWhichNote, kMsgCaptionNoNote, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  TParentNoteParams note;
+  if (!ReadParentNote(gateway_, noteID, note)) {
+    return;
+  }
+  const std::optional<std::string> oldText = note.Text;
+  const bool oldPriority = note.Priority;
+  ShowParentNoteDlg(OwnerWidget(), note);
+  if (!note.Text) {
+    DeleteParentNote(gateway_, noteID);
+  } else if (note.Text != oldText || note.Priority != oldPriority) {
+    note.NoteDate = gateway_.ServerDate();
+    UpdateParentNote(gateway_, noteID, note);
+  }
+  LoadSummary();
+}
+
+void TCustomerFrame::btnDeleteParentNoteClick() {
+  if (IsRepeatClick(btnDeleteParentNote)) {
+    return;
+  }
+  const int32_t noteID = SelectedNoteID();
+  if (noteID == 0) {
+    MsgBoxIds(OwnerWidget(), kMsgDeleteWhichNote, kMsgCaptionNoNote, MB_OK | MB_ICONWARNING);
+    return;
+  }
+  DeleteParentNote(gateway_, noteID);
+  lvwParentNotes->clearSelection();
+  LoadSummary();
+  MsgBoxIds(OwnerWidget(), kMsgNoteDeleted, kMsgCaptionNoteDeleted, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace qb
