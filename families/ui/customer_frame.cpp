@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include "core/settings_file.h"
 #include "families/fam_summary.h"
@@ -28,6 +27,7 @@
 #include "server/vy_data_module.h"
 #include "sessions/locations.h"
 #include "shell/controls/arrow_button.h"
+#include "shell/controls/dialog_items.h"
 #include "shell/options/service_options.h"
 #include "shell/user_lockouts.h"
 
@@ -41,15 +41,18 @@ constexpr int kMsgFamilyNameFirst = 390;
 constexpr int kMsgCaptionFamilyNameFirst = 389;
 constexpr int kChildDocsRootMax = 172;
 
-// Upper case as the user types.
-class TUpperCaseValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& /*pos*/) const override {
-    input = input.toUpper();
-    return Acceptable;
-  }
-};
+// Upper case as the user types; the edit stays modified.
+void MakeUpperCase(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper != text) {
+      const int pos = edit->cursorPosition();
+      edit->setText(upper);
+      edit->setCursorPosition(pos);
+      edit->setModified(true);
+    }
+  });
+}
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength) {
   auto* edit = new QLineEdit(parent);
@@ -253,7 +256,7 @@ void TCustomerFrame::BuildSummaryTab(QWidget* sheet) {
   grpFamilyDetails->setObjectName(QStringLiteral("grpFamilyDetails"));
   auto* grid = new QGridLayout(grpFamilyDetails);
   edtFamilyName = NewEdit(grpFamilyDetails, "edtFamilyName", 25);
-  edtFamilyName->setValidator(new TUpperCaseValidator(edtFamilyName));
+  MakeUpperCase(edtFamilyName);
   edtBPAYCustRef = NewEdit(grpFamilyDetails, "edtBPAYCustRef", 20);
   edtAccountName = NewEdit(grpFamilyDetails, "edtAccountName", 50);
   edtHomePhone = NewEdit(grpFamilyDetails, "edtHomePhone", 14);
@@ -328,7 +331,8 @@ void TCustomerFrame::BuildSummaryTab(QWidget* sheet) {
 }
 
 bool TCustomerFrame::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == PageControl1->tabBar() && e->type() == QEvent::MouseButtonPress) {
+  if (watched == PageControl1->tabBar() &&
+      (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
     const auto* mouse = static_cast<QMouseEvent*>(e);
     const int index = PageControl1->tabBar()->tabAt(mouse->position().toPoint());
     if (index >= 0 && index != PageControl1->currentIndex() && PageControl1->isTabEnabled(index)) {
@@ -344,7 +348,7 @@ bool TCustomerFrame::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      static_cast<QWidget*>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+      FocusNextDlgControl(static_cast<QWidget*>(watched));
       return true;
     }
   }
@@ -390,13 +394,14 @@ void TCustomerFrame::Activate(HWND ownerWnd) {
 }
 
 void TCustomerFrame::ApplyLockouts() {
+  // Hiding the active tab moves the selection: that is no user's tab change.
+  revertingTab_ = true;
   for (int i = 0; i < PageControl1->count(); ++i) {
     PageControl1->setTabVisible(i, true);
     PageControl1->setTabEnabled(i, true);
   }
   spbtnNew->setEnabled(true);
   btnDelete->setEnabled(true);
-  const std::string user = gateway_.UserName();
   for (const std::string& action : ReadUserLockouts(gateway_, "Customers")) {
     if (QWidget* sheet = SheetByName(action)) {
       PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
@@ -425,12 +430,13 @@ void TCustomerFrame::ApplyLockouts() {
   if (!PageControl1->isTabVisible(current) || !PageControl1->isTabEnabled(current)) {
     for (int i = 0; i < PageControl1->count(); ++i) {
       if (PageControl1->isTabVisible(i) && PageControl1->isTabEnabled(i)) {
-        approvedTab_ = i;
         PageControl1->setCurrentIndex(i);
         break;
       }
     }
   }
+  shownTab_ = PageControl1->currentIndex();
+  revertingTab_ = false;
 }
 
 void TCustomerFrame::ChooseCurrentFamily() {

@@ -184,6 +184,7 @@ class TCustomerFrame : public TPageFrame {
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
   // The family name as last shown or saved, put back when a blank one is refused.
   std::string savedFamilyName_;
+  bool summaryAgain_ = false;
   bool filterBusy_ = false;
   int approvedTab_ = -1;
   int shownTab_ = 0;

@@ -3,11 +3,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <utility>
 
 #include "families/fam_summary.h"
 #include "families/parent_notes.h"
@@ -102,11 +104,16 @@ void TCustomerFrame::LoadSummary() {
     SummaryThread->start();
   } else if (SummaryThread->ParentID != ParentID) {
     SummaryThread->requestInterruption();
+  } else {
+    // The family changed on the server (a note command) while its summary
+    // was being read: read it again once this load is done.
+    summaryAgain_ = true;
   }
 }
 
 void TCustomerFrame::SummaryDone() {
   SummaryLoading = false;
+  const bool again = std::exchange(summaryAgain_, false);
   std::unique_ptr<TSummaryPageThread> thread = std::move(SummaryThread);
   thread->wait();
   if (thread->Failed()) {
@@ -117,7 +124,7 @@ void TCustomerFrame::SummaryDone() {
     }
     return;
   }
-  if (thread->ParentID != ParentID || thread->StoppedEarly()) {
+  if (thread->ParentID != ParentID || thread->StoppedEarly() || again) {
     LoadSummary();
     return;
   }

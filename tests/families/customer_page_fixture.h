@@ -51,6 +51,7 @@ class CustomerPageTest : public ::testing::Test {
   void SetUp() override {
     live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, gate_.Hook());
     live_->LogOn();
+    Gateway().SetUserName(kLiveUser);
     Seed();
     main_ = std::make_unique<TRecordingMainForm>();
     main_->resize(1000, 700);
@@ -108,12 +109,23 @@ class CustomerPageTest : public ::testing::Test {
              (frame_->ParentID == 0 || frame_->PageControl1->currentWidget() != frame_->pgSummary ||
               frame_->SummaryShownFor == frame_->ParentID);
     }));
+    // A result posted by the last completion is shown too.
+    QCoreApplication::processEvents();
   }
 
   int Count(const std::string& from) {
     const QueryResult result =
         live_->Server().Services().Open(kLiveService)->Select("SELECT Count(*) FROM " + from);
     return static_cast<int>(std::get<int64_t>(result.rows.at(0).at(0)));
+  }
+
+  std::string NoteText(int noteID) {
+    const QueryResult result =
+        live_->Server()
+            .Services()
+            .Open(kLiveService)
+            ->Select("SELECT Notes FROM ParentNotes WHERE NoteID = " + std::to_string(noteID));
+    return std::get<std::string>(result.rows.at(0).at(0));
   }
 
   std::unique_ptr<LiveServer> live_;

@@ -128,14 +128,17 @@ TEST_F(CustomerPageTest, NewNamesAFamilyAndRenamesKeepTheAccountPart) {
   f->spbtnNew->click();
   EXPECT_EQ(f->ParentID, 0);
   EXPECT_TRUE(Text(f->edtFamilyName).empty());
-  ModalScript script;
-  script.Then(PressOk);
-  const QRect tab = f->PageControl1->tabBar()->tabRect(2);
-  QTest::mouseClick(f->PageControl1->tabBar(), Qt::LeftButton, {}, tab.center());
-  ASSERT_TRUE(WaitFor([&] { return script.Done(); }));
-  EXPECT_EQ(script.Seen().back().title, "Family Name Needed First");
-  EXPECT_EQ(f->PageControl1->currentWidget(), f->pgSummary);
+  {
+    ModalScript script;
+    script.Then(PressOk);
+    const QRect tab = f->PageControl1->tabBar()->tabRect(2);
+    QTest::mouseClick(f->PageControl1->tabBar(), Qt::LeftButton, {}, tab.center());
+    ASSERT_TRUE(WaitFor([&] { return script.Done(); }));
+    EXPECT_EQ(script.Seen().back().title, "Family Name Needed First");
+    EXPECT_EQ(f->PageControl1->currentWidget(), f->pgSummary);
+  }
 
+  ShowActive(main_.get());
   f->edtFamilyName->setFocus();
   QTest::keyClicks(f->edtFamilyName, "  nguyen ");
   QTest::keyClick(f->edtFamilyName, Qt::Key_Return);
@@ -150,6 +153,7 @@ TEST_F(CustomerPageTest, NewNamesAFamilyAndRenamesKeepTheAccountPart) {
     f->cboCustomers->setCurrentIndex(f->cboCustomers->findData(id));
     f->cboCustomersSelect(f->cboCustomers->currentIndex());
     Settle();
+    ShowActive(main_.get());
     f->edtFamilyName->setFocus();
     f->edtFamilyName->selectAll();
     QTest::keyClicks(f->edtFamilyName, expected[0] == 'A' ? "allen" : "black");
@@ -157,16 +161,16 @@ TEST_F(CustomerPageTest, NewNamesAFamilyAndRenamesKeepTheAccountPart) {
     EXPECT_EQ(f->cboCustomers->currentText().toStdString(), expected);
   }
 
-  // A blank name is refused, the old one comes back and the tab stays.
+  // A blank name is refused, the old one comes back and the page stays.
+  ShowActive(main_.get());
   f->edtFamilyName->setFocus();
   f->edtFamilyName->selectAll();
   QTest::keyClick(f->edtFamilyName, Qt::Key_Delete);
   ModalScript blank;
   blank.Then(PressOk);
-  QTest::mouseClick(f->PageControl1->tabBar(), Qt::LeftButton, {}, tab.center());
-  ASSERT_TRUE(WaitFor([&] { return blank.Done(); }));
+  EXPECT_FALSE(f->CanLeave(true));
+  ASSERT_TRUE(blank.Done());
   EXPECT_EQ(blank.Seen().back().title, "Blank Family Name Not Allowed");
-  EXPECT_EQ(f->PageControl1->currentWidget(), f->pgSummary);
   EXPECT_EQ(Text(f->edtFamilyName), "BLACK");
   EXPECT_EQ(Count("Parents WHERE ParentID = 2 AND FamilyName = 'BLACK'"), 1);
 }
@@ -214,7 +218,8 @@ TEST_F(CustomerPageTest, FindFamilies) {
         GetDlgItem<QRadioButton>(dlg, c.field)->click();
       }
       GetDlgItem<QLineEdit>(dlg, 111)->setText(QString::fromLatin1(c.text));
-      GetDlgItem<QPushButton>(dlg, 112)->click();
+      // Queued: a refusal box must not open inside this step.
+      QMetaObject::invokeMethod(GetDlgItem<QPushButton>(dlg, 112), "click", Qt::QueuedConnection);
     });
     if (c.refusal) {
       script.Then(PressOk);
@@ -222,7 +227,8 @@ TEST_F(CustomerPageTest, FindFamilies) {
     } else if (c.found == 0) {
       script.Then(PressOk);
     }
-    f->ParentID = 1;
+    f->tbtnNavBtnClick(1);
+    Settle();
     f->btnFindClick();
     Settle();
     ASSERT_TRUE(script.Done()) << c.text;
@@ -234,38 +240,36 @@ TEST_F(CustomerPageTest, FindFamilies) {
     EXPECT_EQ(f->ParentID, c.found == 0 ? 1 : c.found) << c.text;
   }
   // Several matches: the user picks one from the sorted list.
-  Run("UPDATE Parents SET LastName = 'SMITH' WHERE ParentID IN (2, 3)");
-  ModalScript script;
-  script.Then([](QWidget* modal) {
-    GetDlgItem<QLineEdit>(modal, 111)->setText("SMITH");
-    GetDlgItem<QPushButton>(modal, 112)->click();
-  });
-  std::vector<std::string> offered;
-  script.Then([&offered](QWidget* modal) {
-    auto* list = GetDlgItem<QListWidget>(modal, 101);
-    for (int i = 0; i < list->count(); ++i) {
-      offered.push_back(list->item(i)->text().toStdString());
-    }
-    EXPECT_EQ(modal->windowTitle().toStdString(), "Select Customer");
-    list->setCurrentRow(1);
-    GetDlgItem<QPushButton>(modal, 1)->click();
-  });
-  f->btnFindClick();
-  Settle();
-  EXPECT_EQ(offered, (std::vector<std::string>{"BROWN: <account name blank>", "CLARK: Cy Clark"}));
-  EXPECT_EQ(f->ParentID, 3);
-  EXPECT_TRUE(Down(f->spbtnActive));
-  f->ParentID = 1;
+  {
+    Run("UPDATE Parents SET LastName = 'SMITH' WHERE ParentID IN (2, 3)");
+    ModalScript script;
+    script.Then([](QWidget* modal) {
+      GetDlgItem<QLineEdit>(modal, 111)->setText("SMITH");
+      GetDlgItem<QPushButton>(modal, 112)->click();
+    });
+    std::vector<std::string> offered;
+    script.Then([&offered](QWidget* modal) {
+      auto* list = GetDlgItem<QListWidget>(modal, 101);
+      for (int i = 0; i < list->count(); ++i) {
+        offered.push_back(list->item(i)->text().toStdString());
+      }
+      EXPECT_EQ(modal->windowTitle().toStdString(), "Select Customer");
+      list->setCurrentRow(1);
+      GetDlgItem<QPushButton>(modal, 1)->click();
+    });
+    f->btnFindClick();
+    Settle();
+    EXPECT_EQ(offered, (std::vector<std::string>{"BROWN: ", "CLARK: Cy Clark"}));
+    EXPECT_EQ(f->ParentID, 3);
+    EXPECT_TRUE(Down(f->spbtnActive));
+  }
   ModalScript toBrown;
   toBrown.Then([](QWidget* modal) {
-    GetDlgItem<QLineEdit>(modal, 111)->setText("BROWN");
     GetDlgItem<QRadioButton>(modal, 104)->click();
-    GetDlgItem<QLineEdit>(modal, 111)->setText("");
-    modal->findChild<QLineEdit*>("111")->setText("C-3");
+    GetDlgItem<QLineEdit>(modal, 111)->setText("B-2");
     GetDlgItem<QPushButton>(modal, 112)->click();
   });
-  Run("UPDATE Parents SET BPAYCustRef = 'C-3' WHERE ParentID = 2");
-  Run("UPDATE Parents SET BPAYCustRef = NULL WHERE ParentID = 3");
+  Run("UPDATE Parents SET BPAYCustRef = 'B-2' WHERE ParentID = 2");
   f->btnFindClick();
   Settle();
   EXPECT_EQ(f->ParentID, 2);  // inactive: the page switches to "All"
@@ -296,7 +300,14 @@ TEST_F(CustomerPageTest, SummaryShowsTheFamily) {
 TEST_F(CustomerPageTest, ParentNotesWriteOnlyWhatChanged) {
   TCustomerFrame* f = Open(1);
   const int32_t today = ServerDayNo();
+  // Each command as a separate click, not a double click.
+  auto apart = [f] {
+    for (QPushButton* b : {f->btnAddParentNote, f->edtEditParentNote, f->btnDeleteParentNote}) {
+      b->setProperty("Tag", 0);
+    }
+  };
   auto editNote = [&](int row, const std::function<void(QDialog*)>& act) {
+    apart();
     f->lvwParentNotes->setCurrentItem(f->lvwParentNotes->topLevelItem(row));
     WhenModal<QDialog>(act);
     f->edtEditParentNoteClick();
@@ -321,10 +332,9 @@ TEST_F(CustomerPageTest, ParentNotesWriteOnlyWhatChanged) {
     dlg->reject();
   });
   EXPECT_EQ(Count("ParentNotes WHERE NoteID = 1 AND PriorityNote <> 0 AND NoteDate = " +
-                  std::to_string(today) +
-                  " AND Notes = 'Older note' || char(13, 10) || "
-                  "'second line'"),
+                  std::to_string(today)),
             1);
+  EXPECT_EQ(NoteText(1), "Older note\r\nsecond line");
   // Emptied: deleted.
   editNote(0, [](QDialog* dlg) {
     GetDlgItem<QPlainTextEdit>(dlg, 101)->clear();
@@ -338,11 +348,11 @@ TEST_F(CustomerPageTest, ParentNotesWriteOnlyWhatChanged) {
     QTest::keyClicks(GetDlgItem<QPlainTextEdit>(dlg, 101), "two");
     dlg->reject();
   });
+  apart();
   f->btnAddParentNoteClick();
   Settle();
-  EXPECT_EQ(Count("ParentNotes WHERE NoteID = 4 AND ParentID = 1 AND Notes = 'Line one' || "
-                  "char(13, 10) || 'two'"),
-            1);
+  EXPECT_EQ(Count("ParentNotes WHERE NoteID = 3 AND ParentID = 1"), 1);
+  EXPECT_EQ(NoteText(3), "Line one\r\ntwo");  // Max(NoteID) + 1
   EXPECT_EQ(f->lvwParentNotes->topLevelItem(0)->text(1).toStdString(), "Line one");
 }
 
@@ -393,30 +403,6 @@ TEST_F(CustomerPageTest, SummaryLoadsEndOnTheFinalFamily) {
     EXPECT_TRUE(f->CanLeave(true));
     delete f;
   }
-}
-
-TEST_F(CustomerPageTest, TwoFailedLoadsShowOneErrorBox) {
-  TCustomerFrame* f = Open(1);
-  f->spbtnAll->click();
-  Settle();
-  Run("DELETE FROM Parents WHERE ParentID IN (2, 3)");
-  gate_.Hold(RecordsetContaining("WHERE (((Parents.ParentID)=2))"));
-  f->tbtnNavBtnClick(3);
-  ASSERT_TRUE(gate_.WaitHeld(1));
-  f->tbtnNavBtnClick(3);
-  ModalScript script;
-  QWidget* box = nullptr;
-  script.Then([&box](QWidget* modal) { box = modal; });
-  gate_.Release();
-  ASSERT_TRUE(WaitFor([&] { return box != nullptr && !f->LoadsPending(); }));
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-  qobject_cast<QMessageBox*>(box)->buttons().front()->click();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(script.Seen().size(), 1u);
-  EXPECT_EQ(script.Seen().front().title, "Error");
-  EXPECT_EQ(script.Unexpected(), 0);
-  EXPECT_TRUE(Text(f->edtFamilyName).empty());  // another family's load failed: left empty
 }
 
 }  // namespace

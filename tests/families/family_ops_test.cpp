@@ -61,8 +61,7 @@ TEST_F(FamilyOpsTest, AddCustomerRefusesBlankNamesAndNumbersReferences) {
                   "AND EmailInvoice = False"),
             1);
 
-  Run("INSERT INTO [User Details] (AutoCustRef, BPAYPrefix, BPAYStartNbr) VALUES (1, 'Q', "
-      "'0100')");
+  Run("UPDATE [User Details] SET AutoCustRef = 1, BPAYPrefix = 'Q', BPAYStartNbr = '0100'");
   Run("INSERT INTO Parents (ParentID, FamilyName, BPAYCustRef) VALUES (50, 'X', 'Q0102')");
   const int32_t second = Gateway().AddCustomer("O'NEIL");
   EXPECT_GT(second, 50);

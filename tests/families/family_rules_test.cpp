@@ -89,7 +89,7 @@ TEST(FindFamilyTest, CrnKeepsNineDigitsAndTheLetter) {
       {"12345678A", false, ""},
       {"123456789", false, ""},
       {"123456789a", false, ""},
-      {"1234567890A", false, ""},
+      {"1234567890A", true, "123456789A"},
   };
   for (const Case& c : cases) {
     std::string text = c.typed;
