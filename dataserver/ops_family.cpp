@@ -8,6 +8,7 @@
 #include "core/text_helpers.h"
 #include "dataserver/call_context.h"
 #include "dataserver/customer_refs.h"
+#include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
 #include "server/contracts/vy_data_server.h"
@@ -22,19 +23,6 @@ int64_t ScalarInt(SqliteDb& db, const std::string& sql, int64_t id) {
   SqliteStatement s = db.Prepare(sql);
   s.Bind(1, id);
   return s.Step() ? s.Int(0) : 0;
-}
-
-// True when the user may not use the customer page's Summary tab: its main
-// menu link is locked, or "pgSummary" is hidden or disabled. The page reads
-// the rows by context as the query finds them (any letter case) and matches
-// the sheet name exactly; so does this.
-bool LockedOutOfCustomers(SqliteDb& db, const std::string& user) {
-  SqliteStatement s = db.Prepare(
-      "SELECT Count(*) FROM UserLockouts WHERE AppUser = ? AND ((Context = 'MainMenu' AND "
-      "BlockedAction = 'btnCustomers') OR (Context IN ('Customers', 'CustomerDisableTabs') "
-      "AND (BlockedAction COLLATE BINARY) = 'pgSummary'))");
-  s.Bind(1, user);
-  return s.Step() && s.Int(0) > 0;
 }
 
 // The next customer reference when the service numbers them itself: the one
@@ -189,11 +177,8 @@ void RegisterFamilyOperations(OperationTable& table) {
   // account entries for, and for a user locked out of the customer page's
   // Summary tab.
   table.Add(c.DeleteParent, [](CallContext& ctx, int32_t& parentID) {
-    const std::string user = ctx.User();
+    RequireCustomerSheetNotLockedOut(ctx, "pgSummary", "Summary");
     SqliteDb& db = ctx.Service().Db();
-    if (LockedOutOfCustomers(db, user)) {
-      throw EDataServerError("You are not allowed to delete customers");
-    }
     SqliteTransaction transaction(db);
     if (ScalarInt(db, "SELECT Count(*) FROM Parents WHERE ParentID = ?", parentID) == 0) {
       throw EDataServerError("No family with that ParentID");
