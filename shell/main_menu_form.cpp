@@ -123,6 +123,9 @@ TMainMenuForm::TMainMenuForm(TVyDataModule& gateway, QMdiArea* mdiArea,
     : QWidget(parent), gateway_(gateway), mdiArea_(mdiArea), registry_(registry) {
   setObjectName("MainMenuForm");
   setWindowTitle(kMainMenuCaption);
+  // A form has the forms' font of its own, not that of the scaled main
+  // window that holds it: SetScale scales it once.
+  setFont(QApplication::font());
 
   imglstTabs = new TCustomImageList(QSize(16, 16), this);
   FillTabIcons(*imglstTabs);

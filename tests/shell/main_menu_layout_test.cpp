@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QEnterEvent>
+#include <QMdiArea>
 #include <QtTest/QTest>
 
 #include "page_host_fixture.h"
@@ -28,10 +30,18 @@ TEST_F(PageHostTest, TheScaleOfTheWorkAreaSizesTabsAndPages) {
     SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
     const int scaleNum = ScreenScaleFor(c.Width, c.Height).ScaleNum;
     ASSERT_EQ(scaleNum, c.ScaleNum);
-    TMainMenuForm menu(Gateway(), nullptr, registry_);
+    // In a main window that its own scaling already enlarged.
+    QMdiArea area;
+    ScaleWidget(&area, scaleNum);
+    auto* menuForm = new TMainMenuForm(Gateway(), &area, registry_);
+    area.addSubWindow(menuForm);
+    TMainMenuForm& menu = *menuForm;
     menu.SetScale(scaleNum);
     menu.SetScale(10);
     EXPECT_EQ(menu.ScaleNum, c.ScaleNum);
+    EXPECT_DOUBLE_EQ(menu.lblAttList.Label->font().pointSizeF(),
+                     QApplication::font().pointSizeF() * scaleNum / 10)
+        << "scaled once";
     EXPECT_EQ(menu.PageControl1->TabHeight(), c.TabHeight);
     EXPECT_EQ(menu.PageControl1->TabWidth(), MulDiv(200, c.ScaleNum, 10));
     TakeLog();
