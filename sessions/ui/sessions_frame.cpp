@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/integer_list.h"
@@ -63,7 +62,7 @@ TSessionsFrame::TSessionsFrame(QWidget* owner, TVyDataModule& gateway)
   auto* typeLayout = new QHBoxLayout(grpSessType);
   cboSessTypeID = new QComboBox(grpSessType);
   cboSessTypeID->setObjectName("cboSessTypeID");
-  cboSessTypeID->setMinimumContentsLength(kComboTextChars / 2);
+  cboSessTypeID->setMinimumContentsLength(kComboTextChars * 2 / 3);
   cboSessTypeID->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   btnDelSessType = MakeButton(grpSessType, "btnDelSessType", "Delete");
   btnNewSessType = MakeButton(grpSessType, "btnNewSessType", "New..");
@@ -72,14 +71,12 @@ TSessionsFrame::TSessionsFrame(QWidget* owner, TVyDataModule& gateway)
   typeLayout->addWidget(btnDelSessType);
   typeLayout->addWidget(btnNewSessType);
   typeLayout->addWidget(btnSessTypeProps);
-  TopRow()->insertWidget(0, grpSessType, 1);
+  TopRow()->insertWidget(0, grpSessType, 2);
 
   btnOpenTermDates = MakeButton(this, "btnOpenTermDates", "Term Dates");
   btnPubHols = MakeButton(this, "btnPubHols", "Public Holidays");
-  auto* periodButtons = new QVBoxLayout();
-  periodButtons->addWidget(btnOpenTermDates);
-  periodButtons->addWidget(btnPubHols);
-  TopRow()->insertLayout(1, periodButtons);
+  MaskRow()->addWidget(btnOpenTermDates, 0, Qt::AlignBottom);
+  MaskRow()->addWidget(btnPubHols, 0, Qt::AlignBottom);
 
   btnAddSessions = MakeButton(grpCalendar, "btnAddSessions", "Add Selected Sessions");
   btnDeleteSessions = MakeButton(grpCalendar, "btnDeleteSessions", "Delete Selected Sessions");

@@ -58,7 +58,8 @@ TYearCalendarFrame::TYearCalendarFrame(QWidget* owner) : TPageFrame(owner) {
     maskLayout->addWidget(check, 1, i, Qt::AlignHCenter);
     connect(check, &QCheckBox::clicked, this, [this, check] { chkMaskClick(check); });
   }
-  topRow_->addWidget(grpMask);
+  maskRow_ = new QHBoxLayout();
+  maskRow_->addWidget(grpMask);
 
   edtYear = new TTAEdit(this);
   edtYear->setObjectName("edtYear");
@@ -77,7 +78,8 @@ TYearCalendarFrame::TYearCalendarFrame(QWidget* owner) : TPageFrame(owner) {
   yearBox->setSpacing(0);
   yearBox->addWidget(edtYear);
   yearBox->addWidget(UpDown1);
-  topRow_->addLayout(yearBox);
+  maskRow_->addLayout(yearBox);
+  maskRow_->addStretch(1);
   topRow_->addStretch(1);
 
   pnlLegend = new QWidget(this);
@@ -93,6 +95,7 @@ TYearCalendarFrame::TYearCalendarFrame(QWidget* owner) : TPageFrame(owner) {
   legendLayout->addWidget(shpLegendBackgnd);
   topRow_->addWidget(pnlLegend);
   pageLayout->addLayout(topRow_);
+  pageLayout->addLayout(maskRow_);
 
   grpCalendar = new QGroupBox(this);
   grpCalendar->setObjectName("grpCalendar");

@@ -104,8 +104,10 @@ class TYearCalendarFrame : public TPageFrame {
   // Dates, day texts and month labels of the shown year.
   void LayoutDates();
 
-  // A row of the page above the calendar, for the descendant's controls.
+  // The rows of the page above the calendar: the first ends with the
+  // legend, the second starts with the weekday mask and the year.
   QHBoxLayout* TopRow() const { return topRow_; }
+  QHBoxLayout* MaskRow() const { return maskRow_; }
   // Under the panels, inside the calendar's group box.
   QHBoxLayout* CalendarButtonRow() const { return calendarButtons_; }
 
@@ -129,6 +131,7 @@ class TYearCalendarFrame : public TPageFrame {
   void CalendarPanelMouseUp(TCalendarPanel& panel, QMouseEvent& event);
 
   QHBoxLayout* topRow_;
+  QHBoxLayout* maskRow_;
   QHBoxLayout* calendarButtons_;
   // The pressed button's drag is still alive (a refused start ends it).
   bool pressActive_ = false;
