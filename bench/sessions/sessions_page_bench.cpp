@@ -119,8 +119,17 @@ void RoundTrips(benchmark::State& state, int scale) {
     qb::TMaxPeriodDates dates;
     auto ranges = g.GetRecordset(qb::LoadStr(64964));
     for (; !ranges->Eof(); ranges->MoveNext()) {
+      const std::string type = ranges->Fields()[0].AsString();
       const int32_t start = ranges->Fields()[1].AsInteger();
+      const int32_t end = ranges->Fields()[2].AsInteger();
       earliest = earliest == 0 ? start : std::min(earliest, start);
+      if (type == "T") {
+        dates.MaxTermDate = end;
+      } else if (type == "B") {
+        dates.MaxBreakDate = end;
+      } else if (type == "P") {
+        dates.MaxPeriodDate = end;
+      }
     }
     if (state_ != 0) {
       if (earliest != 0) {

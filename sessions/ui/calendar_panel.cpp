@@ -31,16 +31,9 @@ void TCalendarBox::Draw(QPainter& painter) const {
     textRect = Rect.adjusted(a, a, -a, -a);
   }
   painter.fillRect(textRect, ToQColor(BackColor));
-  const QString text = QString::fromStdString(Text);
-  const QFontMetrics metrics = painter.fontMetrics();
-  const int x = Rect.left() + (Rect.width() - metrics.horizontalAdvance(text)) / 2;
-  const int y = Rect.top() + (Rect.height() - metrics.height()) / 2;
-  painter.save();
-  painter.setClipRect(textRect);
+  // Centred on the box; the inner rectangle, centred alike, clips it.
   painter.setPen(ToQColor(TextColor));
-  painter.drawText(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
-  painter.restore();
+  painter.drawText(textRect, Qt::AlignCenter, QString::fromStdString(Text));
   if (hot_) {
     painter.setPen(ToQColor(clRed));
     painter.setBrush(Qt::NoBrush);
