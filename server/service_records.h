@@ -53,12 +53,15 @@ struct TQueryApproval {
   bool ReturnCarerData = false, ReturnEndDatedPersonnel = false;
 };
 
-// A session as the navigation operations find it.
+// A session as the navigation operations find it. The counts are the
+// attendance-record load's (0 in a session the gateway makes).
 struct TSession {
   int32_t SessDate = 0, SessTypeID = 0, LocationID = 0;
   bool RollMarked = false;
   uint8_t Flags = 0;  // kept by the attendance list
   int32_t SessLastModified = 0;
+  int32_t BookedCount = 0;   // bookings of Status 1
+  int32_t WaitingCount = 0;  // children on the session's waiting list
 };
 
 struct TNewEnrolmentRec {
