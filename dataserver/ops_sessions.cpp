@@ -468,6 +468,39 @@ void RegisterSessionOperations(OperationTable& table) {
     transaction.Commit();
     return true;
   });
+
+  // The days from StartDate to EndDate on which the session type has a
+  // session whose roll is marked; range text, none for an unknown type.
+  table.Add(c.GetRollsMarked,
+            [](CallContext& ctx, int32_t& sessTypeId, int32_t& startDate, int32_t& endDate) {
+              SqliteStatement s = ctx.Service().Db().Prepare(
+                  "SELECT SessionDate FROM Sessions WHERE SessTypeID = ? AND SessionDate BETWEEN "
+                  "? AND ? AND RollMarked <> 0 ORDER BY SessionDate");
+              s.Bind(1, static_cast<int64_t>(sessTypeId))
+                  .Bind(2, static_cast<int64_t>(startDate))
+                  .Bind(3, static_cast<int64_t>(endDate));
+              return RangeTextOf(Days(s));
+            });
+
+  // The other session types, at any site, with a session on the date whose
+  // standard times overlap StartTime to EndTime (a session that only touches
+  // it does not clash); comma text in SessTypeID order.
+  table.Add(c.GetClashingSessions, [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId,
+                                      int32_t& startTime, int32_t& endTime) {
+    SqliteStatement s = ctx.Service().Db().Prepare(
+        "SELECT T.SessTypeID FROM Sessions INNER JOIN SessionTypes AS T ON T.SessTypeID = "
+        "Sessions.SessTypeID WHERE Sessions.SessionDate = ? AND T.SessTypeID <> ? AND "
+        "T.StartTime < ? AND T.EndTime > ? ORDER BY T.SessTypeID");
+    s.Bind(1, static_cast<int64_t>(sessionDate))
+        .Bind(2, static_cast<int64_t>(sessTypeId))
+        .Bind(3, static_cast<int64_t>(endTime))
+        .Bind(4, static_cast<int64_t>(startTime));
+    std::vector<int64_t> types;
+    while (s.Step()) {
+      types.push_back(s.Int(0));
+    }
+    return CommaTextOf(types);
+  });
 }
 
 }  // namespace qb
