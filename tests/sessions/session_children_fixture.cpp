@@ -35,8 +35,22 @@ void SessionChildrenTest::SetUp() {
            "VALUES (2, 10, 45000, False, False, 'Shoes');",
            "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType, MaxAttend, "
            "StartTime, EndTime) VALUES (1, 'Before School', 1, 2, 0, 25200, 32400);",
+           "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType, MaxAttend, "
+           "StartTime, EndTime) VALUES (2, 'Early Care', 2, 4, 0, 28800, 36000);",
+           "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType, MaxAttend, "
+           "StartTime, EndTime) VALUES (3, 'Late Start', 1, 2, 0, 32400, 39600);",
+           "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType, MaxAttend, "
+           "StartTime, EndTime) VALUES (4, 'Overlap', 1, 2, 0, 30600, 34200);",
            "INSERT INTO Sessions (SessionDate, SessTypeID, RollMarked, DayOfWeek) "
            "VALUES (45418, 1, False, 2);",
+           "INSERT INTO Sessions (SessionDate, SessTypeID, RollMarked, DayOfWeek) "
+           "VALUES (45418, 2, False, 2);",
+           "INSERT INTO Sessions (SessionDate, SessTypeID, RollMarked, DayOfWeek) "
+           "VALUES (45418, 3, False, 2);",
+           "INSERT INTO Sessions (SessionDate, SessTypeID, RollMarked, DayOfWeek) "
+           "VALUES (45419, 4, False, 3);",
+           "INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, FromTime, ToTime, "
+           "BkgType, ISCaseDBID) VALUES (45418, 2, 10, 1, 28800, 36000, 1, 0);",
            "INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, FromTime, ToTime, "
            "BkgType, ISCaseDBID) VALUES (45418, 1, 12, 1, 25200, 32400, 1, 0);",
            "INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, FromTime, ToTime, "

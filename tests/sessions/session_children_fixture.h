@@ -21,6 +21,10 @@ namespace qb::test {
 //   14 Brown, Dee      parent 2, site 1, inactive
 //   15 smith, eve      parent 3, site 1, duplicate name
 //   16 Booked, Fay     parent 2, site 1, booked (Status 2)
+// On the same day type 2 ("Early Care", site 2, 8:00 to 10:00 AM) clashes and
+// child 10 is booked into it; type 3 ("Late Start", site 1, 9:00 to 11:00 AM)
+// only touches the session; type 4 ("Overlap", site 1, 8:30 to 9:30 AM) has
+// no session that day.
 class SessionChildrenTest : public LiveServerTest {
  protected:
   static constexpr int32_t kDate = 45418;  // Monday 6 May 2024
