@@ -1,7 +1,5 @@
 #include "sessions/load_att_recs_thread.h"
 
-#include <exception>
-
 #include "core/message_table.h"
 #include "platform/ado/recordset.h"
 #include "platform/rtl/format.h"
@@ -26,17 +24,16 @@ TLoadAttRecsThread::~TLoadAttRecsThread() {
   wait();
 }
 
-void TLoadAttRecsThread::run() {
+void TLoadAttRecsThread::Execute() {
   try {
-    Execute();
-  } catch (const std::exception& e) {
+    Load();
+  } catch (...) {
     Records.reset();
-    Failed = true;
-    ErrorText = e.what();
+    throw;
   }
 }
 
-void TLoadAttRecsThread::Execute() {
+void TLoadAttRecsThread::Load() {
   Records = std::make_unique<TAttendanceRecordList>();
   Session->BookedCount = 0;
   Session->WaitingCount = 0;

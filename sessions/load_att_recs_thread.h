@@ -9,40 +9,34 @@
 // starts it. The thread only reads the page's list: children it does not hold
 // are loaded into a list of the thread's own, and the page moves them into
 // its list with AdoptLoadedChildren in the finished handler, so the page's
-// list changes only in the page's thread. Destroying the thread tells it to
-// terminate and waits for it.
+// list changes only in the page's thread. A failure sets Error and
+// ErrorText and frees Records.
 
-#include <QThread>
-#include <atomic>
 #include <memory>
-#include <string>
 
 #include "server/service_records.h"
 #include "sessions/attendance_record_list.h"
 #include "sessions/child_list.h"
+#include "sessions/load_thread.h"
 
 namespace qb {
 
 class TVyDataModule;
 
-class TLoadAttRecsThread : public QThread {
+class TLoadAttRecsThread : public TLoadThread {
  public:
   TLoadAttRecsThread(TVyDataModule& gateway, std::unique_ptr<TSession> session,
                      const TChildList& children);
+  // Waits for the load before the members it uses go.
   ~TLoadAttRecsThread() override;
 
   // Valid once finished() was delivered. The thread sets the session's
   // BookedCount and WaitingCount; Records is null after a failure.
   std::unique_ptr<TSession> Session;
   std::unique_ptr<TAttendanceRecordList> Records;
-  bool Failed = false;
-  std::string ErrorText;
-  bool Stale = false;  // told to terminate before the load was complete
-
-  // Safe from any thread; looked at after the bookings and after the extra
-  // charges.
-  void Terminate() { terminated_.store(true); }
-  bool Terminated() const { return terminated_.load(); }
+  // Told to terminate (looked at after the bookings and after the extra
+  // charges) before the load was complete.
+  bool Stale = false;
 
   // In the page's thread after finished(): moves the children the load read
   // into the page's list (a child the list meanwhile holds keeps its record)
@@ -50,10 +44,10 @@ class TLoadAttRecsThread : public QThread {
   void AdoptLoadedChildren(TChildList& children);
 
  protected:
-  void run() override;
+  void Execute() override;
 
  private:
-  void Execute();
+  void Load();
   void ReadBookings(TSimpleIntegerList& missing);
   void ReadExtraCharges();
   void ReadWaitingCount();
@@ -61,7 +55,6 @@ class TLoadAttRecsThread : public QThread {
   TVyDataModule& gateway_;
   const TChildList& children_;
   TChildList loaded_;
-  std::atomic<bool> terminated_{false};
 };
 
 }  // namespace qb

@@ -40,7 +40,7 @@ TEST_F(LoadAttRecsThreadTest, AnEmptySessionGivesNoRecordsAndItsWaitingCount) {
   ExecuteSQL("INSERT INTO WaitingList (SessionDate, SessTypeID, ChildID) VALUES (45419, 1, 10);");
   ExecuteSQL("INSERT INTO WaitingList (SessionDate, SessTypeID, ChildID) VALUES (45419, 1, 11);");
   auto thread = Load(45419, kType);
-  ASSERT_FALSE(thread->Failed) << thread->ErrorText;
+  ASSERT_FALSE(thread->Error) << thread->ErrorText;
   EXPECT_FALSE(thread->Stale);
   ASSERT_NE(thread->Records, nullptr);
   EXPECT_EQ(thread->Records->Count(), 0);
@@ -68,7 +68,7 @@ TEST_F(LoadAttRecsThreadTest, BookingsWithTheirChildrenCountsAndExtraChargeSums)
   children_.LoadChild(Gateway(), 12);
   TChildListRec* bob = children_.FindByChildID(12);
   auto thread = Load(kDate, kType);
-  ASSERT_FALSE(thread->Failed) << thread->ErrorText;
+  ASSERT_FALSE(thread->Error) << thread->ErrorText;
   const TAttendanceRecordList& records = *thread->Records;
   ASSERT_EQ(records.Count(), 3);
   EXPECT_EQ(thread->Session->BookedCount, 2) << "child 16's booking has Status 2";
@@ -102,7 +102,7 @@ TEST_F(LoadAttRecsThreadTest, BookingsWithTheirChildrenCountsAndExtraChargeSums)
 
 TEST_F(LoadAttRecsThreadTest, AdoptingKeepsARecordThePageMeanwhileHolds) {
   auto thread = Load(kDate, kType);
-  ASSERT_FALSE(thread->Failed) << thread->ErrorText;
+  ASSERT_FALSE(thread->Error) << thread->ErrorText;
   children_.LoadChild(Gateway(), 16);
   TChildListRec* pageFay = children_.FindByChildID(16);
   thread->AdoptLoadedChildren(children_);
@@ -132,7 +132,7 @@ TEST(LoadAttRecsThreadStaleTest, TerminatingDuringTheBookingsQueryStopsTheLoad) 
   thread->start();
   thread->wait();
   EXPECT_TRUE(thread->Stale);
-  EXPECT_FALSE(thread->Failed) << thread->ErrorText;
+  EXPECT_FALSE(thread->Error) << thread->ErrorText;
   EXPECT_EQ(fixture.Calls().size(), 1u) << "no child, extra-charge or waiting query";
   EXPECT_EQ(thread->Session->BookedCount, 1);
   running = nullptr;
@@ -147,7 +147,7 @@ TEST(LoadAttRecsThreadStaleTest, AFailureFreesTheRecordsAndKeepsTheMessage) {
   TLoadAttRecsThread thread(fixture.Gateway(), SessionOf(45418, 1), children);
   thread.start();
   thread.wait();
-  EXPECT_TRUE(thread.Failed);
+  EXPECT_TRUE(thread.Error);
   EXPECT_NE(thread.ErrorText.find("Login As"), std::string::npos) << thread.ErrorText;
   EXPECT_EQ(thread.Records, nullptr);
   EXPECT_FALSE(thread.Stale);
