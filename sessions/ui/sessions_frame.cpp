@@ -87,15 +87,17 @@ TSessionsFrame::TSessionsFrame(QWidget* owner, TVyDataModule& gateway)
   btnDeleteSessions->setEnabled(false);
   AddLegend();
 
-  // Their forms (new session types, type properties, term dates, public
-  // holidays) are not part of the program yet.
-  for (QPushButton* button : {btnNewSessType, btnSessTypeProps, btnOpenTermDates, btnPubHols}) {
+  // Their forms (new session types, type properties) are not part of the
+  // program yet.
+  for (QPushButton* button : {btnNewSessType, btnSessTypeProps}) {
     button->setEnabled(false);
   }
 
   connect(btnAddSessions, &QPushButton::clicked, this, [this] { btnAddSessionsClick(); });
   connect(btnDeleteSessions, &QPushButton::clicked, this, [this] { btnDeleteSessionsClick(); });
   connect(btnDelSessType, &QPushButton::clicked, this, [this] { btnDelSessTypeClick(); });
+  connect(btnOpenTermDates, &QPushButton::clicked, this, [this] { btnOpenTermDatesClick(); });
+  connect(btnPubHols, &QPushButton::clicked, this, [this] { btnPubHolsClick(); });
   connect(cboSessTypeID, &QComboBox::activated, this,
           [this](int index) { cboSessTypeIDSelect(index); });
 

@@ -77,6 +77,10 @@ class TSessionsFrame : public TYearCalendarFrame {
   void btnAddSessionsClick();
   void btnDeleteSessionsClick();
   void btnDelSessTypeClick();
+  // The term dates form and the public holidays dialog, with the reloads
+  // their changes need.
+  void btnOpenTermDatesClick();
+  void btnPubHolsClick();
   void cboSessTypeIDSelect(int index);
 
   void LoadSessionDates(int32_t sessTypeID);

@@ -255,6 +255,9 @@ void TfrmTermDates::DeleteTermDatesClick() {
 }
 
 void ShowTermDatesForm(QWidget* owner, TVyDataModule& gateway, int scale) {
+  if (scale <= 0) {
+    scale = 10;
+  }
   TfrmTermDates form(owner, gateway, scale);
   if (scale != 10) {
     ScaleWidget(&form, scale);

@@ -13,10 +13,17 @@
 #include <functional>
 #include <memory>
 
+#include "core/day_numbers.h"
 #include "platform/fonts/forms_font.h"
+#include "server/gateway_callbacks.h"
 #include "sessions/locations.h"
+#include "sessions/terms_list.h"
+#include "sessions/ui/first_term_dlg.h"
+#include "sessions/ui/pub_hols_dlg.h"
 #include "sessions/ui/sessions_frame.h"
 #include "sessions/ui/sessions_pages.h"
+#include "sessions/ui/term_dates_dlg.h"
+#include "sessions/ui/term_dates_form.h"
 #include "settings_test_support.h"
 #include "shell/about_box.h"
 #include "shell/add_funding_dlg.h"
@@ -96,6 +103,34 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            EXPECT_TRUE(RunLoopUntil(
                [&] { return page && !page->IsLoading() && !page->RefreshPosted; }, 20000));
            return ClippedTexts(&menu);
+         }},
+        {"TfrmTermDates",
+         [this] {
+           TfrmTermDates form(nullptr, Gateway(), 10);
+           form.FormShow();
+           return WalkShown(form);
+         }},
+        {"FIRSTTERMDLG",
+         [] {
+           TFirstTermDlg dlg(nullptr, 'P', EncodeDayNo(2025, 12, 1));
+           return WalkShown(dlg);
+         }},
+        {"TERMDATESDLG",
+         [] {
+           TTermDatesRec rec{2025, 2, 'B', EncodeDayNo(2025, 4, 5), EncodeDayNo(2025, 4, 21)};
+           TTermDatesDlg dlg(nullptr, rec);
+           return WalkShown(dlg);
+         }},
+        {"PUBHOLSDLG",
+         [this] {
+           SetCallbackGateway(&Gateway());
+           TPubHolsParams params{EncodeDayNo(2025, 4, 25), 0, GetRecordsetCallback,
+                                 ExecuteSQLCallback, AddPublicHolidayCallback};
+           TPubHolsDlg dlg(nullptr, params);
+           dlg.InitDialog();
+           std::vector<TClippedText> clipped = WalkShown(dlg);
+           SetCallbackGateway(nullptr);
+           return clipped;
          }},
         {"TSettingsForm",
          [this] {
