@@ -1,5 +1,6 @@
 // IBookingServices: bookings of sessions and what limits them.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "dataserver/call_context.h"
+#include "dataserver/jet_functions.h"
 #include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
@@ -51,6 +53,72 @@ std::string SessionTypeName(SqliteDb& db, int32_t sessTypeId) {
       db.Prepare("SELECT IFNULL(SessionType, '') FROM SessionTypes WHERE SessTypeID = ?");
   s.Bind(1, static_cast<int64_t>(sessTypeId));
   return s.Step() ? s.Text(0) : std::string();
+}
+
+constexpr int kNoTypeSessionText = 70061;
+constexpr int kBlockBookingsLockedText = 70062;
+constexpr int kNoBookingTypeText = 70063;
+
+void RequireChild(SqliteDb& db, int32_t childId) {
+  SqliteStatement s = db.Prepare("SELECT 1 FROM Child WHERE ChildID = ?");
+  s.Bind(1, static_cast<int64_t>(childId));
+  if (!s.Step()) {
+    throw EDataServerError(Format(LoadStr(kNoChildText), childId));
+  }
+}
+
+// Refuses a day of the list on which the type has no session.
+void RequireSessions(SqliteDb& db, int64_t sessTypeId, const std::vector<int32_t>& days) {
+  SqliteStatement s = db.Prepare("SELECT 1 FROM Sessions WHERE SessTypeID = ? AND SessionDate = ?");
+  for (int32_t day : days) {
+    s.Bind(1, sessTypeId).Bind(2, static_cast<int64_t>(day));
+    const bool found = s.Step();
+    s.Reset();
+    if (!found) {
+      throw EDataServerError(Format(LoadStr(kNoTypeSessionText), sessTypeId, DayNoToText(day)));
+    }
+  }
+}
+
+// The block bookings page: refused to a user locked out of the page or of
+// its writes (any row of context "BlockBookings").
+void RequireBlockBookings(CallContext& ctx) {
+  RequirePageNotLockedOut(ctx, "btnBookings", "Block Bookings");
+  SqliteStatement s = ctx.Service().Db().Prepare(
+      "SELECT 1 FROM UserLockouts WHERE AppUser = ? AND Context = 'BlockBookings'");
+  s.Bind(1, ctx.User());
+  if (s.Step()) {
+    throw EDataServerError(LoadStr(kBlockBookingsLockedText));
+  }
+}
+
+// Runs the statement once per day with the child, type and day bound to
+// its first three parameters and bindRest binding the others.
+void RunForDays(SqliteStatement& s, int64_t childId, int64_t sessTypeId,
+                const std::vector<int32_t>& days,
+                const std::function<void(SqliteStatement&)>& bindRest = {}) {
+  for (int32_t day : days) {
+    s.Bind(1, childId).Bind(2, sessTypeId).Bind(3, static_cast<int64_t>(day));
+    if (bindRest) {
+      bindRest(s);
+    }
+    s.Run();
+    s.Reset();
+  }
+}
+
+std::vector<int32_t> ChildDays(SqliteDb& db, const std::string& sql, int32_t childId,
+                               int32_t sessTypeId, int32_t fromDate, int32_t toDate) {
+  SqliteStatement s = db.Prepare(sql);
+  s.Bind(1, static_cast<int64_t>(childId))
+      .Bind(2, static_cast<int64_t>(sessTypeId))
+      .Bind(3, static_cast<int64_t>(fromDate))
+      .Bind(4, static_cast<int64_t>(toDate));
+  std::vector<int32_t> days;
+  while (s.Step()) {
+    days.push_back(static_cast<int32_t>(s.Int(0)));
+  }
+  return days;
 }
 
 }  // namespace
@@ -195,6 +263,148 @@ void RegisterBookingOperations(OperationTable& table) {
       unwait.Run();
       unwait.Reset();
     }
+    transaction.Commit();
+  });
+
+  // The child's days of the session type from FromDate to ToDate, as range
+  // texts: Waiting its waiting-list days, Permnt its bookings of BkgType 1,
+  // Casual those of BkgType 2 or 3.
+  table.Add(c.GetChildBookingDates, [](CallContext& ctx, int32_t& childId, int32_t& sessTypeId,
+                                       int32_t& fromDate, int32_t& toDate) {
+    SqliteDb& db = ctx.Service().Db();
+    const std::string bookings =
+        "SELECT SessionDate FROM Bookings WHERE ChildID = ? AND SessTypeID = ? AND SessionDate "
+        "BETWEEN ? AND ? AND BkgType ";
+    contracts::BookingDates dates;
+    dates.Waiting = RangeTextOf(ChildDays(db,
+                                          "SELECT SessionDate FROM WaitingList WHERE ChildID = ? "
+                                          "AND SessTypeID = ? AND SessionDate BETWEEN ? AND ? "
+                                          "ORDER BY SessionDate",
+                                          childId, sessTypeId, fromDate, toDate));
+    dates.Permnt = RangeTextOf(ChildDays(db, bookings + "= 1 ORDER BY SessionDate", childId,
+                                         sessTypeId, fromDate, toDate));
+    dates.Casual = RangeTextOf(ChildDays(db, bookings + "IN (2, 3) ORDER BY SessionDate", childId,
+                                         sessTypeId, fromDate, toDate));
+    return dates;
+  });
+
+  // The child's first booking (by date, then session type) on one of the
+  // listed days in another session type whose times overlap StartTime to
+  // EndTime: the booking's own FromTime to ToTime when it has them, else its
+  // type's. Times that only touch do not clash. Key 0, 0 when none does.
+  table.Add(c.GetClashingSessionsForChild,
+            [](CallContext& ctx, int32_t& childId, int32_t& sessTypeId, int32_t& startTime,
+               int32_t& endTime, std::string& sessionDates) {
+              const std::vector<int32_t> days = ReadDayList(sessionDates);
+              SqliteStatement s = ctx.Service().Db().Prepare(
+                  "SELECT Bookings.SessTypeID FROM Bookings INNER JOIN SessionTypes ON "
+                  "SessionTypes.SessTypeID = Bookings.SessTypeID WHERE Bookings.ChildID = ? AND "
+                  "Bookings.SessionDate = ? AND Bookings.SessTypeID <> ? AND (CASE WHEN "
+                  "IFNULL(Bookings.ToTime, 0) > IFNULL(Bookings.FromTime, 0) THEN "
+                  "Bookings.FromTime ELSE IFNULL(SessionTypes.StartTime, 0) END) < ? AND ? < (CASE "
+                  "WHEN IFNULL(Bookings.ToTime, 0) > IFNULL(Bookings.FromTime, 0) THEN "
+                  "Bookings.ToTime ELSE IFNULL(SessionTypes.EndTime, 0) END) ORDER BY "
+                  "Bookings.SessTypeID LIMIT 1");
+              contracts::SessionKey key;
+              for (int32_t day : days) {
+                s.Bind(1, static_cast<int64_t>(childId))
+                    .Bind(2, static_cast<int64_t>(day))
+                    .Bind(3, static_cast<int64_t>(sessTypeId))
+                    .Bind(4, static_cast<int64_t>(endTime))
+                    .Bind(5, static_cast<int64_t>(startTime));
+                if (s.Step()) {
+                  key.SessionDate = day;
+                  key.SessTypeID = static_cast<int32_t>(s.Int(0));
+                  break;
+                }
+                s.Reset();
+              }
+              return key;
+            });
+
+  // One transaction for the child and session type: AddBkgs become bookings
+  // (Status 1, FromTime to ToTime, BkgType, no IS case; a day already booked
+  // keeps its booking), UpdateBkgs change the BkgType of the child's
+  // bookings, AddWaiting put the child on the waiting list (BookingDT the
+  // server's time; a day already listed keeps its row) and DelWaiting take
+  // it off. Refuses an unknown child or type, a BkgType other than 1 to 3, a
+  // day of AddBkgs or AddWaiting without a session of the type, and any
+  // listed day under the bookings page's backdate rule. Several pages write
+  // through it, so no page's lock-out applies.
+  table.Add(c.AddChildBookings, [](CallContext& ctx, int32_t& childId, int32_t& sessTypeId,
+                                   int32_t& fromTime, int32_t& toTime, int32_t& bkgType,
+                                   contracts::ChildBookings& lists) {
+    const std::vector<int32_t> addBkgs = ReadDayList(lists.AddBkgs);
+    const std::vector<int32_t> updateBkgs = ReadDayList(lists.UpdateBkgs);
+    const std::vector<int32_t> addWaiting = ReadDayList(lists.AddWaiting);
+    const std::vector<int32_t> delWaiting = ReadDayList(lists.DelWaiting);
+    if (bkgType < 1 || bkgType > 3) {
+      throw EDataServerError(Format(LoadStr(kNoBookingTypeText), bkgType));
+    }
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    const SessionTypeRow type = RequireSessionType(db, sessTypeId);
+    RequireChild(db, childId);
+    RequireSessions(db, type.id, addBkgs);
+    RequireSessions(db, type.id, addWaiting);
+    for (const auto* days : {&addBkgs, &updateBkgs, &addWaiting, &delWaiting}) {
+      RequireBookingsNotBackdated(db, type, *days);
+    }
+    SqliteStatement book = db.Prepare(
+        "INSERT OR IGNORE INTO Bookings (ChildID, SessTypeID, SessionDate, Status, FromTime, "
+        "ToTime, BkgType, ISCaseDBID) VALUES (?, ?, ?, 1, ?, ?, ?, 0)");
+    RunForDays(book, childId, type.id, addBkgs, [&](SqliteStatement& s) {
+      s.Bind(4, static_cast<int64_t>(fromTime))
+          .Bind(5, static_cast<int64_t>(toTime))
+          .Bind(6, static_cast<int64_t>(bkgType));
+    });
+    SqliteStatement update = db.Prepare(
+        "UPDATE Bookings SET BkgType = ? WHERE ChildID = ? AND SessTypeID = ? AND SessionDate = "
+        "?");
+    for (int32_t day : updateBkgs) {
+      update.Bind(1, static_cast<int64_t>(bkgType))
+          .Bind(2, static_cast<int64_t>(childId))
+          .Bind(3, type.id)
+          .Bind(4, static_cast<int64_t>(day));
+      update.Run();
+      update.Reset();
+    }
+    SqliteStatement wait = db.Prepare(
+        "INSERT OR IGNORE INTO WaitingList (ChildID, SessTypeID, SessionDate, BookingDT) VALUES "
+        "(?, ?, ?, ?)");
+    const std::string now = NowAsStoredDateTime();
+    RunForDays(wait, childId, type.id, addWaiting, [&](SqliteStatement& s) { s.Bind(4, now); });
+    SqliteStatement unwait = db.Prepare(
+        "DELETE FROM WaitingList WHERE ChildID = ? AND SessTypeID = ? AND SessionDate = ?");
+    RunForDays(unwait, childId, type.id, delWaiting);
+    transaction.Commit();
+  });
+
+  // One transaction for the child and session type: its bookings on the
+  // DelBkgs days go with their extra charges and activity bookings, its
+  // waiting-list rows on the DelWaiting days go. Refuses an unknown child or
+  // type, any listed day under the bookings page's backdate rule, and a user
+  // locked out of the block bookings page or of its writes.
+  table.Add(c.DeleteChildBookings, [](CallContext& ctx, int32_t& childId, int32_t& sessTypeId,
+                                      std::string& delBkgs, std::string& delWaiting) {
+    RequireBlockBookings(ctx);
+    const std::vector<int32_t> bookingDays = ReadDayList(delBkgs);
+    const std::vector<int32_t> waitingDays = ReadDayList(delWaiting);
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    const SessionTypeRow type = RequireSessionType(db, sessTypeId);
+    RequireChild(db, childId);
+    RequireBookingsNotBackdated(db, type, bookingDays);
+    RequireBookingsNotBackdated(db, type, waitingDays);
+    for (const char* table : {"Bookings", "ExtraCharges", "SessionActivityBookings"}) {
+      SqliteStatement remove = db.Prepare(std::string("DELETE FROM ") + table +
+                                          " WHERE ChildID = ? AND SessTypeID = ? AND "
+                                          "SessionDate = ?");
+      RunForDays(remove, childId, type.id, bookingDays);
+    }
+    SqliteStatement unwait = db.Prepare(
+        "DELETE FROM WaitingList WHERE ChildID = ? AND SessTypeID = ? AND SessionDate = ?");
+    RunForDays(unwait, childId, type.id, waitingDays);
     transaction.Commit();
   });
 }

@@ -185,6 +185,30 @@ void RegisterSessionOperations(OperationTable& table) {
     return CommaTextOf(days);
   });
 
+  // The distinct short-stay durations of the session type's fee schedules
+  // in force from StartDate to EndDate (the schedule in force on StartDate
+  // and those starting later, up to EndDate), in whole minutes, ascending,
+  // as comma text.
+  table.Add(c.GetShortStayDurations,
+            [](CallContext& ctx, int32_t& sessTypeId, int32_t& startDate, int32_t& endDate) {
+              SqliteStatement s = ctx.Service().Db().Prepare(
+                  "SELECT DISTINCT CAST(round(ShortStays.Duration * 60) AS INTEGER) AS Minutes "
+                  "FROM ShortStays INNER JOIN FeeScales ON FeeScales.SessTypeID = "
+                  "ShortStays.SessTypeID AND FeeScales.EffectiveDate = ShortStays.EffectiveDate "
+                  "WHERE FeeScales.SessTypeID = ?1 AND FeeScales.EffectiveDate <= ?3 AND "
+                  "FeeScales.EffectiveDate >= IFNULL((SELECT Max(F.EffectiveDate) FROM FeeScales "
+                  "AS F WHERE F.SessTypeID = ?1 AND F.EffectiveDate <= ?2), ?2) ORDER BY "
+                  "Minutes");
+              s.Bind(1, static_cast<int64_t>(sessTypeId))
+                  .Bind(2, static_cast<int64_t>(startDate))
+                  .Bind(3, static_cast<int64_t>(endDate));
+              std::vector<int64_t> minutes;
+              while (s.Step()) {
+                minutes.push_back(s.Int(0));
+              }
+              return CommaTextOf(minutes);
+            });
+
   // Whether the service has more than one site.
   table.Add(c.IsMultisite, [](CallContext& ctx) {
     SqliteStatement s = ctx.Service().Db().Prepare("SELECT Count(*) FROM Locations");

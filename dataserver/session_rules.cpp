@@ -15,6 +15,7 @@ namespace qb {
 namespace {
 
 constexpr int kBackdatedText = 64361;
+constexpr int kPastBookingText = 64594;
 constexpr int kUnknownSessionTypeText = 70004;
 constexpr int kBadDayListText = 70005;
 
@@ -145,6 +146,21 @@ void RequireNotBackdated(SqliteDb& db, const SessionTypeRow& type,
   for (int32_t day : days) {
     if (day < marked && (pass == 0 || day < pass)) {
       throw EDataServerError(LoadStr(kBackdatedText));
+    }
+  }
+}
+
+void RequireBookingsNotBackdated(SqliteDb& db, const SessionTypeRow& type,
+                                 const std::vector<int32_t>& days) {
+  if (days.empty()) {
+    return;
+  }
+  const int32_t marked = MaxMarkedWeek(db, type.locationId, type.careType);
+  const int64_t pass = BackdatePass(db);
+  for (int32_t day : days) {
+    if (day <= marked && (pass == 0 || day < pass)) {
+      throw EDataServerError(
+          Format(LoadStr(kPastBookingText), DateToShortText(static_cast<TDateTime>(marked))));
     }
   }
 }

@@ -49,4 +49,10 @@ int32_t MaxMarkedWeek(SqliteDb& db, int64_t locationId, int64_t careType);
 void RequireNotBackdated(SqliteDb& db, const SessionTypeRow& type,
                          const std::vector<int32_t>& days);
 
+// The backdate rule of the bookings page: a day on or before the type's
+// latest marked week is refused unless the backdate date is set and the day
+// is on or after it, whatever the care type. The fault names the week.
+void RequireBookingsNotBackdated(SqliteDb& db, const SessionTypeRow& type,
+                                 const std::vector<int32_t>& days);
+
 }  // namespace qb

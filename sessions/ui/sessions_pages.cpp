@@ -1,5 +1,6 @@
 #include "sessions/ui/sessions_pages.h"
 
+#include "sessions/ui/bookings_frame.h"
 #include "sessions/ui/sessions_frame.h"
 #include "shell/page_registry.h"
 
@@ -11,6 +12,12 @@ void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [&gateway](QWidget* owner) -> TPageFrame* { return new TSessionsFrame(owner, gateway); },
        [](const TPageFrame* frame) {
          return dynamic_cast<const TSessionsFrame*>(frame) != nullptr;
+       }});
+  registry.RegisterPage(
+      {"TBookingsFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TBookingsFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TBookingsFrame*>(frame) != nullptr;
        }});
 }
 
