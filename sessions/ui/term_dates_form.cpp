@@ -143,7 +143,7 @@ TfrmTermDates::TfrmTermDates(QWidget* owner, TVyDataModule& gateway, int scale)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
   layout->addLayout(buttons);
-  resize(340, 320);
+  resize(400, 330);
 
   connect(NewTermDates, &QPushButton::clicked, this, &TfrmTermDates::NewTermDatesClick);
   connect(EditTermDates, &QPushButton::clicked, this, &TfrmTermDates::EditTermDatesClick);
