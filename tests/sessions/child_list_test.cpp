@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include "core/message_table.h"
+#include "platform/ado/recordset.h"
+#include "server/vy_data_module.h"
 #include "session_children_fixture.h"
 
 namespace qb {
@@ -113,6 +116,63 @@ TEST_F(SessionChildrenTest, LoadChildKeepsTheListedRecordAndAnswersNullForNoChil
   EXPECT_EQ(list.Count(), count);
   EXPECT_EQ(list.IndexOfChildID(999), -1);
   EXPECT_EQ(list.IndexOfChildID(11), 1);
+}
+
+TEST_F(SessionChildrenTest, TheSqlTextsRunAndGiveTheColumnsRead) {
+  ExecuteSQL(
+      "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) VALUES "
+      "(45418, 1, 12, 1, 2.5);");
+  ExecuteSQL("INSERT INTO WaitingList (SessionDate, SessTypeID, ChildID) VALUES (45418, 1, 11);");
+  const std::string date = std::to_string(kDate);
+  const struct {
+    int id;
+    std::vector<std::string> args;
+    std::vector<const char*> columns;
+    int rows;
+  } cases[] = {
+      {64697, {"1"}, {"SessionType", "StartTime", "EndTime", "LocationID"}, 1},
+      {64933,
+       {date, "1"},
+       {"ChildID", "FirstName", "LastName", "ParentID", "Active", "DuplicateName", "HasNote"},
+       2},
+      {64957, {date, "1"}, {"ChildID"}, 2},
+      {64928, {"1"}, {"ChildID", "FirstName", "LastName", "ParentID", "DuplicateName"}, 4},
+      {64959, {}, {"ChildID", "FirstName", "LastName", "ParentID", "DuplicateName"}, 6},
+      {64929, {}, {"ChildID", "FirstName", "LastName", "ParentID", "DuplicateName"}, 1},
+      {64930,
+       {"14"},
+       {"ChildID", "FirstName", "LastName", "ParentID", "Active", "DuplicateName"},
+       1},
+      {64931,
+       {"10, 14"},
+       {"ChildID", "FirstName", "LastName", "ParentID", "Active", "DuplicateName", "HasNote"},
+       2},
+      {64932, {"1, 3"}, {"ParentID", "FirstName"}, 2},
+      {64916, {date, "1"}, {"ChildID", "Status", "FromTime", "ToTime", "BkgType", "ISCaseDBID"}, 2},
+      {64917, {date, "1"}, {"SessionDate", "SessTypeID", "ChildID", "SumOfAmount"}, 1},
+      {64918, {date, "1"}, {"CountOfWaiting"}, 1},
+  };
+  for (const auto& c : cases) {
+    std::string sql = LoadStr(c.id);
+    for (const std::string& arg : c.args) {
+      const size_t at = sql.find('%');
+      ASSERT_NE(at, std::string::npos) << c.id;
+      sql.replace(at, 2, arg);
+    }
+    ASSERT_EQ(sql.find('%'), std::string::npos) << c.id;
+    std::unique_ptr<Recordset> rs = Gateway().GetRecordset(sql);
+    if (c.id == 64697) {  // SELECT *: read by name
+      for (const char* column : c.columns) {
+        EXPECT_NO_THROW(rs->Fields()[column]) << column;
+      }
+    } else {
+      ASSERT_EQ(rs->Fields().Count(), static_cast<int>(c.columns.size())) << c.id;
+      for (size_t i = 0; i < c.columns.size(); ++i) {
+        EXPECT_EQ(rs->Fields()[static_cast<int>(i)].Name(), c.columns[i]) << c.id;
+      }
+    }
+    EXPECT_EQ(rs->RecordCount(), c.rows) << c.id;
+  }
 }
 
 }  // namespace
