@@ -185,6 +185,9 @@ void DemoFamiliesStage(DemoStageContext& demo) {
       }
     }
   }
+  // One child whose surname was never given.
+  db.ExecScript(
+      "UPDATE Child SET LastName = NULL WHERE ChildID = (SELECT Max(ChildID) FROM Child)");
 }
 
 }  // namespace qb

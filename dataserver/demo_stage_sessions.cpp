@@ -258,6 +258,7 @@ void DemoSessionsStage(DemoStageContext& demo) {
         "ORDER BY WeekEnd, Bookings.ChildID")
       .Bind(1, static_cast<int64_t>(demo.today - 28))
       .Run();
+  DemoSessionDetails(demo);
 }
 
 }  // namespace qb

@@ -57,5 +57,8 @@ std::string DemoQuoted(const std::string& text);
 void DemoSetUpStage(DemoStageContext& demo);
 void DemoFamiliesStage(DemoStageContext& demo);
 void DemoSessionsStage(DemoStageContext& demo);
+// The end of the sessions stage: rolls marked, other attendance statuses,
+// IS cases and a mid-year change of times.
+void DemoSessionDetails(DemoStageContext& demo);
 
 }  // namespace qb

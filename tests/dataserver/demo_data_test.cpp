@@ -130,6 +130,38 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
                   "A.LocationID AND B.CareType = A.CareType AND B.WeekEnd = A.WeekEnd AND "
                   "B.RecordNo <> A.RecordNo)"),
             0);
+  // What the attendance list shows of past sessions: a third of the rolls
+  // marked, every attendance status, IS cases, a child without a surname,
+  // and long day care's times changing on 1 July.
+  const std::string past = " WHERE SessionDate < " + std::to_string(today);
+  const int64_t pastSessions = count("SELECT Count(*) AS N FROM Sessions" + past);
+  if (pastSessions >= 60) {
+    const int64_t marked = count("SELECT Count(*) AS N FROM Sessions" + past + " AND RollMarked");
+    EXPECT_GT(marked * 5, pastSessions) << marked << " of " << pastSessions;
+    EXPECT_LT(marked * 2, pastSessions) << marked << " of " << pastSessions;
+    for (int status = 2; status <= 6; ++status) {
+      EXPECT_GE(count("SELECT Count(*) AS N FROM Bookings" + past +
+                      " AND Status = " + std::to_string(status)),
+                3)
+          << status;
+    }
+    EXPECT_EQ(count("SELECT Count(*) AS N FROM Bookings WHERE Status = 5 AND AdditAbsCode Not "
+                    "Between 1 And 5"),
+              0);
+  }
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ISCases WHERE ISCaseTypeID In (1, 2)"), 4);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ISCases WHERE EndDate < " + std::to_string(today)), 1);
+  EXPECT_GT(count("SELECT Count(*) AS N FROM Bookings WHERE ISCaseDBID > 0"), 0);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Bookings WHERE ISCaseDBID > 0 AND ISCaseDBID Not In "
+                  "(SELECT ISCaseDBID FROM ISCases WHERE EndDate Is Null)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Child WHERE LastName Is Null"), 1);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM (SELECT DISTINCT StartTime FROM FeeScales WHERE "
+                  "SessTypeID = 4) AS T"),
+            2);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM (SELECT DISTINCT StartTime FROM FeeScales WHERE "
+                  "SessTypeID = 2) AS T"),
+            1);
   // The settings form can close on the demo's BPAY settings.
   QueryResult details = db->Select("SELECT State, AutoCustRef, BPAYStartNbr FROM [User Details]");
   EXPECT_EQ(std::get<int64_t>(details.rows[0][0]), 2);
