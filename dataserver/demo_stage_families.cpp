@@ -1,6 +1,7 @@
 // Demo stage 2, families and children: customers with their contacts and
 // notes, children with their sites and notes.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -40,10 +41,43 @@ const char* const kSuburbs[] = {"Sunnyside 2999", "Riverbend 2998", "Eastwood 29
 const char* const kNoteTopics[] = {"Asthma - puffer in bag", "Peanut allergy - EpiPen",
                                    "Eczema cream after lunch", "Hay fever in spring",
                                    "Lactose intolerant"};
-const char* const kFamilyNotes[] = {
-    "Prefers contact by e-mail.", "Grandmother collects on Thursdays.",
-    "Direct debit set up at enrolment.", "Asked about vacation care places.",
-    "Court order on file - see director."};
+const char* const kFamilyNotes[] = {"Prefers contact by e-mail.",
+                                    "Grandmother collects on Thursdays.",
+                                    "Direct debit set up at enrolment.",
+                                    "Asked about vacation care places.",
+                                    "Court order on file - see director.",
+                                    "Phoned about the fee statement.",
+                                    "Will pay the balance on Friday.",
+                                    "New mobile number given at pick-up.",
+                                    "Moving house next month.",
+                                    "Gate code changed - told the family."};
+
+// Families the customer page must cope with: no family name, an empty
+// account name, a note that starts with blank lines, two notes written on one
+// day and a child born on 29 February. About one family in ten has only
+// children who have left.
+constexpr int kSameDayNotesFamily = 2;
+constexpr int kBlankLinesNoteFamily = 3;
+constexpr int kNullFamilyNameFamily = 5;
+constexpr int kEmptyAccountNameFamily = 6;
+constexpr int kLeapDayChildFamily = 7;
+constexpr int kMaxParentNotes = 4;
+
+bool IsInactiveFamily(int parentId) {
+  return parentId % 10 == 4;
+}
+
+// One to three lines of a family note; some were typed where lines end in a
+// bare line feed.
+std::string FamilyNoteText(DemoRandom& rng) {
+  const char* lineEnd = rng.Chance(25) ? "\n" : "\r\n";
+  std::string text = rng.Pick(kFamilyNotes);
+  for (int lines = rng.Below(3); lines > 0; --lines) {
+    text += lineEnd;
+    text += rng.Pick(kFamilyNotes);
+  }
+  return text;
+}
 
 std::string Phone(DemoRandom& rng, const char* prefix) {
   char text[24];
@@ -66,7 +100,7 @@ void DemoFamiliesStage(DemoStageContext& demo) {
       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)");
   SqliteStatement addChild = db.Prepare(
       "INSERT INTO Child (ChildID, ParentID, FirstName, LastName, Sex, Birthdate, Grade, Active, "
-      "IndigenousStatus) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 0)");
+      "IndigenousStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)");
   SqliteStatement addChildLocation =
       db.Prepare("INSERT INTO ChildLocations (ChildID, LocationID) VALUES (?, ?)");
   SqliteStatement addContact = db.Prepare(
@@ -97,9 +131,13 @@ void DemoFamiliesStage(DemoStageContext& demo) {
     }
     char ref[16];
     std::snprintf(ref, sizeof ref, "%06d", 100000 + parentId);
-    addParent.Bind(1, static_cast<int64_t>(parentId))
-        .Bind(2, surname)
-        .Bind(3, first + " " + surname)
+    addParent.Bind(1, static_cast<int64_t>(parentId));
+    if (parentId == kNullFamilyNameFamily) {
+      addParent.BindNull(2);
+    } else {
+      addParent.Bind(2, surname);
+    }
+    addParent.Bind(3, parentId == kEmptyAccountNameFamily ? std::string() : first + " " + surname)
         .Bind(4, first)
         .Bind(5, surname)
         .Bind(6, std::string(singleFather ? "M" : "F"))
@@ -140,12 +178,25 @@ void DemoFamiliesStage(DemoStageContext& demo) {
       addDetail.Run();
       addDetail.Reset();
     }
-    if (rng.Chance(25)) {
+    int notes = rng.Below(kMaxParentNotes + 1);
+    if (parentId == kSameDayNotesFamily) {
+      notes = std::max(notes, 2);
+    } else if (parentId == kBlankLinesNoteFamily) {
+      notes = std::max(notes, 1);
+    }
+    int32_t noteDate = 0;
+    for (int n = 0; n < notes; ++n) {
+      const bool sameDay = parentId == kSameDayNotesFamily && n == 1;
+      noteDate = sameDay ? noteDate : demo.today - rng.Below(300);
+      std::string text = FamilyNoteText(rng);
+      if (parentId == kBlankLinesNoteFamily && n == 0) {
+        text = "\r\n\r\n" + text;
+      }
       addParentNote.Bind(1, static_cast<int64_t>(++parentNoteId))
           .Bind(2, static_cast<int64_t>(parentId))
-          .Bind(3, static_cast<int64_t>(yearStart + rng.Below(200)))
+          .Bind(3, static_cast<int64_t>(noteDate))
           .Bind(4, static_cast<int64_t>(rng.Chance(20) ? 1 : 0))
-          .Bind(5, std::string(rng.Pick(kFamilyNotes)));
+          .Bind(5, text);
       addParentNote.Run();
       addParentNote.Reset();
     }
@@ -157,6 +208,13 @@ void DemoFamiliesStage(DemoStageContext& demo) {
       bool schoolAge = rng.Chance(55);
       int age = schoolAge ? 5 + rng.Below(7) : rng.Below(5);
       int32_t birth = EncodeDayNo(year - age - 1, 1 + rng.Below(12), 1 + rng.Below(28));
+      if (parentId == kLeapDayChildFamily && k == 0) {
+        int leapYear = year - age - 1;
+        while (!IsLeapYear(leapYear)) {
+          --leapYear;
+        }
+        birth = EncodeDayNo(leapYear, 2, 29);
+      }
       std::string grade = schoolAge ? (age == 5 ? "K" : "Year " + std::to_string(age - 5)) : "";
       addChild.Bind(1, static_cast<int64_t>(childId))
           .Bind(2, static_cast<int64_t>(parentId))
@@ -164,7 +222,8 @@ void DemoFamiliesStage(DemoStageContext& demo) {
           .Bind(4, surname)
           .Bind(5, std::string(girl ? "F" : "M"))
           .Bind(6, static_cast<int64_t>(birth))
-          .Bind(7, grade);
+          .Bind(7, grade)
+          .Bind(8, static_cast<int64_t>(IsInactiveFamily(parentId) ? 0 : 1));
       addChild.Run();
       addChild.Reset();
       ++summary.children;

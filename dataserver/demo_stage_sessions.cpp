@@ -84,7 +84,7 @@ std::vector<DemoChild> ReadChildren(SqliteDb& db) {
   std::vector<DemoChild> children;
   SqliteStatement s = db.Prepare(
       "SELECT Child.ChildID, ChildLocations.LocationID FROM Child INNER JOIN ChildLocations ON "
-      "ChildLocations.ChildID = Child.ChildID ORDER BY Child.ChildID");
+      "ChildLocations.ChildID = Child.ChildID WHERE Child.Active <> 0 ORDER BY Child.ChildID");
   while (s.Step()) {
     children.push_back({s.Int(0), s.Int(1)});
   }

@@ -6,6 +6,7 @@
 
 #include "core/day_numbers.h"
 #include "dataserver/server_clock.h"
+#include "dataserver/service_database.h"
 #include "dataserver/service_store.h"
 #include "dataserver/user_store.h"
 
@@ -167,6 +168,71 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
   EXPECT_EQ(std::get<int64_t>(details.rows[0][0]), 2);
   EXPECT_EQ(std::get<int64_t>(details.rows[0][1]), 1);
   EXPECT_EQ(std::get<std::string>(details.rows[0][2]).size(), 6u);
+}
+
+// The families the customer page meets: some whose children have all left,
+// none of whom is booked; zero to four notes a family with the awkward ones;
+// no family name, an empty account name and a birthday on 29 February.
+TEST(DemoData, FamiliesTheCustomerPageMeets) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "FAMLY", "F", 2024, 42, 120, summary);
+  auto db = store.Open("FAMLY");
+  // Read straight from the database, as the stage wrote it.
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+
+  const int64_t inactiveFamilies = count(
+      "SELECT Count(*) AS N FROM Parents WHERE Exists (SELECT * FROM Child WHERE Child.ParentID "
+      "= Parents.ParentID) AND Not Exists (SELECT * FROM Child WHERE Child.ParentID = "
+      "Parents.ParentID AND Child.Active <> 0)");
+  EXPECT_GE(inactiveFamilies, 6);
+  EXPECT_LE(inactiveFamilies, 18);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Bookings INNER JOIN Child ON Child.ChildID = "
+                  "Bookings.ChildID WHERE Child.Active = 0"),
+            0);
+  EXPECT_GT(count("SELECT Count(*) AS N FROM Bookings"), 0);
+
+  const std::string notesPerFamily =
+      "SELECT Parents.ParentID, Count(ParentNotes.NoteID) AS Notes FROM Parents LEFT JOIN "
+      "ParentNotes ON ParentNotes.ParentID = Parents.ParentID GROUP BY Parents.ParentID";
+  EXPECT_EQ(count("SELECT Min(Notes) AS N FROM (" + notesPerFamily + ") AS F"), 0);
+  EXPECT_EQ(count("SELECT Max(Notes) AS N FROM (" + notesPerFamily + ") AS F"), 4);
+  EXPECT_GT(count("SELECT Count(*) AS N FROM ParentNotes WHERE PriorityNote <> 0"), 0);
+  EXPECT_GT(count("SELECT Count(*) AS N FROM ParentNotes WHERE PriorityNote = 0"), 0);
+  EXPECT_GE(count("SELECT Count(*) AS N FROM ParentNotes AS A WHERE Exists (SELECT * FROM "
+                  "ParentNotes AS B WHERE B.ParentID = A.ParentID AND B.NoteDate = A.NoteDate "
+                  "AND B.NoteID <> A.NoteID)"),
+            2);
+
+  int bareLineFeeds = 0, crlf = 0, blankFirstLines = 0;
+  SqliteStatement notes = db->Db().Prepare("SELECT Notes FROM ParentNotes");
+  while (notes.Step()) {
+    const std::string text = notes.Text(0);
+    const size_t lf = text.find('\n');
+    if (lf != std::string::npos) {
+      ++(lf > 0 && text[lf - 1] == '\r' ? crlf : bareLineFeeds);
+    }
+    blankFirstLines += text.starts_with("\r\n\r\n") ? 1 : 0;
+  }
+  EXPECT_GT(bareLineFeeds, 0);
+  EXPECT_GT(crlf, 0);
+  EXPECT_EQ(blankFirstLines, 1);
+
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Parents WHERE FamilyName Is Null"), 1);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Parents WHERE AccountName = ''"), 1);
+
+  int leapDayBirths = 0;
+  SqliteStatement births = db->Db().Prepare("SELECT Birthdate FROM Child");
+  while (births.Step()) {
+    int year = 0, month = 0, day = 0;
+    DecodeDayNo(static_cast<int32_t>(births.Int(0)), year, month, day);
+    leapDayBirths += month == 2 && day == 29 ? 1 : 0;
+  }
+  EXPECT_EQ(leapDayBirths, 1);
 }
 
 }  // namespace
