@@ -14,6 +14,10 @@
 #include <memory>
 
 #include "core/day_numbers.h"
+#include "families/ui/customer_frame.h"
+#include "families/ui/find_family_dlg.h"
+#include "families/ui/parent_note_dlg.h"
+#include "families/ui/sort_order_dlg.h"
 #include "platform/fonts/forms_font.h"
 #include "server/gateway_callbacks.h"
 #include "sessions/locations.h"
@@ -131,6 +135,62 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            std::vector<TClippedText> clipped = WalkShown(dlg);
            SetCallbackGateway(nullptr);
            return clipped;
+         }},
+        {"TCustomerFrame",
+         [this] {
+           // Opened from its link on a family with children and notes.
+           ExecuteSQL(
+               "INSERT INTO Parents (ParentID, FamilyName, AccountName, HomePhone) VALUES (1, "
+               "'PAPADOPOULOS', 'Alexandra Papadopoulos', '02 9999 0000');");
+           ExecuteSQL(
+               "INSERT INTO Child (ChildID, ParentID, FirstName, Active, Birthdate, Grade) "
+               "VALUES (1, 1, 'Charlotte', 1, 44000, 'Year 3');");
+           ExecuteSQL(
+               "INSERT INTO ParentNotes (NoteID, ParentID, NoteDate, PriorityNote, Notes) "
+               "VALUES (1, 1, 45000, 1, 'Grandmother collects on Thursdays.');");
+           TPageRegistry registry;
+           registry.RegisterPage(CustomerFramePageClass(Gateway()));
+           QMdiArea area;
+           area.resize(1020, 560);
+           TMainMenuForm menu(Gateway(), &area, registry);
+           menu.resize(area.size());
+           menu.show();
+           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
+           menu.OpenPage("TCustomerFrame");
+           auto* page = menu.findChild<TCustomerFrame*>();
+           EXPECT_NE(page, nullptr);
+           EXPECT_TRUE(RunLoopUntil(
+               [&] {
+                 return page && !page->LoadsPending() && page->ParentID == 1 &&
+                        page->SummaryShownFor == 1;
+               },
+               20000));
+           return ClippedTexts(&menu);
+         }},
+        {"FINDFAMILYDLG",
+         [] {
+           return ClippedTextsOfModal([] {
+             TFindFamilyParams params;
+             TFindFamilyDlg(nullptr, false, params).Execute();
+           });
+         }},
+        {"FINDFAMILYDLG13",
+         [] {
+           return ClippedTextsOfModal([] {
+             TFindFamilyParams params;
+             TFindFamilyDlg(nullptr, true, params).Execute();
+           });
+         }},
+        {"CUSTNAVSORTORDERDLG",
+         [] { return ClippedTextsOfModal([] { ShowSortOrderDlg(nullptr, soOrderAdded); }); }},
+        {"PARENTNOTEDLG",
+         [] {
+           return ClippedTextsOfModal([] {
+             TParentNoteParams params;
+             params.NoteDate = 45000;
+             params.Text = "Grandmother collects on Thursdays.";
+             ShowParentNoteDlg(nullptr, params);
+           });
          }},
         {"TSettingsForm",
          [this] {
