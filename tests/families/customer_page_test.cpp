@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -403,6 +404,52 @@ TEST_F(CustomerPageTest, SummaryLoadsEndOnTheFinalFamily) {
     EXPECT_TRUE(f->CanLeave(true));
     delete f;
   }
+}
+
+// Two summary loads fail one after the other (the second starts when the
+// first fails for a family the user has left): the user sees one "Error"
+// box, and the tab of the family it could not read stays empty.
+TEST_F(CustomerPageTest, TwoFailedLoadsGiveOneErrorBox) {
+  TCustomerFrame* f = Open(1);
+  f->spbtnAll->click();
+  Settle();
+  live_->Server()
+      .Services()
+      .Open(kLiveService)
+      ->Db()
+      .ExecScript("ALTER TABLE Parents RENAME COLUMN DistribChild TO DistribChildGone;");
+  gate_.Hold(RecordsetContaining("WHERE (((Parents.ParentID)=2))"));
+  f->tbtnNavBtnClick(3);
+  ASSERT_TRUE(gate_.WaitHeld(1));
+  f->tbtnNavBtnClick(3);
+  ASSERT_EQ(f->ParentID, 3);
+
+  // The box is answered only once both loads have ended and what they
+  // posted has been handled, so a second box would open over the first.
+  ModalScript script;
+  QPointer<QWidget> box;
+  bool loadsEnded = false;
+  script.Then([&](QWidget* modal) { box = modal; });
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (box && loadsEnded) {
+      PressOk(box);
+      box = nullptr;
+    }
+    loadsEnded = box && !f->LoadsPending();
+  });
+  answer.start(10);
+  gate_.Release();
+  ASSERT_TRUE(WaitFor([&] { return script.Done() && !box && !f->LoadsPending(); }));
+  QCoreApplication::processEvents();
+
+  ASSERT_EQ(script.Seen().size(), 1u);
+  EXPECT_EQ(script.Seen()[0].title, "Error");
+  EXPECT_NE(script.Seen()[0].text.find("DistribChild"), std::string::npos);
+  EXPECT_EQ(script.Unexpected(), 0);
+  EXPECT_EQ(f->ParentID, 3);
+  EXPECT_EQ(f->SummaryShownFor, 0);
+  EXPECT_TRUE(Text(f->edtFamilyName).empty());
 }
 
 }  // namespace
