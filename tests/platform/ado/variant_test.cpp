@@ -95,11 +95,13 @@ TEST(Variant, FailedConversionsRaiseWithTheTypesNamed) {
 }
 
 TEST(Variant, NullTestsAndVarToStr) {
-  EXPECT_TRUE(VarIsNull(Variant::Null()));
-  EXPECT_FALSE(VarIsNull(Variant()));
-  EXPECT_TRUE(VarIsClear(Variant()));
-  EXPECT_TRUE(VarIsClear(Variant::Null()));
-  EXPECT_EQ(VarToStr(Variant::Null()), "");
+  const Variant null = Variant::Null();
+  const Variant empty;
+  EXPECT_TRUE(VarIsNull(null));
+  EXPECT_FALSE(VarIsNull(empty));
+  EXPECT_TRUE(VarIsClear(empty));
+  EXPECT_TRUE(VarIsClear(null));
+  EXPECT_EQ(VarToStr(null), "");
   EXPECT_EQ(VarToStr(Variant(int32_t{-3})), "-3");
   EXPECT_EQ(Variant(int32_t{1}), Variant(int32_t{1}));
   EXPECT_FALSE(Variant(int32_t{1}) == Variant(int64_t{1}));
