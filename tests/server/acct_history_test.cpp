@@ -175,7 +175,8 @@ TEST(AcctHistoryTest, CompareItemsAtTheSameMoment) {
   EXPECT_GT(TAcctHistoryList::CompareItems(&fees, &other), 0);
 }
 
-// Waits for the thread's finished() in this (the owner's) thread.
+// Waits for the thread's finished() in this (the owner's) thread, then for
+// the thread itself to end: finished() comes while it is still winding down.
 void WaitFinished(TAcctHistThread& thread) {
   QEventLoop loop;
   QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
@@ -184,6 +185,7 @@ void WaitFinished(TAcctHistThread& thread) {
     loop.exec();
   }
   ASSERT_TRUE(thread.isFinished());
+  ASSERT_TRUE(thread.wait(10000));
 }
 
 TEST(AcctHistThreadTest, LoadsThroughTheGatewayAndHandsTheListOver) {
