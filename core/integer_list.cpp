@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exception.h"
@@ -49,6 +50,11 @@ int32_t TIntegerBlock::Get(int slot) const {
 void TIntegerBlock::Set(int slot, int32_t value) {
   values_[static_cast<size_t>(slot)] = value;
   highIndex_ = std::max(highIndex_, slot);
+}
+
+void TIntegerBlock::Fill(int slot, int count, int32_t first) {
+  std::iota(values_.begin() + slot, values_.begin() + slot + count, first);
+  highIndex_ = std::max(highIndex_, slot + count - 1);
 }
 
 void TIntegerBlock::Insert(int slot, int32_t value) {
@@ -103,6 +109,20 @@ int TIntegerList::Append(int32_t value) {
   blocks_[static_cast<size_t>(index / TIntegerBlock::kSize)]->Set(index % TIntegerBlock::kSize,
                                                                   value);
   return index;
+}
+
+void TIntegerList::AppendRun(int32_t from, int32_t to) {
+  for (int64_t next = from; next <= to;) {
+    if (count_ == Capacity()) {
+      Grow();
+    }
+    const int slot = count_ % TIntegerBlock::kSize;
+    const int n = static_cast<int>(std::min<int64_t>(to - next + 1, TIntegerBlock::kSize - slot));
+    blocks_[static_cast<size_t>(count_ / TIntegerBlock::kSize)]->Fill(slot, n,
+                                                                      static_cast<int32_t>(next));
+    count_ += n;
+    next += n;
+  }
 }
 
 void TIntegerList::Insert(int index, int32_t value) {
@@ -310,13 +330,12 @@ void TIntegerList::AddRangeText(std::string_view text) {
     const int32_t from = StrToInt(piece.substr(0, dot));
     const int32_t to = StrToInt(piece.substr(after));
     // A run beyond the last value of an unsorted or ascending list is appended whole.
-    const bool appendRun = !compare_ || (signedOrder_ && (count_ == 0 || At(count_ - 1) < from));
+    if (!compare_ || (signedOrder_ && (count_ == 0 || At(count_ - 1) < from))) {
+      AppendRun(from, to);
+      return;
+    }
     for (int64_t v = from; v <= to; ++v) {
-      if (appendRun) {
-        Append(static_cast<int32_t>(v));
-      } else {
-        Add(static_cast<int32_t>(v));
-      }
+      Add(static_cast<int32_t>(v));
     }
   });
 }

@@ -27,6 +27,8 @@ class TIntegerBlock {
   void Insert(int slot, int32_t value);
   void Remove(int slot);
   void Clear() { highIndex_ = -1; }
+  // Sets count slots from slot on to first, first + 1, ...
+  void Fill(int slot, int count, int32_t first);
   const int32_t* Values() const { return values_.data(); }
 
  private:
@@ -76,6 +78,8 @@ class TIntegerList {
   void CheckIndex(int index) const;
   void Grow();
   int Append(int32_t value);
+  // Appends from, from + 1, ..., to.
+  void AppendRun(int32_t from, int32_t to);
   int Compare(int32_t a, int32_t b) const {
     return signedOrder_ ? (a < b ? -1 : (a > b ? 1 : 0)) : compare_(a, b);
   }

@@ -130,6 +130,29 @@ TEST(IntegerListTest, RangeAndCommaText) {
   }
 }
 
+TEST(IntegerListTest, LongRunsFillAcrossBlocks) {
+  // Runs longer than a block, starting part way into one, in sorted and
+  // unsorted lists; a run before the last value goes in value by value.
+  TIntegerList sorted;
+  SortedUnique(sorted);
+  sorted.AddRangeText("5, 10..1300, 1302..2400, 7..11");
+  TIntegerList unsorted;
+  unsorted.AddRangeText("5, 10..1300, 1302..2400, 7..11");
+  std::vector<int> expected{5};
+  for (int v = 10; v <= 1300; ++v) {
+    expected.push_back(v);
+  }
+  for (int v = 1302; v <= 2400; ++v) {
+    expected.push_back(v);
+  }
+  std::vector<int> appended = expected;
+  appended.insert(appended.end(), {7, 8, 9, 10, 11});
+  expected.insert(expected.begin() + 1, {7, 8, 9});
+  EXPECT_EQ(sorted.ToVector(), expected);
+  EXPECT_EQ(unsorted.ToVector(), appended);
+  EXPECT_EQ(sorted.RangeText(), "5, 7..1300, 1302..2400");
+}
+
 TEST(IntegerListTest, RangeTextNeedsSortedUniqueList) {
   TIntegerList list;
   try {
