@@ -51,32 +51,14 @@ class TSortedObjectList {
   bool Sorted() const { return static_cast<bool>(compare_); }
   const TCompare& Compare() const { return compare_; }
 
-  // Binary search. Index is the position of the equal item (the first of
-  // equal items when they are allowed), else the insertion point.
+  // Binary search. Index is the position of the first equal item, else the
+  // insertion point.
   bool FindValue(const T* item, int& index) const {
     if (!compare_) {
       RaiseNoCompareFunction();
     }
-    int lo = 0;
-    int hi = Count() - 1;
-    bool found = false;
-    while (lo <= hi) {
-      const int mid = (lo + hi) / 2;
-      const int c = compare_(items_[static_cast<size_t>(mid)], item);
-      if (c < 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid - 1;
-        if (c == 0) {
-          found = true;
-          if (unique_) {
-            lo = mid;
-          }
-        }
-      }
-    }
-    index = lo;
-    return found;
+    return plainCompare_ != nullptr ? Search(plainCompare_, item, index)
+                                    : Search(compare_, item, index);
   }
 
   int IndexOfValue(const T* item) const {
@@ -211,6 +193,8 @@ class TSortedObjectList {
   // when the list is unique. No method leaves the items where they are.
   void SetCompare(TCompare value) {
     compare_ = std::move(value);
+    const auto* plain = compare_.template target<TPlainCompare>();
+    plainCompare_ = plain != nullptr ? *plain : nullptr;
     if (compare_ && Count() >= 2) {
       std::stable_sort(items_.begin(), items_.end(),
                        [this](const T* a, const T* b) { return compare_(a, b) < 0; });
@@ -244,6 +228,27 @@ class TSortedObjectList {
   }
 
  private:
+  using TPlainCompare = int (*)(const T* item1, const T* item2);
+
+  // The first item not before the probe, then one compare for equality.
+  template <class TCompareWith>
+  bool Search(const TCompareWith& compare, const T* item, int& index) const {
+    T* const* const data = items_.data();
+    T* const* first = data;
+    size_t count = items_.size();
+    while (count > 0) {
+      const size_t half = count / 2;
+      if (compare(first[half], item) < 0) {
+        first += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    index = static_cast<int>(first - data);
+    return first != data + items_.size() && compare(*first, item) == 0;
+  }
+
   // Of equal neighbours the first in sorted order stays.
   void RemoveDuplicates() {
     if (Count() < 2) {
@@ -269,6 +274,8 @@ class TSortedObjectList {
   bool ownsObjects_;
   bool unique_ = false;
   TCompare compare_;
+  // The sort order when it is a plain function, called without the wrapper.
+  TPlainCompare plainCompare_ = nullptr;
 };
 
 }  // namespace qb
