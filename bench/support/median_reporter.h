@@ -11,7 +11,8 @@
 
 namespace qb::bench {
 
-// Medians by benchmark name; CPU time counts the caller's thread only.
+// Medians by benchmark name, with its arguments ("BM_Export/1000"); CPU
+// time counts the caller's thread only.
 struct Medians {
   std::map<std::string, double> real;
   std::map<std::string, double> cpu;
@@ -23,8 +24,11 @@ class MedianReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
           !run.error_occurred) {
-        medians.real[run.run_name.function_name] = run.GetAdjustedRealTime();
-        medians.cpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        const std::string name = run.run_name.args.empty()
+                                     ? run.run_name.function_name
+                                     : run.run_name.function_name + "/" + run.run_name.args;
+        medians.real[name] = run.GetAdjustedRealTime();
+        medians.cpu[name] = run.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);

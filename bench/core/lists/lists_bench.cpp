@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/median_reporter.h"
 #include "core/integer_list.h"
 #include "core/sorted_object_list.h"
 
@@ -194,49 +196,38 @@ void FromCharsRangeParse(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(SortedObjectListAdd)->Unit(benchmark::kMillisecond);
-BENCHMARK(VectorLowerBoundAdd)->Unit(benchmark::kMillisecond);
-BENCHMARK(SortedObjectListIndexOfValue)->Unit(benchmark::kMillisecond);
-BENCHMARK(VectorLowerBoundFind)->Unit(benchmark::kMillisecond);
-BENCHMARK(IntegerListRangeTextWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(ToCharsRangeWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(IntegerListRangeTextParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(FromCharsRangeParse)->Unit(benchmark::kMillisecond);
+// Warm-up first and medians of repetitions: the first large run of a fresh
+// process pays for the allocator growing its heap, and a busy machine slows
+// single runs.
+void Repeated(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->Repetitions(7)->ReportAggregatesOnly(true);
+}
 
-// Prints each of our operations as a ratio against its baseline run.
+BENCHMARK(SortedObjectListAdd)->Apply(Repeated);
+BENCHMARK(VectorLowerBoundAdd)->Apply(Repeated);
+BENCHMARK(SortedObjectListIndexOfValue)->Apply(Repeated);
+BENCHMARK(VectorLowerBoundFind)->Apply(Repeated);
+BENCHMARK(IntegerListRangeTextWrite)->Apply(Repeated);
+BENCHMARK(ToCharsRangeWrite)->Apply(Repeated);
+BENCHMARK(IntegerListRangeTextParse)->Apply(Repeated);
+BENCHMARK(FromCharsRangeParse)->Apply(Repeated);
+
+// Prints each of our operations' median as a ratio of its baseline's.
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  struct Collector : benchmark::ConsoleReporter {
-    std::vector<std::pair<std::string, double>> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      for (const Run& run : runs) {
-        times.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
-      }
-      ConsoleReporter::ReportRuns(runs);
-    }
-  } reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto timeOf = [&](const std::string& name) {
-    for (const auto& [n, t] : reporter.times) {
-      if (n.rfind(name, 0) == 0) {
-        return t;
+  return qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& medians) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"SortedObjectListAdd", "VectorLowerBoundAdd"},
+        {"SortedObjectListIndexOfValue", "VectorLowerBoundFind"},
+        {"IntegerListRangeTextWrite", "ToCharsRangeWrite"},
+        {"IntegerListRangeTextParse", "FromCharsRangeParse"},
+    };
+    for (const auto& [ours, baseline] : pairs) {
+      const auto o = medians.real.find(ours);
+      const auto b = medians.real.find(baseline);
+      if (o != medians.real.end() && b != medians.real.end() && b->second > 0) {
+        std::printf("ratio %-30s %.2fx of %s (aim: within 1.5x)\n", ours, o->second / b->second,
+                    baseline);
       }
     }
-    return 0.0;
-  };
-  const std::pair<const char*, const char*> pairs[] = {
-      {"SortedObjectListAdd", "VectorLowerBoundAdd"},
-      {"SortedObjectListIndexOfValue", "VectorLowerBoundFind"},
-      {"IntegerListRangeTextWrite", "ToCharsRangeWrite"},
-      {"IntegerListRangeTextParse", "FromCharsRangeParse"},
-  };
-  for (const auto& [ours, baseline] : pairs) {
-    const double base = timeOf(baseline);
-    if (base > 0) {
-      std::printf("ratio %-30s %.2fx of %s (aim: within 1.5x)\n", ours, timeOf(ours) / base,
-                  baseline);
-    }
-  }
-  benchmark::Shutdown();
-  return 0;
+  });
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGuiApplication>
 
+#include "bench/support/median_reporter.h"
 #include "platform/report/memory_data_source.h"
 #include "platform/report/quick_rep.h"
 #include "platform/report/report_export.h"
@@ -80,6 +81,19 @@ void BM_Prepare(benchmark::State& state) {
   SetPerPage(state, pages);
 }
 
+// The prepared pages written to a PDF file, preparing them once.
+void BM_ExportPdf(benchmark::State& state) {
+  BenchReport report(static_cast<int>(state.range(0)));
+  const std::string file = QDir::temp().filePath(QStringLiteral("report_bench.pdf")).toStdString();
+  report.rep->Prepare();
+  const int pages = report.rep->QRPrinter()->PageCount();
+  for (auto _ : state) {
+    ExportToPdf(report.rep->QRPrinter()->Pages(), file);
+  }
+  std::remove(file.c_str());
+  SetPerPage(state, pages);
+}
+
 void BM_PrepareAndExportPdf(benchmark::State& state) {
   BenchReport report(static_cast<int>(state.range(0)));
   const std::string file = QDir::temp().filePath(QStringLiteral("report_bench.pdf")).toStdString();
@@ -95,27 +109,33 @@ void BM_PrepareAndExportPdf(benchmark::State& state) {
 
 // Warm-up first: the allocator settles its thresholds over the first few
 // large runs, which would otherwise be timed for the 1,000-page report only
-// (it runs once, the small ones many times).
-BENCHMARK(BM_Prepare)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->MinWarmUpTime(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepareAndExportPdf)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->MinWarmUpTime(3)
-    ->Unit(benchmark::kMillisecond);
+// (it runs once, the small ones many times). Then medians of repetitions,
+// each repetition at least two seconds so that the 1,000-page report runs
+// more than once in each.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10)->Arg(100)->Arg(1000)->MinWarmUpTime(3)->MinTime(2)->Repetitions(5);
+  b->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Prepare)->Apply(Sizes);
+BENCHMARK(BM_ExportPdf)->Apply(Sizes);
+BENCHMARK(BM_PrepareAndExportPdf)->Apply(Sizes);
 
 }  // namespace
 
+// The cost per page of the largest report as a ratio of the smallest's.
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& medians) {
+    for (const char* name : {"BM_Prepare", "BM_ExportPdf", "BM_PrepareAndExportPdf"}) {
+      const auto small = medians.real.find(std::string(name) + "/10");
+      const auto large = medians.real.find(std::string(name) + "/1000");
+      if (small != medians.real.end() && large != medians.real.end() && small->second > 0) {
+        // Medians are per run: 100 times the pages.
+        std::printf("ratio %-24s %.2fx per page at 1000 vs 10 pages (aim: within 1.2x)\n", name,
+                    large->second / (100 * small->second));
+      }
+    }
+  });
 }
