@@ -1,15 +1,23 @@
 #include "platform/mapi/mime_writer.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <fstream>
-#include <regex>
 
 #include "platform/mapi/mail_address.h"
 #include "platform/rtl/exception.h"
 
 namespace qb {
 namespace {
+
+// The boundary a multipart header of the given type declares; empty when none.
+std::string Boundary(const std::string& message, const char* type) {
+  const QRegularExpression header(QString::fromLatin1(type) +
+                                  QStringLiteral("; boundary=\"([^\"]+)\""));
+  const QRegularExpressionMatch match = header.match(QString::fromStdString(message));
+  return match.hasMatch() ? match.captured(1).toStdString() : std::string();
+}
 
 TEST(MailAddressTest, ParsesTheFormsPeopleType) {
   struct Case {
@@ -106,12 +114,11 @@ TEST(MimeWriterTest, AttachmentsMakeAMixedMessageWithTheTextFirst) {
   m.Attachments = {{path, {}, {}, false}, {{}, "notes.txt", "hello", true}};
   const std::string out = WriteMimeMessage(m);
 
-  std::smatch outer;
-  ASSERT_TRUE(std::regex_search(out, outer, std::regex("multipart/mixed; boundary=\"([^\"]+)\"")));
-  std::smatch inner;
-  ASSERT_TRUE(
-      std::regex_search(out, inner, std::regex("multipart/alternative; boundary=\"([^\"]+)\"")));
-  const size_t alt = out.find("--" + outer[1].str() + "\r\nContent-Type: multipart/alternative");
+  const std::string outer = Boundary(out, "multipart/mixed");
+  const std::string inner = Boundary(out, "multipart/alternative");
+  ASSERT_FALSE(outer.empty()) << out;
+  ASSERT_FALSE(inner.empty()) << out;
+  const size_t alt = out.find("--" + outer + "\r\nContent-Type: multipart/alternative");
   const size_t plain = out.find("Content-Type: text/plain");
   const size_t html = out.find("Content-Type: text/html");
   const size_t pdf = out.find("Content-Type: application/pdf; name=\"Report \\\"A\\\".pdf\"");
@@ -119,8 +126,8 @@ TEST(MimeWriterTest, AttachmentsMakeAMixedMessageWithTheTextFirst) {
   ASSERT_NE(alt, std::string::npos) << out;
   EXPECT_LT(alt, plain);
   EXPECT_LT(plain, html);
-  EXPECT_LT(html, out.find("--" + inner[1].str() + "--"));
-  EXPECT_LT(out.find("--" + inner[1].str() + "--"), pdf);
+  EXPECT_LT(html, out.find("--" + inner + "--"));
+  EXPECT_LT(out.find("--" + inner + "--"), pdf);
   EXPECT_LT(pdf, txt);
   EXPECT_NE(out.find(QByteArray::fromStdString(binary).toBase64().left(76).toStdString() + "\r\n"),
             std::string::npos);
