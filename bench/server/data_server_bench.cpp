@@ -38,6 +38,8 @@ struct Setup {
     server->Services().CreateService("BENCH", "Bench Care");
     server->Users().SetPassword("bench", "bench pass");
     server->Users().SetServices("bench", {"BENCH"});
+    server->Users().SetPassword("calls", "calls pass");
+    server->Users().SetServices("calls", {"BENCH"});
     server->Services().Open("BENCH")->Db().ExecScript(
         "INSERT INTO WeeklyCharges (AttRecNo, ChargeType, CCB, JFA, CCR, NetFee, TotalFee, "
         "ChgStdHrs, AbsPaid, CareType, ChildID, CreatedDT, LocationID, ParentID, WeekEnd) "
@@ -55,6 +57,11 @@ struct Setup {
       reply =
           gateway->GetIVyDataServer().Call(qb::contracts::IVyDataServer::Get().GetRecordset, kSql);
     }
+    qb::test::RioTransport logon(server->Port());
+    callsHeader = {"BENCH", qb::contracts::IVyDataServer::Get().GetSessionID.Call(
+                                logon, {}, std::string("calls"),
+                                qb::ScrambleText("calls pass", qb::DefaultScramblerKey()),
+                                std::string("1.0.0.0"), std::string("PC"))};
     const std::string envelope = qb::contracts::IVyDataServer::Get().GetRecordset.WriteReply(reply);
     responder =
         std::make_unique<qb::test::ScriptedServer>([envelope](const qb::test::RecordedRequest&) {
@@ -73,6 +80,7 @@ struct Setup {
   std::unique_ptr<qb::DataServer> server;
   std::unique_ptr<qb::TVyDataModuleIndy> gateway;
   std::string reply;
+  qb::soap::HeaderValues callsHeader;
   std::unique_ptr<qb::test::ScriptedServer> responder;
   std::string bareUrl;
 };
@@ -132,6 +140,34 @@ BENCHMARK(BM_SmallCallKeptAlive)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Calls that open the service: a one-row read and a one-row write.
+void BM_SmallQueryKeptAlive(benchmark::State& state) {
+  Setup& s = TheSetup();
+  qb::test::RioTransport transport(s.server->Port());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qb::contracts::IVyDataServer::Get().GetRecordset.Call(
+        transport, s.callsHeader, std::string("SELECT ServiceName FROM [User Details]")));
+  }
+}
+BENCHMARK(BM_SmallQueryKeptAlive)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_SmallWriteKeptAlive(benchmark::State& state) {
+  Setup& s = TheSetup();
+  qb::test::RioTransport transport(s.server->Port());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qb::contracts::IVyDataServer::Get().ExecuteSQL.Call(
+        transport, s.callsHeader,
+        std::string("UPDATE [User Details] SET ServiceName = 'Bench Care'")));
+  }
+}
+BENCHMARK(BM_SmallWriteKeptAlive)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_SmallCallFreshConnection(benchmark::State& state) {
   Setup& s = TheSetup();
   for (auto _ : state) {
@@ -161,6 +197,10 @@ int main(int argc, char** argv) {
     if (t.count("BM_SmallCallKeptAlive") && t.count("BM_SmallCallFreshConnection")) {
       std::printf("small call: %.0f calls/s kept alive, %.0f calls/s on fresh connections\n",
                   1e6 / t.at("BM_SmallCallKeptAlive"), 1e6 / t.at("BM_SmallCallFreshConnection"));
+    }
+    if (t.count("BM_SmallQueryKeptAlive") && t.count("BM_SmallWriteKeptAlive")) {
+      std::printf("on one kept-alive connection: %.0f one-row reads/s, %.0f one-row writes/s\n",
+                  1e6 / t.at("BM_SmallQueryKeptAlive"), 1e6 / t.at("BM_SmallWriteKeptAlive"));
     }
   });
 }
