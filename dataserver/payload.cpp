@@ -134,7 +134,10 @@ int JsonVarType(FieldType type) {
 
 std::string DeflateRaw(std::string_view bytes) {
   z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  // The fastest level: a recordset's XML repeats itself so much that higher
+  // levels shrink it little more and cost several times as long, on a reply
+  // that crosses a local network.
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw EDataServerError("Cannot start compression");
   }
   std::string out;

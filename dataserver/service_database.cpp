@@ -181,18 +181,16 @@ FieldType TypeOfStorage(int storage) {
 
 }  // namespace
 
-ServiceDatabase::ServiceDatabase(const std::string& path)
-    : db_(path, false), catalog_(std::make_shared<const ColumnCatalog>()) {
-  RegisterJetFunctions(db_.Handle());
-}
+ServiceDatabase::ServiceDatabase(SqliteLease db)
+    : db_(std::move(db)), catalog_(std::make_shared<const ColumnCatalog>()) {}
 
 QueryResult ServiceDatabase::Select(std::string_view jetSql) {
   TranslatedSql translated = TranslateJetSql(jetSql);
   if (translated.kind != JetStatementKind::Select) {
     throw EDataServerError("GetRecordset runs SELECT statements only");
   }
-  ClientSqlGuard guard(db_);
-  SqliteStatement statement = PrepareOne(db_, translated.sql);
+  ClientSqlGuard guard(*db_);
+  SqliteStatement statement = PrepareOne(*db_, translated.sql);
   return Collect(statement, &translated);
 }
 
@@ -201,13 +199,14 @@ int ServiceDatabase::Execute(std::string_view jetSql) {
   if (translated.kind == JetStatementKind::Select) {
     throw EDataServerError("ExecuteSQL does not run SELECT statements");
   }
-  ClientSqlGuard guard(db_);
-  SqliteStatement statement = PrepareOne(db_, translated.sql);
+  SqliteDb::WriterTurn turn(*db_);
+  ClientSqlGuard guard(*db_);
+  SqliteStatement statement = PrepareOne(*db_, translated.sql);
   if (sqlite3_stmt_readonly(statement.Handle()) && translated.kind == JetStatementKind::Other) {
     throw EDataServerError("ExecuteSQL runs statements that change data only");
   }
   statement.Run();
-  return translated.kind == JetStatementKind::Other ? 0 : db_.Changes();
+  return translated.kind == JetStatementKind::Other ? 0 : db_->Changes();
 }
 
 QueryResult ServiceDatabase::Collect(SqliteStatement& statement, const TranslatedSql* translated) {

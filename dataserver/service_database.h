@@ -1,7 +1,8 @@
 #pragma once
-// One open connection to a service's database: runs the client's Jet SQL
-// (translated, one statement, no access outside the service's own tables)
-// and gives the server's own operations the connection itself.
+// A connection to a service's database, lent for one call: runs the
+// client's Jet SQL (translated, one statement, no access outside the
+// service's own tables) and gives the server's own operations the
+// connection itself.
 
 #include <memory>
 #include <string>
@@ -10,12 +11,13 @@
 #include "dataserver/column_catalog.h"
 #include "dataserver/query_result.h"
 #include "dataserver/sqlite_db.h"
+#include "dataserver/sqlite_pool.h"
 
 namespace qb {
 
 class ServiceDatabase {
  public:
-  explicit ServiceDatabase(const std::string& path);
+  explicit ServiceDatabase(SqliteLease db);
   void SetCatalog(std::shared_ptr<const ColumnCatalog> catalog) { catalog_ = std::move(catalog); }
 
   // A SELECT of the client; refuses every other statement.
@@ -26,10 +28,10 @@ class ServiceDatabase {
   // Runs a prepared server-side SELECT and types its columns.
   QueryResult Collect(SqliteStatement& statement, const struct TranslatedSql* translated);
 
-  SqliteDb& Db() { return db_; }
+  SqliteDb& Db() { return *db_; }
 
  private:
-  SqliteDb db_;
+  SqliteLease db_;
   std::shared_ptr<const ColumnCatalog> catalog_;
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "dataserver/jet_functions.h"
 #include "dataserver/service_migration.h"
 #include "dataserver/service_schema.h"
 
@@ -57,7 +58,7 @@ void ServiceStore::CreateService(const std::string& dataId, const std::string& s
   MigrateService(db);
 }
 
-std::vector<std::pair<std::string, std::string>> ServiceStore::ListServices() const {
+std::vector<std::pair<std::string, std::string>> ServiceStore::ListServices() {
   std::vector<std::pair<std::string, std::string>> services;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(fs::path(dataDir_) / "services", ec)) {
@@ -67,8 +68,8 @@ std::vector<std::pair<std::string, std::string>> ServiceStore::ListServices() co
     std::string id = entry.path().stem().string();
     try {
       id = CheckDataId(id);
-      SqliteDb db(entry.path().string(), false);
-      SqliteStatement name = db.Prepare("SELECT ServiceName FROM [User Details] LIMIT 1");
+      SqliteLease db = PoolOf(id)->Lease();
+      SqliteStatement name = db->Prepare("SELECT ServiceName FROM [User Details] LIMIT 1");
       services.emplace_back(id, name.Step() ? name.Text(0) : std::string());
     } catch (const EDataServerError&) {
       // A stray file in the folder is no service.
@@ -78,9 +79,19 @@ std::vector<std::pair<std::string, std::string>> ServiceStore::ListServices() co
   return services;
 }
 
+std::shared_ptr<SqlitePool> ServiceStore::PoolOf(const std::string& dataId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::shared_ptr<SqlitePool>& pool = pools_[dataId];
+  if (!pool) {
+    pool =
+        SqlitePool::Create(PathOf(dataId), [](SqliteDb& db) { RegisterJetFunctions(db.Handle()); });
+  }
+  return pool;
+}
+
 std::shared_ptr<const ColumnCatalog> ServiceStore::CatalogOf(const std::string& dataId,
                                                              SqliteDb& db) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(catalogMutex_);
   auto found = catalogs_.find(dataId);
   if (found != catalogs_.end()) {
     return found->second;
@@ -96,7 +107,7 @@ std::unique_ptr<ServiceDatabase> ServiceStore::Open(const std::string& dataId) {
   if (!Exists(id)) {
     throw EDataServerError("Unknown service " + id);
   }
-  auto db = std::make_unique<ServiceDatabase>(PathOf(id));
+  auto db = std::make_unique<ServiceDatabase>(PoolOf(id)->Lease());
   db->SetCatalog(CatalogOf(id, db->Db()));
   return db;
 }

@@ -3,10 +3,47 @@
 namespace qb {
 
 namespace {
+
 constexpr int kBusyTimeoutMs = 10000;
+
+// SQLite's memory statistics take one process-wide lock on every allocation,
+// on which concurrent calls then queue; nothing here reads them. Only takes
+// effect before SQLite's first use in the process.
+void TurnOffMemoryStatistics() {
+  static const int done = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)done;
+}
+
+}  // namespace
+
+void WriterQueue::Enter() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const uint64_t ticket = next_++;
+  turn_.wait(lock, [&] { return serving_ == ticket; });
+}
+
+void WriterQueue::Leave() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++serving_;
+  }
+  turn_.notify_all();
+}
+
+SqliteDb::WriterTurn::WriterTurn(SqliteDb& db) : db_(db) {
+  if (db_.writers_ && db_.turnsHeld_++ == 0) {
+    db_.writers_->Enter();
+  }
+}
+
+SqliteDb::WriterTurn::~WriterTurn() {
+  if (db_.writers_ && --db_.turnsHeld_ == 0) {
+    db_.writers_->Leave();
+  }
 }
 
 SqliteDb::SqliteDb(const std::string& path, bool create) {
+  TurnOffMemoryStatistics();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   if (create) {
     flags |= SQLITE_OPEN_CREATE;
@@ -137,7 +174,7 @@ bool SqliteStatement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db) {
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db), turn_(db) {
   db_.ExecScript("BEGIN IMMEDIATE");
 }
 

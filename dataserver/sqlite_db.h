@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,20 @@ class EDataServerError : public Exception {
 };
 
 class SqliteStatement;
+
+// The writers of one database file, let in one at a time in the order they
+// came: a writer waits for its turn instead of polling SQLite's lock.
+class WriterQueue {
+ public:
+  void Enter();
+  void Leave();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable turn_;
+  uint64_t next_ = 0;
+  uint64_t serving_ = 0;
+};
 
 class SqliteDb {
  public:
@@ -36,8 +52,27 @@ class SqliteDb {
   int Changes() const;
   [[noreturn]] void Fail(const std::string& what) const;
 
+  // Writes on this connection take turns with the other connections in the
+  // queue (see WriterTurn).
+  void JoinWriters(std::shared_ptr<WriterQueue> writers) { writers_ = std::move(writers); }
+
+  // Held while this connection writes: its place in the writers' queue, once
+  // however deeply nested.
+  class WriterTurn {
+   public:
+    explicit WriterTurn(SqliteDb& db);
+    ~WriterTurn();
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+
+   private:
+    SqliteDb& db_;
+  };
+
  private:
   sqlite3* db_ = nullptr;
+  std::shared_ptr<WriterQueue> writers_;
+  int turnsHeld_ = 0;
 };
 
 class SqliteStatement {
@@ -70,7 +105,8 @@ class SqliteStatement {
   std::string tail_;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
+// BEGIN IMMEDIATE ... COMMIT in the connection's writer turn, rolled back
+// when left by an exception.
 class SqliteTransaction {
  public:
   explicit SqliteTransaction(SqliteDb& db);
@@ -79,6 +115,7 @@ class SqliteTransaction {
 
  private:
   SqliteDb& db_;
+  SqliteDb::WriterTurn turn_;
   bool done_ = false;
 };
 

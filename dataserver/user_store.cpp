@@ -40,10 +40,7 @@ UserStore::UserStore(const std::string& dataDir)
       "PRIMARY KEY (UserName, DataID));");
   std::filesystem::permissions(
       path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-}
-
-std::unique_ptr<SqliteDb> UserStore::Connect() {
-  return std::make_unique<SqliteDb>(path_, false);
+  pool_ = SqlitePool::Create(path_);
 }
 
 void UserStore::RequireUser(SqliteDb& db, const std::string& user) {
@@ -66,7 +63,8 @@ void UserStore::SetPassword(const std::string& user, const std::string& password
     throw EDataServerError("No random bytes for the password salt");
   }
   std::string hash = Pbkdf2(password, salt, iterations_);
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
+  SqliteDb::WriterTurn turn(*db);
   SqliteStatement upsert = db->Prepare(
       "INSERT INTO Users (UserName, Salt, Hash, Iterations) VALUES (?, ?, ?, ?) ON CONFLICT "
       "(UserName) DO UPDATE SET Salt = excluded.Salt, Hash = excluded.Hash, Iterations = "
@@ -79,14 +77,14 @@ void UserStore::SetPassword(const std::string& user, const std::string& password
 }
 
 bool UserStore::Exists(const std::string& user) {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   SqliteStatement find = db->Prepare("SELECT 1 FROM Users WHERE UserName = ?");
   find.Bind(1, user);
   return find.Step();
 }
 
 void UserStore::Remove(const std::string& user) {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   RequireUser(*db, user);
   SqliteTransaction transaction(*db);
   db->Prepare("DELETE FROM UserServices WHERE UserName = ?").Bind(1, user).Run();
@@ -95,7 +93,7 @@ void UserStore::Remove(const std::string& user) {
 }
 
 bool UserStore::Verify(const std::string& user, const std::string& password) {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   SqliteStatement find = db->Prepare("SELECT Salt, Hash, Iterations FROM Users WHERE UserName = ?");
   find.Bind(1, user);
   if (!find.Step()) {
@@ -113,8 +111,9 @@ bool UserStore::Verify(const std::string& user, const std::string& password) {
 }
 
 void UserStore::SetKeyUser(const std::string& user, bool keyUser) {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   RequireUser(*db, user);
+  SqliteDb::WriterTurn turn(*db);
   db->Prepare("UPDATE Users SET KeyUser = ? WHERE UserName = ?")
       .Bind(1, static_cast<int64_t>(keyUser ? 1 : 0))
       .Bind(2, user)
@@ -122,14 +121,14 @@ void UserStore::SetKeyUser(const std::string& user, bool keyUser) {
 }
 
 bool UserStore::IsKeyUser(const std::string& user) {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   SqliteStatement find = db->Prepare("SELECT KeyUser FROM Users WHERE UserName = ?");
   find.Bind(1, user);
   return find.Step() && find.Int(0) != 0;
 }
 
 void UserStore::SetServices(const std::string& user, const std::vector<std::string>& dataIds) {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   RequireUser(*db, user);
   SqliteTransaction transaction(*db);
   db->Prepare("DELETE FROM UserServices WHERE UserName = ?").Bind(1, user).Run();
@@ -143,7 +142,7 @@ void UserStore::SetServices(const std::string& user, const std::vector<std::stri
 }
 
 std::vector<std::string> UserStore::Services(const std::string& user) {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   SqliteStatement list =
       db->Prepare("SELECT DataID FROM UserServices WHERE UserName = ? ORDER BY DataID");
   list.Bind(1, user);
@@ -155,7 +154,7 @@ std::vector<std::string> UserStore::Services(const std::string& user) {
 }
 
 bool UserStore::MayOpen(const std::string& user, const std::string& dataId) {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   SqliteStatement find =
       db->Prepare("SELECT 1 FROM UserServices WHERE UserName = ? AND DataID = ?");
   find.Bind(1, user).Bind(2, dataId);
@@ -163,7 +162,7 @@ bool UserStore::MayOpen(const std::string& user, const std::string& dataId) {
 }
 
 std::vector<std::string> UserStore::Users() {
-  auto db = Connect();
+  SqliteLease db = pool_->Lease();
   SqliteStatement list = db->Prepare("SELECT UserName FROM Users ORDER BY UserName");
   std::vector<std::string> names;
   while (list.Step()) {

@@ -1,12 +1,14 @@
 #pragma once
 // The server's users: salted PBKDF2 password hashes, the key-user flag and
-// the services each user may open, kept in <data>/users.db.
+// the services each user may open, kept in <data>/users.db (connections
+// kept open between calls).
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dataserver/sqlite_db.h"
+#include "dataserver/sqlite_pool.h"
 
 namespace qb {
 
@@ -32,10 +34,10 @@ class UserStore {
   void SetIterations(int iterations) { iterations_ = iterations; }
 
  private:
-  std::unique_ptr<SqliteDb> Connect();
   void RequireUser(SqliteDb& db, const std::string& user);
 
   std::string path_;
+  std::shared_ptr<SqlitePool> pool_;
   int iterations_ = 120000;
 };
 

@@ -14,6 +14,7 @@
 #include "core/scrambler.h"
 #include "core/settings_file.h"
 #include "dataserver/data_server.h"
+#include "dataserver/reply_memory.h"
 #include "dataserver/service_database.h"
 #include "server/contracts/vy_data_server.h"
 #include "server/http_rio.h"
@@ -183,6 +184,8 @@ BENCHMARK(BM_SmallCallFreshConnection)
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the server's own program does.
+  qb::KeepReplyMemoryForReuse();
   return qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& medians) {
     const auto& t = medians.real;
     if (t.count("BM_GatewayGetRecordset") && t.count("BM_ServerQuery") &&

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dataserver/data_server.h"
+#include "dataserver/reply_memory.h"
 #include "dataserver/demo_data.h"
 
 namespace {
@@ -213,6 +214,7 @@ int Serve(const Invocation& in) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  qb::KeepReplyMemoryForReuse();
   qb::DataServer server(options);
   server.Start();
   std::cout << "listening on " << (server.Secure() ? "https://" : "http://") << options.bindAddress

@@ -1,5 +1,6 @@
-// The data server's connections under real use: kept-alive calls, idle
-// connections and a server too busy to take one, and bodies over the limit.
+// The data server's connections under real use: kept-alive calls, many
+// clients with idle and trickling ones among them, a server too busy to
+// take a connection, and bodies over the limit.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,16 +11,25 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
+#include "core/scrambler.h"
 #include "dataserver/data_server.h"
+#include "dataserver/query_result.h"
+#include "platform/ado/persisted_recordset.h"
 #include "server/contracts/vy_data_server.h"
 #include "server/http_rio.h"
 #include "support/rio_transport.h"
+#include "support/zlib_reference.h"
 
 namespace qb {
 namespace {
@@ -36,12 +46,13 @@ class RawClient {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    (void)!connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   }
   ~RawClient() { close(fd_); }
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
 
+  bool Connected() const { return connected_; }
   int Fd() const { return fd_; }
   bool Send(const std::string& bytes) {
     return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
@@ -61,15 +72,41 @@ class RawClient {
            Readable(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()))) {
       const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
       if (n <= 0) {
+        closedByServer_ = true;
         break;
       }
       text.append(buffer, static_cast<size_t>(n));
     }
     return text;
   }
+  bool ClosedByServer() const { return closedByServer_; }
 
  private:
   int fd_;
+  bool connected_ = false;
+  bool closedByServer_ = false;
+};
+
+// Wakes paced loops early when the test ends.
+class StopSignal {
+ public:
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+  // False once stopped; otherwise waits the time out first.
+  bool WaitFor(std::chrono::milliseconds pause) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !changed_.wait_for(lock, pause, [this] { return stopped_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopped_ = false;
 };
 
 struct TestServer {
@@ -120,6 +157,168 @@ TEST(DataServerConnections, KeptAliveCallsAreNotSlowerThanFreshOnes) {
   // many times a fresh connection; a loaded machine's scheduling moves
   // either median by far less than twice.
   EXPECT_LE(keptMedian, 2 * freshMedian);
+}
+
+// 64 clients with 4 kept-alive connections each read and write for ten
+// seconds while 30 connections idle and 10 trickle their requests. No call
+// fails (a call that waited a second for a thread would be answered busy),
+// every acknowledged write is there, idle connections are closed after the
+// idle limit and trickling ones once their request is late.
+TEST(DataServerConnections, SixtyFourClientsWithIdleAndTricklingConnections) {
+  constexpr int kClients = 64;
+  constexpr int kConnections = 4;
+  constexpr int kIdle = 30;
+  constexpr int kTricklers = 10;
+  constexpr auto kRun = std::chrono::seconds(10);
+  // Each connection calls about every five seconds, at its own moments: an
+  // office at work, not a flood (about 50 calls a second in all).
+  constexpr auto kThink = std::chrono::milliseconds(5000);
+  DataServerOptions options;
+  options.connections.keepAliveIdle = std::chrono::seconds(3);
+  options.connections.requestTimeout = std::chrono::seconds(3);
+  TestServer s(options);
+  DataServer& server = *s.server;
+  server.Services().CreateService("LOADS", "Load");
+  for (int i = 0; i < kClients; ++i) {
+    server.Users().SetPassword("user" + std::to_string(i), "pw" + std::to_string(i));
+    server.Users().SetServices("user" + std::to_string(i), {"LOADS"});
+  }
+  server.Start();
+  const int port = server.Port();
+
+  const auto& c = IVyDataServer::Get();
+  StopSignal stop;
+  std::atomic<int> failures{0};
+  std::mutex timesMutex;
+  std::vector<double> callTimes;
+  std::vector<std::vector<int>> written(kClients, std::vector<int>(kConnections, 0));
+
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < kIdle; ++i) {
+    idle.push_back(std::make_unique<RawClient>(port));
+    ASSERT_TRUE(idle.back()->Connected());
+  }
+  std::atomic<int> tricklersCut{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kTricklers; ++t) {
+    threads.emplace_back([&] {
+      RawClient trickler(port);
+      const std::string request = "POST /soap/IVyDataServer HTTP/1.1\r\nHost: x\r\n";
+      for (size_t sent = 0; stop.WaitFor(std::chrono::milliseconds(200)); ++sent) {
+        if (!trickler.Send(request.substr(sent % request.size(), 1)) ||
+            trickler.Readable(std::chrono::milliseconds(0))) {
+          ++tricklersCut;
+          return;
+        }
+      }
+    });
+  }
+  const auto start = Clock::now();
+  for (int client = 0; client < kClients; ++client) {
+    threads.emplace_back([&, client] {
+      int32_t session = 0;
+      try {
+        RioTransport logon(port);
+        session =
+            c.GetSessionID.Call(logon, {}, "user" + std::to_string(client),
+                                ScrambleText("pw" + std::to_string(client), DefaultScramblerKey()),
+                                std::string("1"), std::string("PC"));
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "logon " << client << ": " << e.what();
+        ++failures;
+        return;
+      }
+      const soap::HeaderValues header{"LOADS", session};
+      std::vector<std::thread> connections;
+      for (int k = 0; k < kConnections; ++k) {
+        connections.emplace_back([&, client, k] {
+          RioTransport transport(port);
+          int& mine = written[client][k];
+          std::vector<double> times;
+          std::minstd_rand pace(static_cast<unsigned>(client * kConnections + k + 1));
+          // The first call comes within one pause, the others within two.
+          auto think = [&](int n) {
+            return std::chrono::milliseconds(pace() % ((n == 0 ? 1 : 2) * kThink.count()));
+          };
+          for (int n = 0; stop.WaitFor(think(n)); ++n) {
+            const auto callStart = Clock::now();
+            try {
+              if (k == 0 && n % 4 == 0) {
+                const int note = (client * kConnections + k) * 100000 + mine + 1;
+                const int affected = c.ExecuteSQL.Call(
+                    transport, header,
+                    "INSERT INTO ParentNotes (NoteID, ParentID, NoteDate, PriorityNote, Notes) "
+                    "VALUES (" +
+                        std::to_string(note) + ", " + std::to_string(client) +
+                        ", 45000, False, 'load')");
+                mine += affected == 1 ? 1 : 0;
+                failures += affected == 1 ? 0 : 1;
+              } else {
+                const std::string payload =
+                    c.GetRecordset.Call(transport, header,
+                                        "SELECT Count(*) AS N FROM ParentNotes WHERE ParentID = " +
+                                            std::to_string(client));
+                if (LoadRecordset(test::ZlibUnpackPayload(payload))->Fields()["N"].AsInteger() <
+                    mine) {
+                  ++failures;
+                }
+              }
+            } catch (const std::exception& e) {
+              ADD_FAILURE() << "client " << client << "/" << k << ": " << e.what();
+              ++failures;
+            }
+            times.push_back(Milliseconds(Clock::now() - callStart));
+          }
+          std::lock_guard<std::mutex> lock(timesMutex);
+          callTimes.insert(callTimes.end(), times.begin(), times.end());
+        });
+      }
+      for (std::thread& t : connections) {
+        t.join();
+      }
+    });
+  }
+  stop.WaitFor(std::chrono::duration_cast<std::chrono::milliseconds>(kRun));
+  stop.Stop();
+  for (std::thread& t : threads) {
+    t.join();
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(tricklersCut.load(), kTricklers) << "late requests are cut off";
+  int idleClosed = 0;
+  for (const auto& client : idle) {
+    client->ReadUntilClosed(std::chrono::seconds(5));
+    idleClosed += client->ClosedByServer() ? 1 : 0;
+  }
+  EXPECT_EQ(idleClosed, kIdle) << "idle connections are closed";
+  auto db = server.Services().Open("LOADS");
+  int total = 0;
+  for (int client = 0; client < kClients; ++client) {
+    int acknowledged = 0;
+    EXPECT_GT(written[client][0], 0) << "client " << client;
+    for (int k = 0; k < kConnections; ++k) {
+      acknowledged += written[client][k];
+    }
+    total += acknowledged;
+    QueryResult r = db->Select("SELECT Count(*) AS N FROM ParentNotes WHERE ParentID = " +
+                               std::to_string(client));
+    EXPECT_EQ(std::get<int64_t>(r.rows[0][0]), acknowledged) << "client " << client;
+  }
+  ASSERT_FALSE(callTimes.empty());
+  std::sort(callTimes.begin(), callTimes.end());
+  const double worst = callTimes.back();
+  std::printf(
+      "load: %zu calls (%d writes) in %.1f s, %.0f calls/s; call time median %.1f ms, 99%% %.1f "
+      "ms, worst %.1f ms\n",
+      callTimes.size(), total, seconds, callTimes.size() / seconds, callTimes[callTimes.size() / 2],
+      callTimes[callTimes.size() * 99 / 100], worst);
+  // A call that waited a second for a thread was answered busy and counted
+  // above. The whole call also waits for the machine's CPU and disk behind
+  // the others' (on a loaded two-core machine, seconds for a write): it is
+  // held to a bound that only a hang exceeds.
+  EXPECT_LT(worst, 10000.0);
 }
 
 // Idle kept-alive connections give their threads up to a new one; when
