@@ -237,10 +237,12 @@ TEST(DataServerConnections, SixtyFourClientsWithIdleAndTricklingConnections) {
           std::vector<double> times;
           std::minstd_rand pace(static_cast<unsigned>(client * kConnections + k + 1));
           // The first call comes within one pause, the others within two.
+          // Each connection makes its first call (a write on the first)
+          // even when a busy machine let its client log on late.
           auto think = [&](int n) {
             return std::chrono::milliseconds(pace() % ((n == 0 ? 1 : 2) * kThink.count()));
           };
-          for (int n = 0; stop.WaitFor(think(n)); ++n) {
+          for (int n = 0; stop.WaitFor(think(n)) || n == 0; ++n) {
             const auto callStart = Clock::now();
             try {
               if (k == 0 && n % 4 == 0) {
