@@ -1,0 +1,211 @@
+// The customer page against the stand-in data server on the demo families:
+//   - opening a family with the Summary tab showing, from the navigator click
+//     to the tab's last display;
+//   - fifty quick Next clicks, from the last click until the last family is
+//     shown;
+// each as a ratio of the round trips of that family's loads (the same calls
+// one after another) measured in the same run. Aim: at most 1.5.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/support/median_reporter.h"
+#include "core/day_numbers.h"
+#include "core/scrambler.h"
+#include "core/settings_file.h"
+#include "dataserver/data_server.h"
+#include "dataserver/demo_data.h"
+#include "families/fam_summary.h"
+#include "families/ui/customer_frame.h"
+#include "platform/ado/recordset.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/post_message.h"
+#include "server/vy_data_module_indy.h"
+#include "shell/controls/arrow_button.h"
+
+namespace {
+
+constexpr double kAimRatio = 1.5;
+constexpr int kQuickClicks = 50;
+constexpr const char* kUser = "bench";
+constexpr const char* kPassword = "bench pass";
+constexpr const char* kService = "SUNNY";
+
+// A data server with the demo's families, and a gateway logged on to it.
+struct Installation {
+  Installation() {
+    qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
+    qb::DataServerOptions options;
+    options.dataDir = dataDir.path().toStdString();
+    options.port = 0;
+    options.passwordIterations = 1000;
+    server = std::make_unique<qb::DataServer>(options);
+    qb::DemoSummary summary;
+    qb::FillDemoService(server->Services(), kService, "Bench Care", qb::YearOfDate(qb::Today()), 7,
+                        120, summary);
+    server->Users().SetPassword(kUser, kPassword);
+    server->Users().SetServices(kUser, {kService});
+    server->Start();
+    qb::WriteSettingString("Server", "Port", std::to_string(server->Port()), "1024");
+    gateway = std::make_unique<qb::TVyDataModuleIndy>();
+    gateway->SetSessionID(gateway->GetSessionID(
+        kUser, qb::ScrambleText(kPassword, qb::DefaultScramblerKey()), "1.0.0.0", "BENCH"));
+    gateway->SelectService(kService);
+  }
+  ~Installation() {
+    gateway.reset();
+    server.reset();
+  }
+
+  QTemporaryDir dataDir;
+  QTemporaryDir configDir;
+  std::unique_ptr<qb::DataServer> server;
+  std::unique_ptr<qb::TVyDataModuleIndy> gateway;
+};
+
+// Made at first use, gone before the application object.
+std::unique_ptr<Installation> g_demo;
+
+Installation& Demo() {
+  if (!g_demo) {
+    g_demo = std::make_unique<Installation>();
+  }
+  return *g_demo;
+}
+
+// The page activated on the first family, its Summary tab showing.
+struct OpenPage {
+  explicit OpenPage(qb::TVyDataModule& gateway) {
+    gateway.CurrParent = 1;
+    page = std::make_unique<qb::TCustomerFrame>(&host, gateway);
+    page->Activate(qb::WindowHandle(&host));
+    Settle();
+  }
+
+  // Runs the event loop until the current family's summary is shown; the
+  // check runs every millisecond rather than spinning, which would take a
+  // core from the page's load.
+  void Settle() {
+    qb::TCustomerFrame& p = *page;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (!p.LoadsPending() && p.SummaryShownFor == p.ParentID) {
+        loop.quit();
+      }
+    });
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.start(1);
+    loop.exec();
+  }
+
+  QWidget host;
+  std::unique_ptr<qb::TCustomerFrame> page;
+};
+
+// What the Summary tab asks of the server for one family, one call after
+// another.
+void SummaryRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  g.GetRecordset(qb::Format(qb::kSqlSummaryFamily, parentID));
+  g.ServerDate();
+  g.GetRecordset(qb::Format(qb::kSqlSummaryChildren, parentID));
+  g.GetRecordset(qb::Format(qb::kSqlSummaryNotes, parentID));
+}
+
+void OpenFamily(benchmark::State& state) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway);
+  qb::TCustomerFrame& page = *open.page;
+  for (auto _ : state) {
+    // Next, or back to the first family from the last.
+    (page.arwbtnNext->isEnabled() ? page.arwbtnNext : page.arwbtnFirst)->click();
+    open.Settle();
+  }
+}
+
+void OpenFamilyRoundTrips(benchmark::State& state) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway);
+  const qb::TIntegerList& families = *open.page->NavList;
+  int index = 0;
+  for (auto _ : state) {
+    index = (index + 1) % families.Count();
+    SummaryRoundTrips(*inst.gateway, families[index]);
+  }
+}
+
+// The family the quick clicks end on.
+int32_t QuickClicksFamily(const qb::TCustomerFrame& page) {
+  return (*page.NavList)[kQuickClicks];
+}
+
+void QuickNext(benchmark::State& state) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway);
+  qb::TCustomerFrame& page = *open.page;
+  for (auto _ : state) {
+    state.PauseTiming();
+    page.arwbtnFirst->click();
+    open.Settle();
+    for (int i = 1; i < kQuickClicks; ++i) {
+      page.arwbtnNext->click();
+    }
+    state.ResumeTiming();
+    page.arwbtnNext->click();
+    open.Settle();
+  }
+  if (page.ParentID != QuickClicksFamily(page)) {
+    state.SkipWithError("the clicks ended on another family");
+  }
+}
+
+void QuickNextRoundTrips(benchmark::State& state) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway);
+  const int32_t family = QuickClicksFamily(*open.page);
+  for (auto _ : state) {
+    SummaryRoundTrips(*inst.gateway, family);
+  }
+}
+
+void Report(const qb::bench::Medians& m, const char* what, const std::string& page,
+            const std::string& trips) {
+  const auto p = m.real.find(page);
+  const auto t = m.real.find(trips);
+  if (p == m.real.end() || t == m.real.end() || t->second <= 0) {
+    return;
+  }
+  std::printf("%s: %.2f ms, %.2fx its round trips (aim <= %.1fx)\n", what, p->second,
+              p->second / t->second, kAimRatio);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                  : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  for (auto [name, fn] : {std::pair{"OpenFamily", &OpenFamily},
+                          std::pair{"OpenFamilyRoundTrips", &OpenFamilyRoundTrips},
+                          std::pair{"QuickNext", &QuickNext},
+                          std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips}}) {
+    benchmark::RegisterBenchmark(name, fn)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  }
+  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
+    Report(m, "Open a family, Summary shown", "OpenFamily", "OpenFamilyRoundTrips");
+    Report(m, "50 quick Next clicks, last family shown", "QuickNext", "QuickNextRoundTrips");
+  });
+  g_demo.reset();
+  return result;
+}
