@@ -198,20 +198,6 @@ void TBookingsFrame::AddLegend() {
   }
 }
 
-std::vector<TBookingBox*> TBookingsFrame::BookingBoxes() const {
-  std::vector<TBookingBox*> boxes;
-  boxes.reserve(Boxes.size());
-  for (const auto& box : Boxes) {
-    boxes.push_back(static_cast<TBookingBox*>(box.get()));
-  }
-  return boxes;
-}
-
-QWidget* TBookingsFrame::OwnerWidget() const {
-  auto* owner = qobject_cast<QWidget*>(FindWindowObject(OwnerWnd));
-  return owner ? owner : const_cast<TBookingsFrame*>(this);
-}
-
 void TBookingsFrame::CreateBoxes() {
   Boxes.clear();
   for (int i = 0; i < kBoxCount; ++i) {

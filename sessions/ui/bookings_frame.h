@@ -109,8 +109,7 @@ class TBookingsFrame : public TYearCalendarFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::vector<TBookingBox*> BookingBoxes() const;
-  QWidget* OwnerWidget() const;
+  std::vector<TBookingBox*> BookingBoxes() const { return BoxesAs<TBookingBox>(); }
   void AddLegend();
   void PublishCurrentChild();
   // Clears the AddedCount of every box: the boxes now count for another

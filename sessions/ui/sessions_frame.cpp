@@ -156,20 +156,6 @@ void TSessionsFrame::AddLegend() {
   }
 }
 
-std::vector<TSessionBox*> TSessionsFrame::SessionBoxes() const {
-  std::vector<TSessionBox*> boxes;
-  boxes.reserve(Boxes.size());
-  for (const auto& box : Boxes) {
-    boxes.push_back(static_cast<TSessionBox*>(box.get()));
-  }
-  return boxes;
-}
-
-QWidget* TSessionsFrame::OwnerWidget() const {
-  auto* owner = qobject_cast<QWidget*>(FindWindowObject(OwnerWnd));
-  return owner ? owner : const_cast<TSessionsFrame*>(this);
-}
-
 void TSessionsFrame::CreateBoxes() {
   Boxes.clear();
   for (int i = 0; i < kBoxCount; ++i) {

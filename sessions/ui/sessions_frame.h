@@ -99,8 +99,7 @@ class TSessionsFrame : public TYearCalendarFrame {
   bool event(QEvent* event) override;
 
  private:
-  std::vector<TSessionBox*> SessionBoxes() const;
-  QWidget* OwnerWidget() const;
+  std::vector<TSessionBox*> SessionBoxes() const { return BoxesAs<TSessionBox>(); }
   void LoadTermRanges();
   void AddLegend();
   void SessionDatesDone();

@@ -12,6 +12,7 @@
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/ui/post_message.h"
 #include "sessions/ui/calendar_panel.h"
 #include "sessions/ui/up_down.h"
 #include "shell/controls/ta_edit.h"
@@ -150,6 +151,11 @@ void TYearCalendarFrame::CreateBoxes() {
   for (int i = 0; i < kBoxCount; ++i) {
     Boxes.push_back(std::make_unique<TBox>());
   }
+}
+
+QWidget* TYearCalendarFrame::OwnerWidget() const {
+  auto* owner = qobject_cast<QWidget*>(FindWindowObject(OwnerWnd));
+  return owner ? owner : const_cast<TYearCalendarFrame*>(this);
 }
 
 void TYearCalendarFrame::SetBoxColors(TBox& box) {

@@ -79,6 +79,18 @@ class TYearCalendarFrame : public TPageFrame {
  protected:
   // Fills Boxes with 260 boxes of the page's box class.
   virtual void CreateBoxes();
+  // The boxes as the page's box class, which CreateBoxes made them.
+  template <class Box>
+  std::vector<Box*> BoxesAs() const {
+    std::vector<Box*> boxes;
+    boxes.reserve(Boxes.size());
+    for (const auto& box : Boxes) {
+      boxes.push_back(static_cast<Box*>(box.get()));
+    }
+    return boxes;
+  }
+  // The window the page's boxes belong to: its owner, else the page itself.
+  QWidget* OwnerWidget() const;
   // The day's colours from the page's data (base: white, black, none).
   virtual void SetBoxColors(TBox& box);
   // Reloads the data of the shown year.
