@@ -61,6 +61,7 @@ void DataServer::RegisterOperations() {
   RegisterSessionOperations(operations_);
   RegisterBookingOperations(operations_);
   RegisterFamilyOperations(operations_);
+  RegisterChildNoteOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -56,6 +56,8 @@ std::string DemoQuoted(const std::string& text);
 
 void DemoSetUpStage(DemoStageContext& demo);
 void DemoFamiliesStage(DemoStageContext& demo);
+// The end of the families stage: the texts of the children's notes.
+void DemoChildNoteTextsStage(DemoStageContext& demo);
 void DemoSessionsStage(DemoStageContext& demo);
 // The end of the sessions stage: rolls marked, other attendance statuses,
 // IS cases and a mid-year change of times.

@@ -12,5 +12,6 @@ void RegisterBackupAndDownloadOperations(OperationTable& table);
 void RegisterSessionOperations(OperationTable& table);
 void RegisterBookingOperations(OperationTable& table);
 void RegisterFamilyOperations(OperationTable& table);
+void RegisterChildNoteOperations(OperationTable& table);
 
 }  // namespace qb

@@ -58,10 +58,19 @@ std::string SessionTypeDeleteTriggersSql() {
          "END;";
 }
 
+// Step 3: the text of each child note, in a table of its own keyed by the
+// note and removed with it.
+std::string ChildNoteTextsSql() {
+  return "CREATE TABLE IF NOT EXISTS ChildNoteTexts (NoteID INTEGER PRIMARY KEY, "
+         "NoteText MEMO COLLATE NOCASE);"
+         "CREATE TRIGGER IF NOT EXISTS ChildNoteTakesItsText AFTER DELETE ON ChildNotes "
+         "BEGIN DELETE FROM ChildNoteTexts WHERE NoteID = OLD.NoteID; END;";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
-const StepSql kSteps[] = {StatusReseedSql, SessionTypeDeleteTriggersSql};
+const StepSql kSteps[] = {StatusReseedSql, SessionTypeDeleteTriggersSql, ChildNoteTextsSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

@@ -235,5 +235,26 @@ TEST(DemoData, FamiliesTheCustomerPageMeets) {
   EXPECT_EQ(leapDayBirths, 1);
 }
 
+// A session's extras in the demo: every child note has its text, several
+// lines each but one that is empty.
+TEST(DemoData, SessionExtras) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "EXTRA", "Extras", YearOfDayNo(ServerDayNo()), 5, 60, summary);
+  auto db = store.Open("EXTRA");
+  auto count = [&](const std::string& sql) {
+    return std::get<int64_t>(db->Select(sql).rows[0][0]);
+  };
+  EXPECT_GT(count("SELECT Count(*) AS N FROM ChildNotes"), 3);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ChildNotes AS N WHERE Not Exists (SELECT * FROM "
+                  "ChildNoteTexts AS T WHERE T.NoteID = N.NoteID)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ChildNoteTexts WHERE NoteText = ''"), 1);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ChildNoteTexts WHERE NoteText <> '' AND "
+                  "InStr(NoteText, char(13, 10)) = 0"),
+            0);
+}
+
 }  // namespace
 }  // namespace qb
