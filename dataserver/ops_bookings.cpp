@@ -107,20 +107,6 @@ void RunForDays(SqliteStatement& s, int64_t childId, int64_t sessTypeId,
   }
 }
 
-std::vector<int32_t> ChildDays(SqliteDb& db, const std::string& sql, int32_t childId,
-                               int32_t sessTypeId, int32_t fromDate, int32_t toDate) {
-  SqliteStatement s = db.Prepare(sql);
-  s.Bind(1, static_cast<int64_t>(childId))
-      .Bind(2, static_cast<int64_t>(sessTypeId))
-      .Bind(3, static_cast<int64_t>(fromDate))
-      .Bind(4, static_cast<int64_t>(toDate));
-  std::vector<int32_t> days;
-  while (s.Step()) {
-    days.push_back(static_cast<int32_t>(s.Int(0)));
-  }
-  return days;
-}
-
 }  // namespace
 
 void RegisterBookingOperations(OperationTable& table) {
@@ -132,7 +118,8 @@ void RegisterBookingOperations(OperationTable& table) {
   // it has Places above 0); range text, none for an unknown type.
   table.Add(c.FundingPlacesReached,
             [](CallContext& ctx, int32_t& sessTypeId, int32_t& startDate, int32_t& endDate) {
-              SqliteStatement s = ctx.Service().Db().Prepare(
+              return RangeTextOf(DayColumn(
+                  ctx.Service().Db(),
                   "SELECT Sessions.SessionDate FROM Sessions INNER JOIN SessionTypes AS T ON "
                   "T.SessTypeID = Sessions.SessTypeID INNER JOIN Funding ON Funding.LocationID = "
                   "T.LocationID AND Funding.CareType = T.CareType WHERE Sessions.SessTypeID = ? "
@@ -140,15 +127,8 @@ void RegisterBookingOperations(OperationTable& table) {
                   "(SELECT Count(*) FROM Bookings INNER JOIN SessionTypes AS O ON O.SessTypeID = "
                   "Bookings.SessTypeID WHERE Bookings.SessionDate = Sessions.SessionDate AND "
                   "Bookings.Status = 1 AND O.LocationID = T.LocationID AND O.CareType = "
-                  "T.CareType) >= Funding.Places ORDER BY Sessions.SessionDate");
-              s.Bind(1, static_cast<int64_t>(sessTypeId))
-                  .Bind(2, static_cast<int64_t>(startDate))
-                  .Bind(3, static_cast<int64_t>(endDate));
-              std::vector<int32_t> days;
-              while (s.Step()) {
-                days.push_back(static_cast<int32_t>(s.Int(0)));
-              }
-              return RangeTextOf(days);
+                  "T.CareType) >= Funding.Places ORDER BY Sessions.SessionDate",
+                  {sessTypeId, startDate, endDate}));
             });
 
   // The names of the listed session types in which the child has a booking
@@ -275,16 +255,15 @@ void RegisterBookingOperations(OperationTable& table) {
     const std::string bookings =
         "SELECT SessionDate FROM Bookings WHERE ChildID = ? AND SessTypeID = ? AND SessionDate "
         "BETWEEN ? AND ? AND BkgType ";
+    const std::initializer_list<int64_t> values = {childId, sessTypeId, fromDate, toDate};
     contracts::BookingDates dates;
-    dates.Waiting = RangeTextOf(ChildDays(db,
+    dates.Waiting = RangeTextOf(DayColumn(db,
                                           "SELECT SessionDate FROM WaitingList WHERE ChildID = ? "
                                           "AND SessTypeID = ? AND SessionDate BETWEEN ? AND ? "
                                           "ORDER BY SessionDate",
-                                          childId, sessTypeId, fromDate, toDate));
-    dates.Permnt = RangeTextOf(ChildDays(db, bookings + "= 1 ORDER BY SessionDate", childId,
-                                         sessTypeId, fromDate, toDate));
-    dates.Casual = RangeTextOf(ChildDays(db, bookings + "IN (2, 3) ORDER BY SessionDate", childId,
-                                         sessTypeId, fromDate, toDate));
+                                          values));
+    dates.Permnt = RangeTextOf(DayColumn(db, bookings + "= 1 ORDER BY SessionDate", values));
+    dates.Casual = RangeTextOf(DayColumn(db, bookings + "IN (2, 3) ORDER BY SessionDate", values));
     return dates;
   });
 

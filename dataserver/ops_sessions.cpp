@@ -35,14 +35,6 @@ void RequireSessionsPage(CallContext& ctx) {
   RequirePageNotLockedOut(ctx, "btnSessions", "Sessions");
 }
 
-std::vector<int32_t> Days(SqliteStatement& s) {
-  std::vector<int32_t> days;
-  while (s.Step()) {
-    days.push_back(static_cast<int32_t>(s.Int(0)));
-  }
-  return days;
-}
-
 // "%d-%s-%2.2d", as the sessions page writes a date in its messages.
 std::string ShortDateText(int32_t day) {
   int y = 0, m = 0, d = 0;
@@ -162,27 +154,19 @@ void RegisterSessionOperations(OperationTable& table) {
   // session, as range text; none for an unknown type.
   table.Add(c.GetSessionDates,
             [](CallContext& ctx, int32_t& sessTypeId, int32_t& startDate, int32_t& endDate) {
-              SqliteStatement s = ctx.Service().Db().Prepare(
-                  "SELECT SessionDate FROM Sessions WHERE SessTypeID = ? AND SessionDate BETWEEN "
-                  "? AND ? ORDER BY SessionDate");
-              s.Bind(1, static_cast<int64_t>(sessTypeId))
-                  .Bind(2, static_cast<int64_t>(startDate))
-                  .Bind(3, static_cast<int64_t>(endDate));
-              return RangeTextOf(Days(s));
+              return RangeTextOf(DayColumn(ctx.Service().Db(),
+                                           "SELECT SessionDate FROM Sessions WHERE SessTypeID = ? "
+                                           "AND SessionDate BETWEEN ? AND ? ORDER BY SessionDate",
+                                           {sessTypeId, startDate, endDate}));
             });
 
   // The public holidays from StartDate to EndDate, as comma text in date
   // order.
   table.Add(c.GetPubHolDates, [](CallContext& ctx, int32_t& startDate, int32_t& endDate) {
-    SqliteStatement s = ctx.Service().Db().Prepare(
-        "SELECT PubHolDate FROM PublicHolidays WHERE PubHolDate BETWEEN ? AND ? ORDER BY "
-        "PubHolDate");
-    s.Bind(1, static_cast<int64_t>(startDate)).Bind(2, static_cast<int64_t>(endDate));
-    std::vector<int64_t> days;
-    while (s.Step()) {
-      days.push_back(s.Int(0));
-    }
-    return CommaTextOf(days);
+    return CommaTextOf(IntColumn(ctx.Service().Db(),
+                                 "SELECT PubHolDate FROM PublicHolidays WHERE PubHolDate BETWEEN "
+                                 "? AND ? ORDER BY PubHolDate",
+                                 {startDate, endDate}));
   });
 
   // The distinct short-stay durations of the session type's fee schedules
@@ -191,22 +175,16 @@ void RegisterSessionOperations(OperationTable& table) {
   // as comma text.
   table.Add(c.GetShortStayDurations,
             [](CallContext& ctx, int32_t& sessTypeId, int32_t& startDate, int32_t& endDate) {
-              SqliteStatement s = ctx.Service().Db().Prepare(
+              return CommaTextOf(IntColumn(
+                  ctx.Service().Db(),
                   "SELECT DISTINCT CAST(round(ShortStays.Duration * 60) AS INTEGER) AS Minutes "
                   "FROM ShortStays INNER JOIN FeeScales ON FeeScales.SessTypeID = "
                   "ShortStays.SessTypeID AND FeeScales.EffectiveDate = ShortStays.EffectiveDate "
                   "WHERE FeeScales.SessTypeID = ?1 AND FeeScales.EffectiveDate <= ?3 AND "
                   "FeeScales.EffectiveDate >= IFNULL((SELECT Max(F.EffectiveDate) FROM FeeScales "
                   "AS F WHERE F.SessTypeID = ?1 AND F.EffectiveDate <= ?2), ?2) ORDER BY "
-                  "Minutes");
-              s.Bind(1, static_cast<int64_t>(sessTypeId))
-                  .Bind(2, static_cast<int64_t>(startDate))
-                  .Bind(3, static_cast<int64_t>(endDate));
-              std::vector<int64_t> minutes;
-              while (s.Step()) {
-                minutes.push_back(s.Int(0));
-              }
-              return CommaTextOf(minutes);
+                  "Minutes",
+                  {sessTypeId, startDate, endDate}));
             });
 
   // Whether the service has more than one site.
@@ -273,23 +251,15 @@ void RegisterSessionOperations(OperationTable& table) {
   // in id order.
   table.Add(c.GetReplacedSessions, [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId,
                                       int32_t& locationId, int32_t& startTime, int32_t& endTime) {
-    SqliteStatement s = ctx.Service().Db().Prepare(
+    return CommaTextOf(IntColumn(
+        ctx.Service().Db(),
         "SELECT SessionTypes.SessTypeID FROM SessionTypes INNER JOIN Sessions ON "
         "Sessions.SessTypeID = SessionTypes.SessTypeID WHERE Sessions.SessionDate = ? AND "
         "SessionTypes.LocationID = ? AND SessionTypes.SessTypeID <> ? AND SessionTypes.StartTime "
         "< ? AND ? < SessionTypes.EndTime AND EXISTS (SELECT 1 FROM Bookings WHERE "
         "Bookings.SessionDate = Sessions.SessionDate AND Bookings.SessTypeID = "
-        "Sessions.SessTypeID) ORDER BY SessionTypes.SessTypeID");
-    s.Bind(1, static_cast<int64_t>(sessionDate))
-        .Bind(2, static_cast<int64_t>(locationId))
-        .Bind(3, static_cast<int64_t>(sessTypeId))
-        .Bind(4, static_cast<int64_t>(endTime))
-        .Bind(5, static_cast<int64_t>(startTime));
-    std::vector<int64_t> ids;
-    while (s.Step()) {
-      ids.push_back(s.Int(0));
-    }
-    return CommaTextOf(ids);
+        "Sessions.SessTypeID) ORDER BY SessionTypes.SessTypeID",
+        {sessionDate, locationId, sessTypeId, endTime, startTime}));
   });
 
   // Moves the bookings of the listed session types that day into the type's
@@ -497,13 +467,11 @@ void RegisterSessionOperations(OperationTable& table) {
   // session whose roll is marked; range text, none for an unknown type.
   table.Add(c.GetRollsMarked,
             [](CallContext& ctx, int32_t& sessTypeId, int32_t& startDate, int32_t& endDate) {
-              SqliteStatement s = ctx.Service().Db().Prepare(
-                  "SELECT SessionDate FROM Sessions WHERE SessTypeID = ? AND SessionDate BETWEEN "
-                  "? AND ? AND RollMarked <> 0 ORDER BY SessionDate");
-              s.Bind(1, static_cast<int64_t>(sessTypeId))
-                  .Bind(2, static_cast<int64_t>(startDate))
-                  .Bind(3, static_cast<int64_t>(endDate));
-              return RangeTextOf(Days(s));
+              return RangeTextOf(DayColumn(ctx.Service().Db(),
+                                           "SELECT SessionDate FROM Sessions WHERE SessTypeID = ? "
+                                           "AND SessionDate BETWEEN ? AND ? AND RollMarked <> 0 "
+                                           "ORDER BY SessionDate",
+                                           {sessTypeId, startDate, endDate}));
             });
 
   // The other session types, at any site, with a session on the date whose
@@ -511,19 +479,12 @@ void RegisterSessionOperations(OperationTable& table) {
   // it does not clash); comma text in SessTypeID order.
   table.Add(c.GetClashingSessions, [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId,
                                       int32_t& startTime, int32_t& endTime) {
-    SqliteStatement s = ctx.Service().Db().Prepare(
-        "SELECT T.SessTypeID FROM Sessions INNER JOIN SessionTypes AS T ON T.SessTypeID = "
-        "Sessions.SessTypeID WHERE Sessions.SessionDate = ? AND T.SessTypeID <> ? AND "
-        "T.StartTime < ? AND T.EndTime > ? ORDER BY T.SessTypeID");
-    s.Bind(1, static_cast<int64_t>(sessionDate))
-        .Bind(2, static_cast<int64_t>(sessTypeId))
-        .Bind(3, static_cast<int64_t>(endTime))
-        .Bind(4, static_cast<int64_t>(startTime));
-    std::vector<int64_t> types;
-    while (s.Step()) {
-      types.push_back(s.Int(0));
-    }
-    return CommaTextOf(types);
+    return CommaTextOf(IntColumn(ctx.Service().Db(),
+                                 "SELECT T.SessTypeID FROM Sessions INNER JOIN SessionTypes AS T "
+                                 "ON T.SessTypeID = Sessions.SessTypeID WHERE Sessions.SessionDate "
+                                 "= ? AND T.SessTypeID <> ? AND T.StartTime < ? AND T.EndTime > ? "
+                                 "ORDER BY T.SessTypeID",
+                                 {sessionDate, sessTypeId, endTime, startTime}));
   });
 }
 

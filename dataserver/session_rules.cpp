@@ -107,6 +107,26 @@ std::string CommaTextOf(const std::vector<int64_t>& values) {
   return text;
 }
 
+std::vector<int64_t> IntColumn(SqliteDb& db, const std::string& sql,
+                               std::initializer_list<int64_t> values) {
+  SqliteStatement s = db.Prepare(sql);
+  int index = 0;
+  for (int64_t value : values) {
+    s.Bind(++index, value);
+  }
+  std::vector<int64_t> column;
+  while (s.Step()) {
+    column.push_back(s.Int(0));
+  }
+  return column;
+}
+
+std::vector<int32_t> DayColumn(SqliteDb& db, const std::string& sql,
+                               std::initializer_list<int64_t> values) {
+  const std::vector<int64_t> column = IntColumn(db, sql, values);
+  return {column.begin(), column.end()};
+}
+
 bool FindSessionType(SqliteDb& db, int64_t sessTypeId, SessionTypeRow& row) {
   SqliteStatement s = db.Prepare(
       "SELECT SessTypeID, IFNULL(LocationID, 0), IFNULL(CareType, 0), IFNULL(MaxAttend, 0), "

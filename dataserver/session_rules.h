@@ -3,6 +3,7 @@
 // session type a call names, and the backdate rule.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ std::vector<int32_t> ReadIdList(const std::string& text);
 std::string RangeTextOf(const std::vector<int32_t>& days);
 // Values as comma text in their order.
 std::string CommaTextOf(const std::vector<int64_t>& values);
+
+// The whole-number first column of every row the query answers, with the
+// values bound to its parameters in order.
+std::vector<int64_t> IntColumn(SqliteDb& db, const std::string& sql,
+                               std::initializer_list<int64_t> values);
+// The same for a query of days.
+std::vector<int32_t> DayColumn(SqliteDb& db, const std::string& sql,
+                               std::initializer_list<int64_t> values);
 
 struct SessionTypeRow {
   int64_t id = 0;

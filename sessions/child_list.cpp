@@ -169,29 +169,37 @@ void TChildList::LoadChildrenByIDs(TVyDataModule& gateway, const TSimpleIntegerL
 
 void TChildList::ResolveDuplicateNames(TVyDataModule& gateway,
                                        const TSimpleIntegerList& parentIDs) {
-  std::vector<std::pair<int32_t, std::string>> firstNames;
-  {
-    std::unique_ptr<Recordset> rs =
-        gateway.GetRecordset(Format(LoadStr(kParentFirstNamesSql), parentIDs.GetCommaText()));
-    for (; !rs->Eof(); rs->MoveNext()) {
-      const Field& firstName = rs->Fields()[1];
-      if (!firstName.IsNull()) {
-        firstNames.emplace_back(rs->Fields()[0].AsInteger(),
-                                CutToChars(firstName.AsString(), kNamePartMax));
-      }
-    }
-    rs->Close();
-  }
+  const TParentFirstNames firstNames = LoadParentFirstNames(gateway, parentIDs.GetCommaText());
   for (TChildListRec* rec : *this) {
-    if (!rec->DuplicateName) {
-      continue;
+    AddParentFirstName(firstNames, rec->ParentID, rec->Name, rec->DuplicateName);
+  }
+}
+
+TParentFirstNames LoadParentFirstNames(TVyDataModule& gateway, const std::string& parentIDs) {
+  TParentFirstNames firstNames;
+  std::unique_ptr<Recordset> rs =
+      gateway.GetRecordset(Format(LoadStr(kParentFirstNamesSql), parentIDs));
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const Field& firstName = rs->Fields()[1];
+    if (!firstName.IsNull()) {
+      firstNames.emplace_back(rs->Fields()[0].AsInteger(),
+                              CutToChars(firstName.AsString(), kNamePartMax));
     }
-    for (const auto& [parentID, firstName] : firstNames) {
-      if (parentID == rec->ParentID) {
-        rec->Name = CutToChars(Format("%s (%s)", rec->Name, firstName), kChildNameMax);
-        rec->DuplicateName = false;
-        break;
-      }
+  }
+  rs->Close();
+  return firstNames;
+}
+
+void AddParentFirstName(const TParentFirstNames& firstNames, int32_t parentID, std::string& name,
+                        bool& duplicateName) {
+  if (!duplicateName) {
+    return;
+  }
+  for (const auto& [id, firstName] : firstNames) {
+    if (id == parentID) {
+      name = CutToChars(Format("%s (%s)", name, firstName), kChildNameMax);
+      duplicateName = false;
+      return;
     }
   }
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/integer_list.h"
 #include "core/sorted_list.h"
@@ -33,6 +35,15 @@ struct TChildListRec {
 // The display name of a child: the surname ("<no last name>" when there is
 // none), ", " and the first name, each at most 50 characters, all at most 80.
 std::string ChildDisplayName(const std::string* lastName, const std::string* firstName);
+
+// ParentID and first name (at most 50 characters) of each listed parent
+// who has a first name.
+using TParentFirstNames = std::vector<std::pair<int32_t, std::string>>;
+TParentFirstNames LoadParentFirstNames(TVyDataModule& gateway, const std::string& parentIDs);
+// A name marked duplicate gets " (parent's first name)" appended, within 80
+// characters, and loses the mark; a parent without a first name leaves both.
+void AddParentFirstName(const TParentFirstNames& firstNames, int32_t parentID, std::string& name,
+                        bool& duplicateName);
 
 class TChildList : public TSortedList<TChildListRec*> {
  public:

@@ -9,6 +9,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/rtl/format.h"
 #include "server/vy_data_module.h"
+#include "sessions/child_list.h"
 
 namespace qb {
 
@@ -18,7 +19,6 @@ constexpr int kChildSql = 64930;
 constexpr int kAllChildrenSql = 64958;
 constexpr int kActiveChildrenSql = 64959;
 constexpr int kSiteChildrenSql = 64928;
-constexpr int kParentFirstNamesSql = 64932;
 constexpr int kMaxAttendanceSql = 64233;
 constexpr int kChildLocationsSql = 64562;
 constexpr int kAllLocationsSql = 64573;
@@ -26,7 +26,6 @@ constexpr int kBookedSessTypesSql = 64569;
 constexpr int kHasCCRSql = 64526;
 constexpr int kNoLastNameText = 65000;
 constexpr int kNameMax = 80;
-constexpr int kParentNameMax = 50;
 
 // How a loader makes the display name of a row.
 struct TNamingRule {
@@ -176,28 +175,9 @@ int IndexOfChildRecord(const TChildRecordList& list, int32_t childID) {
 
 void ResolveDuplicateNames(TVyDataModule& gateway, TChildRecordList& list,
                            const TIntegerList& parentIDs) {
-  std::vector<std::pair<int32_t, std::string>> firstNames;
-  std::unique_ptr<Recordset> rs =
-      gateway.GetRecordset(Format(LoadStr(kParentFirstNamesSql), parentIDs.GetCommaText()));
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const Field& firstName = rs->Fields()[1];
-    if (!firstName.IsNull()) {
-      firstNames.emplace_back(rs->Fields()[0].AsInteger(),
-                              CutToChars(firstName.AsString(), kParentNameMax));
-    }
-  }
-  rs->Close();
+  const TParentFirstNames firstNames = LoadParentFirstNames(gateway, parentIDs.GetCommaText());
   for (TChildRecord* rec : list) {
-    if (!rec->DuplicateName) {
-      continue;
-    }
-    for (const auto& [parentID, name] : firstNames) {
-      if (parentID == rec->ParentID) {
-        rec->Name = CutToChars(Format("%s (%s)", rec->Name, name), kNameMax);
-        rec->DuplicateName = false;
-        break;
-      }
-    }
+    AddParentFirstName(firstNames, rec->ParentID, rec->Name, rec->DuplicateName);
   }
 }
 

@@ -70,12 +70,9 @@ class TBookingsFrame : public TYearCalendarFrame {
   bool ParamsPending = false, DatesPending = false, BookingsPending = false;
   TIntegerList ShownLocations;
   bool FillSessTypesPosted = false;
-  bool RefreshPosted = false;
   bool ShowAllSessTypes = false;
   std::unique_ptr<TLocations> Locations;
   bool LockedOut = false;
-  bool ShowingError = false;
-  std::string ErrorText;
 
   bool CanOpen(HWND ownerWnd) override;
   void Activate(HWND ownerWnd) override;
@@ -96,7 +93,7 @@ class TBookingsFrame : public TYearCalendarFrame {
   void LoadChildParams(int32_t id);
   void LoadSessionDates(int32_t id);
   void LoadChildBookings();
-  bool IsLoading() const { return ParamsLoading || DatesLoading || BookingsLoading; }
+  bool IsLoading() const override { return ParamsLoading || DatesLoading || BookingsLoading; }
   bool IsBusy() const { return IsLoading() || ParamsPending || DatesPending || BookingsPending; }
   // The session type's site is one of the sites.
   bool SessTypeAtChildLocation(const TIntegerList& sites);
@@ -119,17 +116,13 @@ class TBookingsFrame : public TYearCalendarFrame {
   void ParamsDone();
   void DatesDone();
   void BookingsDone();
-  // A failed load: its text to the main form ("Login As") or the page.
-  void LoadFailed(const std::string& text);
-  // Runs what is pending, in the order given, or posts the refresh.
+  // Runs the first pending load (parameters, dates, bookings), or posts the
+  // refresh when none is pending.
   void RunPendingOrRefresh();
-  void PostRefresh();
   void PostFillSessTypes();
   // The loads of the child's bookings and of the session's days, after a
   // refused Add or Delete, so that the boxes show what the server holds.
   void ReloadAfterFailure();
-  void WMShowErrorText();
-  void WMRefreshCalendar();
   void WMFillSessTypes();
   void WMReselectChild();
   void WMReselectSessType();

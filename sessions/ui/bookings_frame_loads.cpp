@@ -7,8 +7,6 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-#include "platform/msgbox/message_box.h"
-#include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_messages.h"
 #include "sessions/child_loads.h"
 #include "sessions/session_dates_thread.h"
@@ -38,29 +36,16 @@ void TBookingsFrame::LoadChildParams(int32_t id) {
   PendingChildID = 0;
   ParamsPending = false;
   if (!BookingsLoading && !DatesLoading) {
-    if (DatesPending) {
-      LoadSessionDates(PendingSessTypeID);
-    } else if (BookingsPending) {
-      LoadChildBookings();
-    } else {
-      PostRefresh();
-    }
+    RunPendingOrRefresh();
   }
 }
 
 void TBookingsFrame::StartParamsThread(int32_t id) {
   ParamsPending = false;
   ParamsLoading = true;
-  ParamsThread = std::make_unique<TChildParametersThread>(gateway_, id);
-  TChildParametersThread* thread = ParamsThread.get();
-  connect(thread, &QThread::finished, this, [this, thread] {
-    if (ParamsThread.get() == thread) {
-      ParamsDone();
-    }
-  });
-  ShowBusy(true);
   UpdateButtons();
-  thread->start();
+  StartLoad(ParamsThread, std::make_unique<TChildParametersThread>(gateway_, id),
+            [this] { ParamsDone(); });
 }
 
 void TBookingsFrame::ParamsDone() {
@@ -104,13 +89,7 @@ void TBookingsFrame::ParamsDone() {
     LoadChildBookings();
     return;
   }
-  if (DatesPending) {
-    LoadSessionDates(PendingSessTypeID);
-  } else if (BookingsPending) {
-    LoadChildBookings();
-  } else {
-    PostRefresh();
-  }
+  RunPendingOrRefresh();
 }
 
 void TBookingsFrame::LoadSessionDates(int32_t id) {
@@ -132,13 +111,7 @@ void TBookingsFrame::LoadSessionDates(int32_t id) {
       box->AddedCount = 0;
     }
     if (!BookingsLoading && !ParamsLoading) {
-      if (ParamsPending) {
-        LoadChildParams(PendingChildID);
-      } else if (BookingsPending) {
-        LoadChildBookings();
-      } else {
-        PostRefresh();
-      }
+      RunPendingOrRefresh();
     }
     return;
   }
@@ -150,17 +123,11 @@ void TBookingsFrame::LoadSessionDates(int32_t id) {
   }
   DatesPending = false;
   DatesLoading = true;
-  DatesThread = std::make_unique<TSessionDatesThread>(gateway_, id, Year, SessTypes.FindByID(id),
-                                                      BookingBoxes());
-  TSessionDatesThread* thread = DatesThread.get();
-  connect(thread, &QThread::finished, this, [this, thread] {
-    if (DatesThread.get() == thread) {
-      DatesDone();
-    }
-  });
-  ShowBusy(true);
   UpdateButtons();
-  thread->start();
+  StartLoad(DatesThread,
+            std::make_unique<TSessionDatesThread>(gateway_, id, Year, SessTypes.FindByID(id),
+                                                  BookingBoxes()),
+            [this] { DatesDone(); });
 }
 
 void TBookingsFrame::DatesDone() {
@@ -186,13 +153,7 @@ void TBookingsFrame::DatesDone() {
     countedYear_ = done->Year;
   }
   SessTypeID = PendingSessTypeID;
-  if (ParamsPending) {
-    LoadChildParams(PendingChildID);
-  } else if (BookingsPending) {
-    LoadChildBookings();
-  } else {
-    PostRefresh();
-  }
+  RunPendingOrRefresh();
 }
 
 void TBookingsFrame::LoadChildBookings() {
@@ -211,29 +172,17 @@ void TBookingsFrame::LoadChildBookings() {
   BookingsPending = false;
   if (ChildID != 0) {
     BookingsLoading = true;
-    BookingsThread =
-        std::make_unique<TChildBookingsThread>(gateway_, ChildID, SessTypeID, Year, BookingBoxes());
-    TChildBookingsThread* thread = BookingsThread.get();
-    connect(thread, &QThread::finished, this, [this, thread] {
-      if (BookingsThread.get() == thread) {
-        BookingsDone();
-      }
-    });
-    ShowBusy(true);
     UpdateButtons();
-    thread->start();
+    StartLoad(
+        BookingsThread,
+        std::make_unique<TChildBookingsThread>(gateway_, ChildID, SessTypeID, Year, BookingBoxes()),
+        [this] { BookingsDone(); });
     return;
   }
   for (TBookingBox* box : BookingBoxes()) {
     box->Booked = false;
   }
-  if (ParamsPending) {
-    LoadChildParams(PendingChildID);
-  } else if (DatesPending) {
-    LoadSessionDates(PendingSessTypeID);
-  } else {
-    PostRefresh();
-  }
+  RunPendingOrRefresh();
 }
 
 void TBookingsFrame::BookingsDone() {
@@ -262,33 +211,21 @@ void TBookingsFrame::BookingsDone() {
   }
 }
 
-void TBookingsFrame::LoadFailed(const std::string& text) {
-  ShowBusy(false);
-  ErrorText = text;
-  if (text.find("Login As") != std::string::npos) {
-    PostMessage(WindowHandle(window()), WM_RECONNECT);
+void TBookingsFrame::RunPendingOrRefresh() {
+  if (ParamsPending) {
+    LoadChildParams(PendingChildID);
+  } else if (DatesPending) {
+    LoadSessionDates(PendingSessTypeID);
+  } else if (BookingsPending) {
+    LoadChildBookings();
   } else {
-    PostMessage(WindowHandle(this), WM_SHOWERRORTEXT);
-  }
-}
-
-void TBookingsFrame::PostRefresh() {
-  ShowBusy(false);
-  if (!RefreshPosted) {
-    RefreshPosted = true;
-    PostMessage(WindowHandle(this), WM_REFRESHCALENDAR);
+    PostRefresh();
   }
 }
 
 bool TBookingsFrame::event(QEvent* event) {
   if (TWinMsgEvent* message = AsWinMsg(event)) {
     switch (message->Msg()) {
-      case WM_SHOWERRORTEXT:
-        WMShowErrorText();
-        return true;
-      case WM_REFRESHCALENDAR:
-        WMRefreshCalendar();
-        return true;
       case WM_SELECTSESSTYPE:
         WMFillSessTypes();
         return true;
@@ -303,23 +240,6 @@ bool TBookingsFrame::event(QEvent* event) {
     }
   }
   return TYearCalendarFrame::event(event);
-}
-
-void TBookingsFrame::WMShowErrorText() {
-  if (ShowingError) {
-    return;
-  }
-  ShowingError = true;
-  RestoreDefaultCursor();
-  MessageBox(OwnerWidget(), ErrorText, "Error", MB_ICONERROR);
-  ShowingError = false;
-}
-
-void TBookingsFrame::WMRefreshCalendar() {
-  RefreshPosted = false;
-  if (!IsLoading()) {
-    ClearSelection();
-  }
 }
 
 void TBookingsFrame::WMReselectChild() {

@@ -57,9 +57,6 @@ class TSessionsFrame : public TYearCalendarFrame {
   int32_t PendingSessTypeID = 0;
   bool LoadingSessions = false, LoadingTerms = false, LoadingPubHols = false;
   bool SessionsPending = false, TermsPending = false, PubHolsPending = false;
-  bool RefreshPosted = false;
-  std::string ErrorText;
-  bool ShowingError = false;
 
   bool CanOpen(HWND ownerWnd) override;
   void Activate(HWND ownerWnd) override;
@@ -90,7 +87,7 @@ class TSessionsFrame : public TYearCalendarFrame {
   void SelectSessType(int32_t sessTypeID);
   // The type of the combo's selected item; null when none is selected.
   TSessType* SelectedSessType();
-  bool IsLoading() const { return LoadingSessions || LoadingTerms || LoadingPubHols; }
+  bool IsLoading() const override { return LoadingSessions || LoadingTerms || LoadingPubHols; }
 
  protected:
   void CreateBoxes() override;
@@ -105,11 +102,6 @@ class TSessionsFrame : public TYearCalendarFrame {
   void SessionDatesDone();
   void TermDatesDone();
   void PubHolsDone();
-  // A failed load: its text to the main form ("Login As") or the page.
-  void LoadFailed(const std::string& text);
-  void PostRefresh();
-  void WMShowErrorText();
-  void WMRefreshCalendar();
   void WMSelectSessType(int32_t sessTypeID);
   // Offers to move the bookings of the sessions a new one replaces.
   void OfferMoveBookings(const TSessType& type, int32_t date);

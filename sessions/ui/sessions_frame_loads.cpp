@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "platform/msgbox/message_box.h"
 #include "platform/ui/window_messages.h"
 #include "sessions/session_dates_thread.h"
 #include "sessions/term_dates_thread.h"
@@ -33,23 +32,13 @@ void TSessionsFrame::LoadSessionDates(int32_t sessTypeID) {
     SessionsPending = true;
     return;
   }
-  std::vector<TBookingBox*> boxes;
-  for (const auto& box : Boxes) {
-    boxes.push_back(static_cast<TBookingBox*>(box.get()));
-  }
-  SessionThread = std::make_unique<TSessionDatesThread>(gateway_, sessTypeID, Year,
-                                                        SessTypes.FindByID(sessTypeID), boxes);
-  TSessionDatesThread* thread = SessionThread.get();
-  connect(thread, &QThread::finished, this, [this, thread] {
-    if (SessionThread.get() == thread) {
-      SessionDatesDone();
-    }
-  });
   LoadingSessions = true;
   SessionsPending = false;
   PendingSessTypeID = sessTypeID;
-  ShowBusy(true);
-  thread->start();
+  StartLoad(SessionThread,
+            std::make_unique<TSessionDatesThread>(
+                gateway_, sessTypeID, Year, SessTypes.FindByID(sessTypeID), BoxesAs<TBookingBox>()),
+            [this] { SessionDatesDone(); });
 }
 
 void TSessionsFrame::LoadTerms() {
@@ -60,17 +49,10 @@ void TSessionsFrame::LoadTerms() {
     TermsPending = true;
     return;
   }
-  termsThread_ = std::make_unique<TTermDatesThread>(gateway_, Year, SessionBoxes());
-  TTermDatesThread* thread = termsThread_.get();
-  connect(thread, &QThread::finished, this, [this, thread] {
-    if (termsThread_.get() == thread) {
-      TermDatesDone();
-    }
-  });
   LoadingTerms = true;
   TermsPending = false;
-  ShowBusy(true);
-  thread->start();
+  StartLoad(termsThread_, std::make_unique<TTermDatesThread>(gateway_, Year, SessionBoxes()),
+            [this] { TermDatesDone(); });
 }
 
 void TSessionsFrame::LoadPubHols() {
@@ -81,35 +63,10 @@ void TSessionsFrame::LoadPubHols() {
     PubHolsPending = true;
     return;
   }
-  pubHolsThread_ = std::make_unique<TPubHolsThread>(gateway_, Year, SessionBoxes());
-  TPubHolsThread* thread = pubHolsThread_.get();
-  connect(thread, &QThread::finished, this, [this, thread] {
-    if (pubHolsThread_.get() == thread) {
-      PubHolsDone();
-    }
-  });
   LoadingPubHols = true;
   PubHolsPending = false;
-  ShowBusy(true);
-  thread->start();
-}
-
-void TSessionsFrame::LoadFailed(const std::string& text) {
-  ShowBusy(false);
-  ErrorText = text;
-  if (text.find("Login As") != std::string::npos) {
-    PostMessage(WindowHandle(window()), WM_RECONNECT);
-  } else {
-    PostMessage(WindowHandle(this), WM_SHOWERRORTEXT);
-  }
-}
-
-void TSessionsFrame::PostRefresh() {
-  if (!RefreshPosted) {
-    RefreshPosted = true;
-    ShowBusy(false);
-    PostMessage(WindowHandle(this), WM_REFRESHCALENDAR);
-  }
+  StartLoad(pubHolsThread_, std::make_unique<TPubHolsThread>(gateway_, Year, SessionBoxes()),
+            [this] { PubHolsDone(); });
 }
 
 void TSessionsFrame::SessionDatesDone() {
@@ -196,12 +153,6 @@ void TSessionsFrame::PubHolsDone() {
 bool TSessionsFrame::event(QEvent* event) {
   if (TWinMsgEvent* message = AsWinMsg(event)) {
     switch (message->Msg()) {
-      case WM_SHOWERRORTEXT:
-        WMShowErrorText();
-        return true;
-      case WM_REFRESHCALENDAR:
-        WMRefreshCalendar();
-        return true;
       case WM_SELECTSESSTYPE:
         WMSelectSessType(static_cast<int32_t>(message->WParam()));
         return true;
@@ -210,22 +161,6 @@ bool TSessionsFrame::event(QEvent* event) {
     }
   }
   return TYearCalendarFrame::event(event);
-}
-
-void TSessionsFrame::WMShowErrorText() {
-  if (ShowingError) {
-    return;
-  }
-  ShowingError = true;
-  MessageBox(OwnerWidget(), ErrorText, "Error", MB_ICONERROR);
-  ShowingError = false;
-}
-
-void TSessionsFrame::WMRefreshCalendar() {
-  RefreshPosted = false;
-  if (!IsLoading()) {
-    ClearSelection();
-  }
 }
 
 void TSessionsFrame::WMSelectSessType(int32_t sessTypeID) {

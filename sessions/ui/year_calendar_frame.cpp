@@ -13,6 +13,8 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/ui/post_message.h"
+#include "platform/ui/wait_cursor.h"
+#include "platform/ui/window_messages.h"
 #include "sessions/ui/calendar_panel.h"
 #include "sessions/ui/up_down.h"
 #include "shell/controls/ta_edit.h"
@@ -204,6 +206,57 @@ void TYearCalendarFrame::ShowBusy(bool busy) {
     setCursor(Qt::WaitCursor);
   } else {
     unsetCursor();
+  }
+}
+
+void TYearCalendarFrame::LoadFailed(const std::string& text) {
+  ShowBusy(false);
+  ErrorText = text;
+  if (text.find("Login As") != std::string::npos) {
+    PostMessage(WindowHandle(window()), WM_RECONNECT);
+  } else {
+    PostMessage(WindowHandle(this), WM_SHOWERRORTEXT);
+  }
+}
+
+void TYearCalendarFrame::PostRefresh() {
+  ShowBusy(false);
+  if (!RefreshPosted) {
+    RefreshPosted = true;
+    PostMessage(WindowHandle(this), WM_REFRESHCALENDAR);
+  }
+}
+
+bool TYearCalendarFrame::event(QEvent* event) {
+  if (TWinMsgEvent* message = AsWinMsg(event)) {
+    switch (message->Msg()) {
+      case WM_SHOWERRORTEXT:
+        WMShowErrorText();
+        return true;
+      case WM_REFRESHCALENDAR:
+        WMRefreshCalendar();
+        return true;
+      default:
+        break;
+    }
+  }
+  return TPageFrame::event(event);
+}
+
+void TYearCalendarFrame::WMShowErrorText() {
+  if (ShowingError) {
+    return;
+  }
+  ShowingError = true;
+  RestoreDefaultCursor();
+  MessageBox(OwnerWidget(), ErrorText, "Error", MB_ICONERROR);
+  ShowingError = false;
+}
+
+void TYearCalendarFrame::WMRefreshCalendar() {
+  RefreshPosted = false;
+  if (!IsLoading()) {
+    ClearSelection();
   }
 }
 

@@ -8,10 +8,18 @@
 // A descendant's constructor calls CreateCalendar once its own fields exist
 // (the boxes are of the descendant's class), assigns OnCanSelect and
 // OnSetAddOrDelete, and overrides the three virtual operations.
+//
+// The pages fill their boxes by background loads: StartLoad runs one, and a
+// page's completion handlers end with PostRefresh (the boxes recoloured once
+// no load runs) or LoadFailed (the error box, or "Login As" on the main
+// form).
 
+#include <QThread>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "sessions/day_boxes.h"
@@ -54,6 +62,14 @@ class TYearCalendarFrame : public TPageFrame {
   TOnCanSelectEvent OnCanSelect;
   // Fired whenever the selection may have changed.
   std::function<void()> OnSetAddOrDelete;
+
+  // The text of the failed load that the posted error message shows.
+  std::string ErrorText;
+  bool ShowingError = false;
+  // The refresh is posted and not handled yet.
+  bool RefreshPosted = false;
+  // A load of the page runs.
+  virtual bool IsLoading() const { return false; }
 
   void ClearSelection();
   bool HasSelection() const { return Selection.Count() > 0; }
@@ -101,6 +117,26 @@ class TYearCalendarFrame : public TPageFrame {
   bool CanSelectBox(TBox& box, bool showMsgs);
   // The hourglass over the page while it loads.
   void ShowBusy(bool busy);
+  // Starts the load held by slot; done runs in the page's thread when it
+  // finishes, unless slot holds another load by then.
+  template <class Load, class Done>
+  void StartLoad(std::unique_ptr<Load>& slot, std::unique_ptr<Load> load, Done done) {
+    slot = std::move(load);
+    Load* thread = slot.get();
+    connect(thread, &QThread::finished, this, [&slot, thread, done] {
+      if (slot.get() == thread) {
+        done();
+      }
+    });
+    ShowBusy(true);
+    thread->start();
+  }
+  // A failed load: its text to the main form ("Login As") or to the page's
+  // error box.
+  void LoadFailed(const std::string& text);
+  // Ends the hourglass and posts the refresh, once.
+  void PostRefresh();
+  bool event(QEvent* event) override;
 
   int16_t Year = 0;
   int32_t FirstMonday = 0;
@@ -137,6 +173,9 @@ class TYearCalendarFrame : public TPageFrame {
   void SetHotBox(int index);
   // The panel (0-3) and box (0-259) under a point of a panel; -1 for none.
   int BoxUnder(TCalendarPanel& panel, const QPoint& pos) const;
+  void WMShowErrorText();
+  // Clears the selection unless a load runs again.
+  void WMRefreshCalendar();
 
   void CalendarPanelMouseDown(TCalendarPanel& panel, QMouseEvent& event);
   void CalendarPanelMouseMove(TCalendarPanel& panel, QMouseEvent& event);
