@@ -1,10 +1,8 @@
 // Demo stage 3, sessions, continued: what the attendance list shows of past
 // sessions beyond attendance itself. Rolls marked on about a third of past
 // sessions; a few past bookings of every other attendance status; four IS
-// cases with bookings on the live ones; and the long day care type's times
-// changing in July, set on the fee schedules of 1 January and 1 July (the
-// schedules themselves, with their fees, are the fee schedules' own rows:
-// only the times are set here when they exist).
+// cases with bookings on the live ones; and the long day care bookings from
+// 1 July at the later start of that day's fee schedule.
 
 #include <string>
 #include <vector>
@@ -145,36 +143,18 @@ void AddISCases(DemoStageContext& demo) {
   }
 }
 
-// Long day care starts half an hour later from 1 July; after school care
-// keeps its times on both schedules. Bookings follow the times in force.
+// Long day care starts later on its 1 July fee schedule; the bookings at
+// the standard start follow it.
 void ChangeTimesMidYear(DemoStageContext& demo) {
-  SqliteDb& db = demo.db;
-  const int64_t january = EncodeDayNo(demo.year, 1, 1);
   const int64_t july = EncodeDayNo(demo.year, 7, 1);
-  SqliteStatement set = db.Prepare(
-      "INSERT INTO FeeScales (SessTypeID, EffectiveDate, CareType, StartTime, EndTime) SELECT "
-      "SessTypeID, ?, CareType, StartTime + ?, EndTime FROM SessionTypes WHERE SessTypeID = ? ON "
-      "CONFLICT (SessTypeID, EffectiveDate) DO UPDATE SET StartTime = excluded.StartTime, "
-      "EndTime = excluded.EndTime");
-  const struct {
-    int64_t type;
-    int64_t date;
-    int64_t later;
-  } schedules[] = {{kLongDayCare, january, 0},
-                   {kLongDayCare, july, 1800},
-                   {kAfterSchoolCare, january, 0},
-                   {kAfterSchoolCare, july, 0}};
-  for (const auto& s : schedules) {
-    set.Bind(1, s.date).Bind(2, s.later).Bind(3, s.type);
-    set.Run();
-    set.Reset();
-  }
-  db.Prepare(
-        "UPDATE Bookings SET FromTime = FromTime + 1800 WHERE SessTypeID = ? AND SessionDate >= ? "
-        "AND FromTime = (SELECT StartTime FROM SessionTypes WHERE SessTypeID = ?)")
+  demo.db
+      .Prepare(
+          "UPDATE Bookings SET FromTime = (SELECT StartTime FROM FeeScales WHERE SessTypeID = ?1 "
+          "AND EffectiveDate = ?2) WHERE SessTypeID = ?1 AND SessionDate >= ?2 AND FromTime = "
+          "(SELECT StartTime FROM SessionTypes WHERE SessTypeID = ?1) AND Exists (SELECT * FROM "
+          "FeeScales WHERE SessTypeID = ?1 AND EffectiveDate = ?2)")
       .Bind(1, kLongDayCare)
       .Bind(2, july)
-      .Bind(3, kLongDayCare)
       .Run();
 }
 

@@ -55,13 +55,15 @@ const char* const kFamilyNotes[] = {"Prefers contact by e-mail.",
 // Families the customer page must cope with: no family name, an empty
 // account name, a note that starts with blank lines, two notes written on one
 // day and a child born on 29 February. About one family in ten has only
-// children who have left.
+// children who have left. Every 25th child has no site of its own (it may
+// go to any), and two children of different families share a name.
 constexpr int kSameDayNotesFamily = 2;
 constexpr int kBlankLinesNoteFamily = 3;
 constexpr int kNullFamilyNameFamily = 5;
 constexpr int kEmptyAccountNameFamily = 6;
 constexpr int kLeapDayChildFamily = 7;
 constexpr int kMaxParentNotes = 4;
+constexpr int kChildrenPerSitelessChild = 25;
 
 bool IsInactiveFamily(int parentId) {
   return parentId % 10 == 4;
@@ -83,6 +85,39 @@ std::string Phone(DemoRandom& rng, const char* prefix) {
   char text[24];
   std::snprintf(text, sizeof text, "%s%04d %04d", prefix, rng.Below(10000), rng.Below(10000));
   return text;
+}
+
+// The first two active day-care children of ordinary families (none of the
+// awkward ones above) that belong to different families get the same name and
+// are marked DuplicateName; the second one's parent has no first name.
+void AddSameNamedChildren(SqliteDb& db) {
+  SqliteStatement find = db.Prepare(
+      "SELECT Child.ChildID, Child.ParentID FROM Child INNER JOIN ChildLocations ON "
+      "ChildLocations.ChildID = Child.ChildID WHERE ChildLocations.LocationID = 2 AND "
+      "Child.Active <> 0 AND Child.LastName Is Not Null AND Child.ParentID > ? ORDER BY "
+      "Child.ChildID");
+  find.Bind(1, static_cast<int64_t>(kLeapDayChildFamily));
+  int64_t first = 0, firstParent = 0, second = 0, secondParent = 0;
+  while (find.Step() && second == 0) {
+    if (first == 0) {
+      first = find.Int(0);
+      firstParent = find.Int(1);
+    } else if (find.Int(1) != firstParent) {
+      second = find.Int(0);
+      secondParent = find.Int(1);
+    }
+  }
+  if (second == 0) {
+    return;
+  }
+  db.Prepare(
+        "UPDATE Child SET FirstName = (SELECT FirstName FROM Child WHERE ChildID = ?1), LastName "
+        "= (SELECT LastName FROM Child WHERE ChildID = ?1), DuplicateName = 1 WHERE ChildID IN "
+        "(?1, ?2)")
+      .Bind(1, first)
+      .Bind(2, second)
+      .Run();
+  db.Prepare("UPDATE Parents SET FirstName = NULL WHERE ParentID = ?").Bind(1, secondParent).Run();
 }
 
 }  // namespace
@@ -227,11 +262,12 @@ void DemoFamiliesStage(DemoStageContext& demo) {
       addChild.Run();
       addChild.Reset();
       ++summary.children;
-      int location = schoolAge ? 1 : 2;
-      addChildLocation.Bind(1, static_cast<int64_t>(childId))
-          .Bind(2, static_cast<int64_t>(location));
-      addChildLocation.Run();
-      addChildLocation.Reset();
+      if (childId % kChildrenPerSitelessChild != 0) {
+        addChildLocation.Bind(1, static_cast<int64_t>(childId))
+            .Bind(2, static_cast<int64_t>(schoolAge ? 1 : 2));
+        addChildLocation.Run();
+        addChildLocation.Reset();
+      }
       if (rng.Chance(12)) {
         addChildNote.Bind(1, static_cast<int64_t>(++childNoteId))
             .Bind(2, static_cast<int64_t>(childId))
@@ -247,6 +283,7 @@ void DemoFamiliesStage(DemoStageContext& demo) {
   // One child whose surname was never given.
   db.ExecScript(
       "UPDATE Child SET LastName = NULL WHERE ChildID = (SELECT Max(ChildID) FROM Child)");
+  AddSameNamedChildren(db);
 }
 
 }  // namespace qb

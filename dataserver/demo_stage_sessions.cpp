@@ -80,11 +80,14 @@ std::vector<DemoSessionType> ReadSessionTypes(SqliteDb& db) {
   return types;
 }
 
+// The active children with their site; a child without a site is booked at
+// the one its age suits.
 std::vector<DemoChild> ReadChildren(SqliteDb& db) {
   std::vector<DemoChild> children;
   SqliteStatement s = db.Prepare(
-      "SELECT Child.ChildID, ChildLocations.LocationID FROM Child INNER JOIN ChildLocations ON "
-      "ChildLocations.ChildID = Child.ChildID WHERE Child.Active <> 0 ORDER BY Child.ChildID");
+      "SELECT Child.ChildID, IFNULL(ChildLocations.LocationID, CASE WHEN Child.Grade <> '' "
+      "THEN 1 ELSE 2 END) FROM Child LEFT JOIN ChildLocations ON ChildLocations.ChildID = "
+      "Child.ChildID WHERE Child.Active <> 0 ORDER BY Child.ChildID");
   while (s.Step()) {
     children.push_back({s.Int(0), s.Int(1)});
   }
@@ -126,9 +129,9 @@ class DemoBookings {
   std::map<std::pair<int64_t, int32_t>, std::set<int64_t>> booked_;
 };
 
-// Fills a few of the type's future days exactly to its maximum with casual
-// bookings of the site's children and puts two to four more on the waiting
-// list.
+// Fills a few of the type's future days (any of its days when the year has
+// none left) exactly to its maximum with casual bookings of the site's
+// children and puts two to four more on the waiting list.
 void FillSomeDays(SqliteDb& db, DemoRandom& rng, const DemoSessionType& type,
                   const std::vector<DemoChild>& children, int32_t today, DemoBookings& bookings) {
   std::vector<int32_t> future;
@@ -136,6 +139,9 @@ void FillSomeDays(SqliteDb& db, DemoRandom& rng, const DemoSessionType& type,
     if (day > today) {
       future.push_back(day);
     }
+  }
+  if (future.empty()) {
+    future = type.days;
   }
   SqliteStatement wait = db.Prepare(
       "INSERT INTO WaitingList (SessionDate, SessTypeID, ChildID, BookingDT) VALUES (?, ?, ?, ?)");
@@ -258,6 +264,7 @@ void DemoSessionsStage(DemoStageContext& demo) {
         "ORDER BY WeekEnd, Bookings.ChildID")
       .Bind(1, static_cast<int64_t>(demo.today - 28))
       .Run();
+  DemoFeeSchedules(demo);
   DemoSessionDetails(demo);
 }
 

@@ -59,6 +59,9 @@ void DemoFamiliesStage(DemoStageContext& demo);
 // The end of the families stage: the texts of the children's notes.
 void DemoChildNoteTextsStage(DemoStageContext& demo);
 void DemoSessionsStage(DemoStageContext& demo);
+// Part of the sessions stage: the fee schedules of every session type, with
+// long day care's short stays.
+void DemoFeeSchedules(DemoStageContext& demo);
 // The end of the sessions stage: rolls marked, other attendance statuses,
 // IS cases and a mid-year change of times.
 void DemoSessionDetails(DemoStageContext& demo);

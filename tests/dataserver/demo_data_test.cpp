@@ -256,5 +256,78 @@ TEST(DemoData, SessionExtras) {
             0);
 }
 
+// What the block bookings page meets: fee schedules of every type from
+// 1 January and a second long day care and after school care schedule from
+// 1 July, long day care's short stays, two same-named children of different
+// families, children without a site of their own (still booked), and casual
+// bookings with children waiting.
+TEST(DemoData, WhatTheBookingsPageMeets) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "BOOKS", "B", 2024, 42, 120, summary);
+  auto db = store.Open("BOOKS");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  const std::string january = std::to_string(EncodeDayNo(2024, 1, 1));
+  const std::string july = std::to_string(EncodeDayNo(2024, 7, 1));
+
+  EXPECT_EQ(count("SELECT Count(*) FROM SessionTypes WHERE Not Exists (SELECT * FROM FeeScales "
+                  "AS F WHERE F.SessTypeID = SessionTypes.SessTypeID AND F.EffectiveDate = " +
+                  january + " AND F.StartTime = SessionTypes.StartTime)"),
+            0);
+  SqliteStatement later = db->Db().Prepare(
+      "SELECT SessTypeID, EffectiveDate, StartTime - (SELECT StartTime FROM SessionTypes AS T "
+      "WHERE T.SessTypeID = FeeScales.SessTypeID) FROM FeeScales WHERE EffectiveDate <> " +
+      january + " ORDER BY SessTypeID");
+  std::vector<std::string> laterSchedules;
+  while (later.Step()) {
+    laterSchedules.push_back(later.Text(0) + "@" + later.Text(1) + "+" + later.Text(2));
+  }
+  EXPECT_EQ(laterSchedules, (std::vector<std::string>{"2@" + july + "+0", "4@" + july + "+1800"}));
+  // Long day care bookings from July start with the later schedule.
+  EXPECT_EQ(count("SELECT Count(*) FROM Bookings WHERE SessTypeID = 4 AND SessionDate >= " + july +
+                  " AND FromTime = (SELECT StartTime FROM SessionTypes WHERE SessTypeID = 4)"),
+            0);
+  EXPECT_EQ(count("SELECT PromptShortStay FROM SessionTypes WHERE SessTypeID = 4"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM SessionTypes WHERE PromptShortStay <> 0"), 1);
+  SqliteStatement stays = db->Db().Prepare(
+      "SELECT EffectiveDate, Group_Concat(Duration) FROM (SELECT DISTINCT EffectiveDate, Duration "
+      "FROM ShortStays WHERE SessTypeID = 4 ORDER BY EffectiveDate, Duration) GROUP BY "
+      "EffectiveDate ORDER BY EffectiveDate");
+  std::vector<std::string> durations;
+  while (stays.Step()) {
+    durations.push_back(stays.Text(0) + ":" + stays.Text(1));
+  }
+  EXPECT_EQ(durations, (std::vector<std::string>{january + ":5.0,6.5", july + ":5.0,6.5"}));
+
+  SqliteStatement same = db->Db().Prepare(
+      "SELECT Child.FirstName || ' ' || Child.LastName, Child.ParentID, Parents.FirstName Is "
+      "Null FROM Child INNER JOIN Parents ON Parents.ParentID = Child.ParentID WHERE "
+      "Child.DuplicateName <> 0 ORDER BY Child.ChildID");
+  std::vector<std::string> names;
+  std::vector<int64_t> families, withoutFirstName;
+  while (same.Step()) {
+    names.push_back(same.Text(0));
+    families.push_back(same.Int(1));
+    withoutFirstName.push_back(same.Int(2));
+  }
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], names[1]);
+  EXPECT_NE(families[0], families[1]);
+  EXPECT_EQ(withoutFirstName, (std::vector<int64_t>{0, 1}));
+
+  const std::string siteless =
+      "FROM Child WHERE Not Exists (SELECT * FROM ChildLocations AS L WHERE L.ChildID = "
+      "Child.ChildID)";
+  EXPECT_GE(count("SELECT Count(*) " + siteless), 3);
+  EXPECT_GE(
+      count("SELECT Count(*) FROM Bookings WHERE ChildID IN (SELECT ChildID " + siteless + ")"), 1);
+  EXPECT_GT(count("SELECT Count(*) FROM Bookings WHERE BkgType = 2"), 0);
+  EXPECT_GT(count("SELECT Count(DISTINCT ChildID) FROM WaitingList"), 2);
+}
+
 }  // namespace
 }  // namespace qb
