@@ -62,6 +62,7 @@ void DataServer::RegisterOperations() {
   RegisterBookingOperations(operations_);
   RegisterFamilyOperations(operations_);
   RegisterChildNoteOperations(operations_);
+  RegisterActivityOperations(operations_);
 }
 
 bool DataServer::Secure() const {

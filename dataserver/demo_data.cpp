@@ -16,7 +16,7 @@ using DemoStage = void (*)(DemoStageContext&);
 
 // The stages in the order they run; see demo_stages.h.
 const DemoStage kDemoStages[] = {DemoSetUpStage, DemoFamiliesStage, DemoChildNoteTextsStage,
-                                 DemoSessionsStage};
+                                 DemoSessionsStage, DemoActivitiesStage};
 
 }  // namespace
 

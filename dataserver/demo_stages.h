@@ -65,5 +65,7 @@ void DemoFeeSchedules(DemoStageContext& demo);
 // The end of the sessions stage: rolls marked, other attendance statuses,
 // IS cases and a mid-year change of times.
 void DemoSessionDetails(DemoStageContext& demo);
+// Activities at the vacation-care sessions, child groups and "No Photo".
+void DemoActivitiesStage(DemoStageContext& demo);
 
 }  // namespace qb

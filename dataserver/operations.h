@@ -13,5 +13,6 @@ void RegisterSessionOperations(OperationTable& table);
 void RegisterBookingOperations(OperationTable& table);
 void RegisterFamilyOperations(OperationTable& table);
 void RegisterChildNoteOperations(OperationTable& table);
+void RegisterActivityOperations(OperationTable& table);
 
 }  // namespace qb

@@ -12,6 +12,22 @@ namespace qb {
 
 namespace {
 
+// SQLite marks a column it takes from a parenthesised join that repeats a
+// name ("ChildID:1"); Jet names it after the column alone.
+std::string WithoutDuplicateMark(std::string name) {
+  const size_t colon = name.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == name.size()) {
+    return name;
+  }
+  for (size_t i = colon + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') {
+      return name;
+    }
+  }
+  name.resize(colon);
+  return name;
+}
+
 bool SameText(const std::string& a, const std::string& b) {
   return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
@@ -217,7 +233,7 @@ QueryResult ServiceDatabase::Collect(SqliteStatement& statement, const Translate
   for (int i = 0; i < count; ++i) {
     ResultColumn column;
     const char* name = sqlite3_column_name(stmt, i);
-    column.name = name ? name : "";
+    column.name = WithoutDuplicateMark(name ? name : "");
     std::optional<DeclaredType> type;
     if (const char* decl = sqlite3_column_decltype(stmt, i)) {
       type = FieldTypeOfDeclared(decl);

@@ -67,10 +67,19 @@ std::string ChildNoteTextsSql() {
          "BEGIN DELETE FROM ChildNoteTexts WHERE NoteID = OLD.NoteID; END;";
 }
 
+// Step 4: the child option names every service starts with: the child
+// group (string option 3) and the three yes/no options.
+std::string ChildOptionNamesSql() {
+  return "INSERT OR IGNORE INTO ChildStringOptionNames VALUES (3, 'ChildGroup');"
+         "INSERT OR IGNORE INTO ChildBooleanOptionNames VALUES (1, 'No Photo', 0), "
+         "(2, 'Custody Order', 0), (3, 'Immunised', 0);";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
-const StepSql kSteps[] = {StatusReseedSql, SessionTypeDeleteTriggersSql, ChildNoteTextsSql};
+const StepSql kSteps[] = {StatusReseedSql, SessionTypeDeleteTriggersSql, ChildNoteTextsSql,
+                          ChildOptionNamesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

@@ -1310,6 +1310,8 @@ INSERT INTO Inclusions VALUES (1,'Meals'),(2,'Nappies'),(3,'Excursions'),(4,'Tra
 INSERT INTO InclusionsAllowed VALUES (1,1),(2,1),(3,1),(4,1),(1,2),(3,2),(1,3),(3,3),(4,3),(1,4),(2,4),(3,4);
 INSERT INTO FeeAgeGroupsAllowed VALUES (1,4),(2,4),(3,4),(4,4),(5,4),(6,1),(7,1),(6,2),(7,2),(6,3),(7,3),(8,3);
 INSERT INTO FeePeriodsAllowed VALUES (2,1),(3,1),(2,2),(3,2),(3,3),(4,3),(1,4),(3,4),(4,4);
+INSERT INTO ChildStringOptionNames VALUES (3,'ChildGroup');
+INSERT INTO ChildBooleanOptionNames VALUES (1,'No Photo',0),(2,'Custody Order',0),(3,'Immunised',0);
 INSERT INTO ParentRelns VALUES (1,'Mother'),(2,'Father'),(3,'Guardian'),(4,'Grandparent'),(5,'Foster parent'),(6,'Other');
 )sql";
 }

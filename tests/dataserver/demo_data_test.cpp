@@ -329,5 +329,53 @@ TEST(DemoData, WhatTheBookingsPageMeets) {
   EXPECT_GT(count("SELECT Count(DISTINCT ChildID) FROM WaitingList"), 2);
 }
 
+// Activities at the vacation-care sessions, child groups and "No Photo":
+// what the activity bookings and group lists windows show.
+TEST(DemoData, ActivitiesAndChildGroups) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "ACTIV", "A", 2024, 42, 120, summary);
+  auto db = store.Open("ACTIV");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  EXPECT_EQ(count("SELECT Count(*) FROM Activities"), 10);
+  const std::string vacationSessions =
+      "SELECT S.SessionDate, S.SessTypeID FROM Sessions AS S INNER JOIN SessionTypes AS T ON "
+      "T.SessTypeID = S.SessTypeID WHERE T.CareType = 3";
+  const std::string runningPerSession =
+      "SELECT (SELECT Count(*) FROM SessionActivities AS A WHERE A.SessionDate = V.SessionDate "
+      "AND A.SessTypeID = V.SessTypeID) AS N FROM (" +
+      vacationSessions + ") AS V";
+  EXPECT_GT(count("SELECT Count(*) FROM (" + vacationSessions + ") AS V"), 0);
+  EXPECT_EQ(count("SELECT Min(N) FROM (" + runningPerSession + ") AS R"), 3);
+  EXPECT_EQ(count("SELECT Max(N) FROM (" + runningPerSession + ") AS R"), 4);
+  // Bookings only of booked children into activities that run there.
+  EXPECT_EQ(count("SELECT Count(*) FROM SessionActivityBookings AS B WHERE Not Exists (SELECT * "
+                  "FROM Bookings AS K WHERE K.SessionDate = B.SessionDate AND K.SessTypeID = "
+                  "B.SessTypeID AND K.ChildID = B.ChildID) OR Not Exists (SELECT * FROM "
+                  "SessionActivities AS A WHERE A.SessionDate = B.SessionDate AND A.SessTypeID = "
+                  "B.SessTypeID AND A.ActivityID = B.ActivityID)"),
+            0);
+  const double booked = static_cast<double>(
+      count("SELECT Count(*) FROM Bookings AS K INNER JOIN (" + vacationSessions +
+            ") AS V ON V.SessionDate = K.SessionDate AND V.SessTypeID = K.SessTypeID"));
+  const double inActivity =
+      static_cast<double>(count("SELECT Count(*) FROM SessionActivityBookings"));
+  EXPECT_NEAR(inActivity / booked, 0.5, 0.08);
+
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildStringOptionValues WHERE OptionID = 3"), 5);
+  const double schoolAge = static_cast<double>(
+      count("SELECT Count(DISTINCT ChildID) FROM ChildLocations WHERE LocationID = 1"));
+  const double grouped =
+      static_cast<double>(count("SELECT Count(*) FROM ChildStringOptions WHERE OptionID = 3"));
+  EXPECT_NEAR(grouped / schoolAge, 0.7, 0.12);
+  EXPECT_GT(count("SELECT Count(*) FROM ChildBooleanOptions WHERE OptionID = 1 AND OptionValue "
+                  "= 1"),
+            0);
+}
+
 }  // namespace
 }  // namespace qb
