@@ -63,6 +63,7 @@ void DataServer::RegisterOperations() {
   RegisterFamilyOperations(operations_);
   RegisterChildNoteOperations(operations_);
   RegisterActivityOperations(operations_);
+  RegisterWaitingListOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -15,8 +15,8 @@ namespace {
 using DemoStage = void (*)(DemoStageContext&);
 
 // The stages in the order they run; see demo_stages.h.
-const DemoStage kDemoStages[] = {DemoSetUpStage, DemoFamiliesStage, DemoChildNoteTextsStage,
-                                 DemoSessionsStage, DemoActivitiesStage};
+const DemoStage kDemoStages[] = {DemoSetUpStage,    DemoFamiliesStage,   DemoChildNoteTextsStage,
+                                 DemoSessionsStage, DemoActivitiesStage, DemoWaitingListStage};
 
 }  // namespace
 

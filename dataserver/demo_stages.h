@@ -67,5 +67,7 @@ void DemoFeeSchedules(DemoStageContext& demo);
 void DemoSessionDetails(DemoStageContext& demo);
 // Activities at the vacation-care sessions, child groups and "No Photo".
 void DemoActivitiesStage(DemoStageContext& demo);
+// The permanent waiting list, from the set-up stage's session types.
+void DemoWaitingListStage(DemoStageContext& demo);
 
 }  // namespace qb

@@ -14,5 +14,6 @@ void RegisterBookingOperations(OperationTable& table);
 void RegisterFamilyOperations(OperationTable& table);
 void RegisterChildNoteOperations(OperationTable& table);
 void RegisterActivityOperations(OperationTable& table);
+void RegisterWaitingListOperations(OperationTable& table);
 
 }  // namespace qb

@@ -75,11 +75,20 @@ std::string ChildOptionNamesSql() {
          "(2, 'Custody Order', 0), (3, 'Immunised', 0);";
 }
 
+// Step 5: the notes of the permanent waiting list, one per ChildWaiting row
+// and removed with it.
+std::string ChildWaitingNotesSql() {
+  return "CREATE TABLE IF NOT EXISTS ChildWaitingNotes (ChildWaitingID INTEGER PRIMARY KEY, "
+         "Note TEXT NOT NULL);"
+         "CREATE TRIGGER IF NOT EXISTS ChildWaitingTakesItsNote AFTER DELETE ON ChildWaiting "
+         "BEGIN DELETE FROM ChildWaitingNotes WHERE ChildWaitingID = OLD.ChildWaitingID; END;";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
 const StepSql kSteps[] = {StatusReseedSql, SessionTypeDeleteTriggersSql, ChildNoteTextsSql,
-                          ChildOptionNamesSql};
+                          ChildOptionNamesSql, ChildWaitingNotesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

@@ -1,6 +1,7 @@
 #include "sessions/ui/sessions_pages.h"
 
 #include "sessions/ui/bookings_frame.h"
+#include "sessions/ui/perm_waiting_frame.h"
 #include "sessions/ui/sessions_frame.h"
 #include "shell/page_registry.h"
 
@@ -18,6 +19,12 @@ void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [&gateway](QWidget* owner) -> TPageFrame* { return new TBookingsFrame(owner, gateway); },
        [](const TPageFrame* frame) {
          return dynamic_cast<const TBookingsFrame*>(frame) != nullptr;
+       }});
+  registry.RegisterPage(
+      {"TPermWaitingFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TPermWaitingFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TPermWaitingFrame*>(frame) != nullptr;
        }});
 }
 

@@ -107,6 +107,14 @@ void TBackgroundWorker::AcceptCancellation() {
   cancellationPending_.store(false);
 }
 
+void TBackgroundWorker::Abandon() {
+  if (!running_)
+    return;
+  cancellationPending_.store(true);
+  ReleaseResources();
+  QCoreApplication::removePostedEvents(window_.get());
+}
+
 void TBackgroundWorker::HandleMessage(TWorkerMessage& message) {
   switch (message.Msg) {
     case WM_WORKFEEDBACK:

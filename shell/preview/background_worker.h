@@ -66,6 +66,11 @@ class TBackgroundWorker : public QObject {
   // Only inside OnWork: the run completes as cancelled.
   void AcceptCancellation();
 
+  // Main thread, for an owner about to be freed: asks the work to stop,
+  // waits for its thread and ends the run there; its feedback, its error
+  // box and its completion handler are dropped.
+  void Abandon();
+
  protected:
   virtual void DoWork();
   virtual void DoWorkComplete(bool cancelled);
