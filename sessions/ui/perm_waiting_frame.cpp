@@ -68,8 +68,6 @@ TPermWaitingFrame::TPermWaitingFrame(QWidget* owner, TVyDataModule& gateway)
   Tag = 16;
   lblCaption->setText(QStringLiteral("Permnt Waiting"));
   SessTypeAbbrevs.SetSorted(false);
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(4, 4, 4, 4);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   tabWaiting = new QWidget(PageControl1);
@@ -80,7 +78,8 @@ TPermWaitingFrame::TPermWaitingFrame(QWidget* owner, TVyDataModule& gateway)
   PageControl1->addTab(tabChildDetails, QStringLiteral("Child Details"));
   PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
   PageControl1->tabBar()->installEventFilter(this);
-  pageLayout->addWidget(PageControl1);
+  layout()->addWidget(PageControl1);
+  qobject_cast<QVBoxLayout*>(layout())->setStretchFactor(PageControl1, 1);
   BuildWaitingTab();
   BuildDetailsTab();
 

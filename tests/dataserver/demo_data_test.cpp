@@ -9,6 +9,7 @@
 #include "dataserver/service_database.h"
 #include "dataserver/service_store.h"
 #include "dataserver/user_store.h"
+#include "server/payloads.h"
 
 namespace qb {
 namespace {
@@ -375,6 +376,58 @@ TEST(DemoData, ActivitiesAndChildGroups) {
   EXPECT_GT(count("SELECT Count(*) FROM ChildBooleanOptions WHERE OptionID = 1 AND OptionValue "
                   "= 1"),
             0);
+}
+
+TEST(DemoData, WaitingListCoversWhatThePageShows) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "WAITS", "W", 2024, 5, 12, summary);
+  auto db = store.Open("WAITS");
+  const auto count = [&db](const std::string& sql) {
+    return std::get<int64_t>(db->Select(sql).rows.at(0).at(0));
+  };
+  const std::string today = std::to_string(ServerDayNo());
+  const int64_t children = count("SELECT Count(*) FROM ChildWaiting");
+  EXPECT_GE(children, 25);
+  EXPECT_LE(children, 35);
+  EXPECT_EQ(count("SELECT Count(*) FROM SessionTypes WHERE SessTypeID NOT IN (SELECT SessTypeID "
+                  "FROM ChildWaiting)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(DISTINCT Priority) FROM ChildWaiting WHERE Priority BETWEEN 0 "
+                  "AND 3"),
+            4);
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildWaiting WHERE DateOfBirth = 0"), 3);
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildWaiting WHERE DateApplied > " + today +
+                  " OR DateApplied < " + today + " - 366 OR ExpectedStart <= " + today),
+            0);
+  EXPECT_GT(count("SELECT Count(DISTINCT DaysOfWeekNeeded) FROM ChildWaiting"), 5);
+  EXPECT_GT(count("SELECT Count(DISTINCT NeedsCategories) FROM ChildWaiting"), 3);
+  EXPECT_GT(count("SELECT Count(*) FROM ChildWaiting WHERE LastName LIKE '%''%'"), 0);
+  EXPECT_GT(count("SELECT Count(*) FROM ChildWaiting WHERE MobilePhone IS NOT NULL AND "
+                  "HomePhone IS NULL AND WorkPhone IS NULL AND EmailAddress IS NULL"),
+            0);
+  EXPECT_GT(count("SELECT Count(*) FROM ChildWaiting WHERE MobilePhone IS NULL AND HomePhone IS "
+                  "NULL AND WorkPhone IS NULL AND EmailAddress IS NULL"),
+            0);
+  EXPECT_GT(count("SELECT Count(*) FROM ChildWaiting WHERE MobilePhone IS NOT NULL AND "
+                  "HomePhone IS NOT NULL AND WorkPhone IS NOT NULL AND EmailAddress IS NOT NULL "
+                  "AND HAddress1 IS NOT NULL AND ParentName IS NOT NULL"),
+            0);
+  // About ten notes, as the client stores them; one of several paragraphs.
+  int notes = 0, paragraphs = 0;
+  SqliteStatement s = db->Db().Prepare(
+      "SELECT Note FROM ChildWaitingNotes WHERE ChildWaitingID IN (SELECT ChildWaitingID FROM "
+      "ChildWaiting)");
+  while (s.Step()) {
+    const std::string text = DecodeTextBody(s.Text(0));
+    EXPECT_FALSE(text.empty());
+    ++notes;
+    paragraphs += text.find("\r\n\r\n") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GE(notes, 8);
+  EXPECT_LE(notes, 12);
+  EXPECT_EQ(paragraphs, 1);
 }
 
 }  // namespace
