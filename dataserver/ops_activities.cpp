@@ -23,6 +23,7 @@ namespace qb {
 namespace {
 
 constexpr int kNoChildText = 70024;
+constexpr int kNoSessionTypeText = 70004;
 constexpr int kOptionTextTooLong = 70260;
 constexpr int kNoOptionNameText = 70261;
 constexpr size_t kOptionTextMax = 50;
@@ -209,6 +210,18 @@ void RegisterActivityOperations(OperationTable& table) {
   });
 
   const auto& b = contracts::IBookingServices::Get();
+
+  // The session type's name ("" when it has none); an unknown type is
+  // refused.
+  table.Add(b.GetSessionName, [](CallContext& ctx, int32_t& sessTypeId) {
+    SqliteStatement s = ctx.Service().Db().Prepare(
+        "SELECT IFNULL(SessionType, '') FROM SessionTypes WHERE SessTypeID = ?");
+    s.Bind(1, static_cast<int64_t>(sessTypeId));
+    if (!s.Step()) {
+      throw EDataServerError(Format(LoadStr(kNoSessionTypeText), sessTypeId));
+    }
+    return s.Text(0);
+  });
 
   // The mean number of Status-1 (present) bookings at the type's sessions on
   // the same weekday in the eight weeks before SessionDate, rounded up;

@@ -195,6 +195,8 @@ TEST_F(ActivityDataServerTest, AverageAttendanceOverTheSameWeekdayOfEightWeeks) 
   // (1 + 0 + 9) / 3.
   EXPECT_EQ(Gateway().AverageAttendance(kMon - 7, 1), 4);
   EXPECT_EQ(Gateway().AverageAttendance(kMon, 2), 0);
+  EXPECT_EQ(Gateway().GetSessionName(2), "ASC");
+  EXPECT_EQ(FaultOf([&] { Gateway().GetSessionName(9); }), "There is no session type 9.");
   EXPECT_EQ(Gateway().AverageAttendance(kMon - 70, 1), 0);
 }
 
