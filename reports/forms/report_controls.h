@@ -1,0 +1,24 @@
+#pragma once
+// Small builders for the controls the report forms lay out in code.
+
+#include <string>
+
+#include "platform/report/qr_bands.h"
+#include "platform/report/qr_controls.h"
+
+namespace qb {
+
+class TQRDataSource;
+
+TQRLabel* AddFormLabel(TQRCustomBand* band, const std::string& name, const std::string& caption,
+                       double left, double top, double width, double size = 10, bool bold = false);
+TQRDBText* AddFormDBText(TQRCustomBand* band, const std::string& name, TQRDataSource* source,
+                         const std::string& field, double left, double top, double width,
+                         double size = 10, bool bold = false);
+TQRShape* AddFormLine(TQRCustomBand* band, const std::string& name, double top, double width,
+                      double penWidth = 1);
+// The page footer of the listings: the print date and time, and the page
+// number at the right.
+void AddPrintedFooter(TQRCustomBand* band, double width);
+
+}  // namespace qb
