@@ -597,6 +597,17 @@ TEST_F(PermWaitingTest, APageFreedWhileItLoadsWaitsForItsLoads) {
   EXPECT_TRUE(host_->Messages.empty());
 }
 
+TEST_F(PermWaitingTest, AFailedListLoadIsShownAndKeepsTheRowsReadBeforeIt) {
+  Run("INSERT INTO ChildWaiting (ChildWaitingID, FirstName, LastName, Priority) VALUES (8, "
+      "'Nul', 'Priority', NULL)");
+  ModalScript script;
+  script.Then(Answer(QMessageBox::Ok));
+  Open();
+  ASSERT_TRUE(RunLoopUntil([&] { return script.Done(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Xu, Cal", "Young, Ben", "young, Dee", "Zed, Amy"}));
+}
+
 class PermWaitingReportTest : public PermWaitingTest {
  protected:
   // The text of the preview the last print command opened, read back from a
@@ -668,6 +679,8 @@ TEST_F(PermWaitingReportTest, SummaryPrintsTheListedChildrenInThePagesOrder) {
   EXPECT_NE(text.find(AgeText(today_ - 400, today_, 0)), std::string::npos) << text;
   EXPECT_NE(text.find(AgeText(today_ - 2000, today_, 0)), std::string::npos) << text;
   EXPECT_NE(text.find("M T"), std::string::npos) << text;
+  // Cal's priority 0 prints empty.
+  EXPECT_EQ(text.find(" 0 "), std::string::npos) << text;
 }
 
 }  // namespace
