@@ -22,8 +22,14 @@
 #include "server/gateway_callbacks.h"
 #include "sessions/locations.h"
 #include "sessions/terms_list.h"
+#include "sessions/activities.h"
+#include "sessions/child_list.h"
+#include "sessions/ui/activity_bkgs_dlg.h"
 #include "sessions/ui/first_term_dlg.h"
+#include "sessions/ui/group_lists_form.h"
+#include "sessions/ui/print_activity_dlg.h"
 #include "sessions/ui/pub_hols_dlg.h"
+#include "sessions/ui/session_activities_dlg.h"
 #include "sessions/ui/sessions_frame.h"
 #include "sessions/ui/sessions_pages.h"
 #include "sessions/ui/term_dates_dlg.h"
@@ -277,6 +283,47 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
          [] {
            TWaitReportDlg dlg;
            return WalkShown(dlg);
+         }},
+        {"TSessionActivitiesDlgForm",
+         [this] {
+           TActivitiesList activities;
+           activities.Add(std::make_unique<TActivity>(TActivity{1, "Music & Movement", true}));
+           TSessionActivitiesDlgForm dlg(Gateway(), nullptr);
+           dlg.Activities = &activities;
+           dlg.FormShow();
+           return WalkShown(dlg);
+         }},
+        {"PRINTACTIVITYDLG",
+         [] {
+           return ClippedTextsOfModal([] {
+             TPrintActivityRequest request;
+             ShowPrintActivityDlg(nullptr, request);
+           });
+         }},
+        {"TActivityBkgsDlg",
+         [this] {
+           ExecuteSQL(
+               "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType) VALUES "
+               "(3, 'Vacation Care', 1, 3);");
+           TActivityBkgsDlg dlg(Gateway(), nullptr);
+           dlg.SessTypeID = 3;
+           dlg.SessionDate = EncodeDayNo(2025, 1, 6);
+           dlg.FormShow();
+           return WalkShown(dlg);
+         }},
+        {"TGroupListsForm",
+         [this] {
+           ExecuteSQL(
+               "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType) VALUES "
+               "(4, 'After School Care', 1, 1);");
+           TGroupListsForm form(Gateway(), nullptr);
+           form.SessTypeID = 4;
+           form.SessionDate = EncodeDayNo(2025, 1, 6);
+           form.Children = std::make_unique<TChildList>();
+           form.SetScale(10);
+           form.LoadChildren();
+           form.FormShow();
+           return WalkShown(form);
          }},
     };
   }
