@@ -398,7 +398,7 @@ void TAttRollForm::ShowTotals(bool show) {
 }
 
 void TAttRollForm::PageHeaderBand1BeforePrint(TQRCustomBand& sender, bool&) {
-  lblServiceName->Caption = ServiceName;
+  lblServiceName->Caption = CutToChars(ServiceName, kRollServiceNameMax);
   lblSessType->Caption = SessTypeText;
   lblSessDate->Caption = LongDateText(SessionDate);
   const bool firstPage = sender.ParentReport()->PageNumber() == 1;

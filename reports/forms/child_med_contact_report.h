@@ -29,8 +29,6 @@ class TrptChildMedAndContact {
   TrptChildMedAndContact(const TrptChildMedAndContact&) = delete;
   TrptChildMedAndContact& operator=(const TrptChildMedAndContact&) = delete;
 
-  virtual std::string Caption() const { return "rptChildMedAndContact"; }
-
   const TChildBooleanOptionsList* ChildOptions = nullptr;  // set and freed by the caller
   std::string ServiceName;
 
@@ -71,7 +69,6 @@ class TrptChildMedAndContact {
 class TrptChildDetailsAtSession : public TrptChildMedAndContact {
  public:
   explicit TrptChildDetailsAtSession(TVyDataModule& gateway);
-  std::string Caption() const override { return "Child Details at Session"; }
 
   int32_t SessionDate = 0;
   std::string SessionTypeName;
@@ -90,7 +87,6 @@ class TrptChildDetailsAtSession : public TrptChildMedAndContact {
 class TrptChildDetailsForActivity : public TrptChildDetailsAtSession {
  public:
   explicit TrptChildDetailsForActivity(TVyDataModule& gateway);
-  std::string Caption() const override { return "Child Details For Activity"; }
 };
 
 }  // namespace qb
