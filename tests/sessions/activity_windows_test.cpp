@@ -309,6 +309,11 @@ TEST_F(ActivityWindowsTest, BookingChildrenIntoActivities) {
   EXPECT_FALSE(dlg.btnAdd->isEnabled());
   EXPECT_FALSE(dlg.btnAddAll->isEnabled());
   EXPECT_EQ(Rows(dlg), (std::vector<std::string>{"Brown, Amy:Craft", "Adams, Zed:Soccer"}));
+  EXPECT_EQ(Names(dlg.lbxChildren), std::vector<std::string>{"Brown, Cal"});
+  dlg.cboActivityID->setCurrentIndex(0);  // Soccer
+  Item(dlg.lbxChildren, "Brown, Cal")->setSelected(true);
+  Click(dlg.btnAdd);
+  EXPECT_EQ(Names(dlg.lbxChildren), std::vector<std::string>{"Brown, Amy"});
   Click(dlg.btnDeleteAll);
   EXPECT_EQ(Names(dlg.lbxChildren),
             (std::vector<std::string>{"Adams, Zed", "Brown, Amy", "Brown, Cal"}));
