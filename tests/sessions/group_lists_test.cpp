@@ -20,6 +20,7 @@
 #include "sessions/child_list.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/modal_script.h"
+#include "shell/preview/direct_print.h"
 #include "shell/preview/preview_form.h"
 #include "support/live_server_fixture.h"
 
@@ -235,6 +236,35 @@ TEST_F(GroupListsTest, PrintingOffersGroupsInUseAndListsTheUnassigned) {
   EXPECT_LT(at("Lee, Bo"), at("Wombats"));
   EXPECT_LT(at("Wombats"), at("Lee, Ann"));
   EXPECT_LT(at("Lee, Ann"), at("Lee, Cy"));
+  EXPECT_EQ(script.Unexpected(), 0);
+}
+
+TEST_F(GroupListsTest, MedicalDetailsOfAllGroupsPrintAReportPerGroupInNameOrder) {
+  // Each report: the group after its caption and the children listed.
+  std::vector<std::string> reports;
+  SetDirectPrintTarget([&](const TQRPrinter& pages) {
+    std::string report;
+    for (const TQRPageItem& item : pages.Pages().GetPage(1).Items) {
+      const auto* t = std::get_if<TQRTextItem>(&item);
+      if (t && (t->Text == "koalas" || t->Text == "Wombats" || t->Text.ends_with(" Lee"))) {
+        report += (report.empty() ? "" : ", ") + t->Text;
+      }
+    }
+    reports.push_back(report);
+  });
+  ModalScript script;
+  script.Then([](QWidget* modal) {
+    GetDlgItem<QRadioButton>(modal, 105)->setChecked(true);
+    GetDlgItem<QPushButton>(modal, 106)->click();
+  });
+  script.Then([](QWidget* modal) {
+    GetDlgItem<QRadioButton>(modal, 102)->setChecked(true);
+    GetDlgItem<QPushButton>(modal, 1)->click();
+  });
+  form_->btnPrint->click();
+  SetDirectPrintTarget({});
+  EXPECT_EQ(reports,
+            (std::vector<std::string>{"Dee Lee", "koalas, Bo Lee", "Wombats, Ann Lee, Cy Lee"}));
   EXPECT_EQ(script.Unexpected(), 0);
 }
 

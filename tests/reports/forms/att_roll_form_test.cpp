@@ -255,5 +255,21 @@ TEST_F(AttRollFormTest, LongDayCareCertificationOnFirstPageInStateTwoOnly) {
   EXPECT_FALSE(Has(texts, "Contact Phone (optional)"));
 }
 
+TEST_F(AttRollFormTest, GroupsAndGradesLoadForRollsThatGroupChildren) {
+  Book(3);
+  Script("UPDATE Child SET Grade = 'Year 10 and more' WHERE ChildID = 101;");
+  Gateway().SetChildOtherField(100, "ChildGroup", "Wombats");
+  Gateway().SetChildOtherField(102, "ChildGroup", "Koalas");
+  auto roll = Roll();
+  roll->Prepare();
+  roll->Details->SetCompare(TAttRollList::CompareGroups);
+  std::vector<std::string> rows;
+  for (const TAttRollDetail* d : *roll->Details) {
+    rows.push_back(d->ChildGroup + "/" + d->Name + "/" + d->Grade);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"/Child 101, Kid/Year 10 an", "Koalas/Child 102, Kid/",
+                                            "Wombats/Child 100, Kid/"}));
+}
+
 }  // namespace
 }  // namespace qb
