@@ -28,6 +28,7 @@
 #include "sessions/locations.h"
 #include "shell/controls/arrow_button.h"
 #include "shell/controls/dialog_items.h"
+#include "shell/controls/tooltip_manager.h"
 #include "shell/options/service_options.h"
 #include "shell/user_lockouts.h"
 
@@ -125,6 +126,7 @@ void TCustomerFrame::BuildTopBar() {
   spbtnAll = NewButton(Panel1, "spbtnAll", "All");
   spbtnNew = NewButton(Panel1, "spbtnNew", "New");
   btnDelete = NewButton(Panel1, "btnDelete", "Delete");
+  btnPrint = NewButton(Panel1, "btnPrint", "Print");
   btnFind = NewButton(Panel1, "btnFind", "Find");
   spbtnActive->setProperty("Tag", 0);
   spbtnAll->setProperty("Tag", 1);
@@ -138,7 +140,7 @@ void TCustomerFrame::BuildTopBar() {
   spbtnNew->setCheckable(true);
   bar->addWidget(label);
   bar->addWidget(cboCustomers, 1);
-  for (QPushButton* b : {spbtnActive, spbtnAll, spbtnNew, btnDelete, btnFind}) {
+  for (QPushButton* b : {spbtnActive, spbtnAll, spbtnNew, btnDelete, btnPrint, btnFind}) {
     bar->addWidget(b);
   }
   layout()->addWidget(Panel1);
@@ -225,6 +227,7 @@ void TCustomerFrame::BuildTabs() {
     *s.sheet = sheet;
   }
   BuildSummaryTab(pgSummary);
+  BuildCustomerTab(pgParents);
   layout()->addWidget(PageControl1);
   qobject_cast<QVBoxLayout*>(layout())->setStretchFactor(PageControl1, 1);
   PageControl1->tabBar()->installEventFilter(this);
@@ -282,6 +285,8 @@ void TCustomerFrame::BuildSummaryTab(QWidget* sheet) {
     row.edit->installEventFilter(this);
     ++r;
   }
+  spbtnCopyHAddress = NewButton(grpFamilyDetails, "spbtnCopyHAddress", "Copy Down");
+  grid->addWidget(spbtnCopyHAddress, 7, 0);
   left->addWidget(grpFamilyDetails);
   auto* emailRow = new QGridLayout();
   edtEmailAddresses = NewEdit(pnlSummary, "edtEmailAddresses", 100);
@@ -301,6 +306,11 @@ void TCustomerFrame::BuildSummaryTab(QWidget* sheet) {
   lvwChildren = NewListView(pnlSummary, "lvwChildren", {"First Name", "Age", "Status"});
   lvwChildren->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   right->addWidget(lvwChildren, 1);
+  btnChangeStatus = NewButton(pnlSummary, "btnChangeStatus", "Change Status");
+  auto* childButtons = new QHBoxLayout();
+  childButtons->addStretch();
+  childButtons->addWidget(btnChangeStatus);
+  right->addLayout(childButtons);
   lvwParentNotes = NewListView(pnlSummary, "lvwParentNotes", {"Date", "First line of note"});
   right->addWidget(lvwParentNotes, 2);
   auto* noteButtons = new QHBoxLayout();
@@ -322,12 +332,43 @@ void TCustomerFrame::BuildSummaryTab(QWidget* sheet) {
   right->addLayout(distribRow);
   columns->addLayout(right, 1);
 
+  ToolTipManager1 = new TToolTipManager(this);
+  const struct {
+    QLineEdit* edit;
+    const char* title;
+    const char* text;
+  } hints[] = {{edtFamilyName, "Family Name",
+                "Suggest using children's surname\r\nif it is different to the parent's"},
+               {edtBPAYCustRef, "Customer ID",
+                "Appears on invoice payment slips\r\nto uniquely identify the customer.\r\n(See "
+                "Settings form Preferences)"},
+               {edtAccountName, "Account Name",
+                "The name the family is billed under, printed on its invoices,\r\neg. \"Mr & Mrs J "
+                "Citizen\""}};
+  for (const auto& hint : hints) {
+    TToolTipItem* item = ToolTipManager1->ToolTips().Add();
+    item->IconType = TToolTipIcon::ttiInformation;
+    item->Title = QString::fromUtf8(hint.title);
+    item->Description = QString::fromUtf8(hint.text);
+    item->SetControl(hint.edit);
+  }
+
   exitHandlers_[edtFamilyName] = [this] { edtFamilyNameExit(); };
   connect(edtFamilyName, &QLineEdit::editingFinished, this, &TCustomerFrame::edtFamilyNameExit);
   connect(btnAddParentNote, &QPushButton::clicked, this, &TCustomerFrame::btnAddParentNoteClick);
   connect(edtEditParentNote, &QPushButton::clicked, this, &TCustomerFrame::edtEditParentNoteClick);
   connect(btnDeleteParentNote, &QPushButton::clicked, this,
           &TCustomerFrame::btnDeleteParentNoteClick);
+}
+
+void TCustomerFrame::BuildCustomerTab(QWidget* sheet) {
+  auto* sheetLayout = new QVBoxLayout(sheet);
+  lblEzidebitUser = new QLabel(
+      QStringLiteral("Use the \"Change Status\" button in Pelvoro to turn on/off direct debits."),
+      sheet);
+  lblEzidebitUser->setObjectName(QStringLiteral("lblEzidebitUser"));
+  sheetLayout->addWidget(lblEzidebitUser);
+  sheetLayout->addStretch();
 }
 
 bool TCustomerFrame::eventFilter(QObject* watched, QEvent* e) {
@@ -381,8 +422,10 @@ void TCustomerFrame::PostShown(bool shown) {
 void TCustomerFrame::Activate(HWND ownerWnd) {
   TPageFrame::Activate(ownerWnd);
   TWaitCursor wait;
+  ToolTipManager1->Loaded();
   QCoreApplication::processEvents();
   UsesPelvoro = !GetServiceStringOption(gateway_, "FirstPelvoro4Batch").empty();
+  lblEzidebitUser->hide();
   ApplyLockouts();
   Locations = LoadLocations(gateway_);
   LoadFamilyList(gateway_, SortOrder, Lists);

@@ -28,6 +28,7 @@ namespace qb {
 class TArrowButton;
 class TLocations;
 class TSummaryPageThread;
+class TToolTipManager;
 class TVyDataModule;
 class TWinMsgEvent;
 struct TFamSummary;
@@ -51,6 +52,7 @@ class TCustomerFrame : public TPageFrame {
   QPushButton* spbtnAll;
   QPushButton* spbtnNew;
   QPushButton* btnDelete;
+  QPushButton* btnPrint;
   QPushButton* btnFind;
   // Navigator.
   QGroupBox* pnlNavigator;
@@ -82,17 +84,23 @@ class TCustomerFrame : public TPageFrame {
   QLineEdit* edtHomePhone;
   QLineEdit* edtHAddress1;
   QLineEdit* edtHAddress2;
+  QPushButton* spbtnCopyHAddress;
   QLineEdit* edtMAddress1;
   QLineEdit* edtMAddress2;
   QLineEdit* edtMMobile;
   QLineEdit* edtEmailAddresses;
   QCheckBox* chkEmailInvoice;
   QTreeWidget* lvwChildren;
+  QPushButton* btnChangeStatus;
   QTreeWidget* lvwParentNotes;
   QPushButton* btnAddParentNote;
   QPushButton* edtEditParentNote;
   QPushButton* btnDeleteParentNote;
   QComboBox* cboDistribChild;
+  // Customer tab.
+  QLabel* lblEzidebitUser;
+  // Hints on the family fields, registered again on every activation.
+  TToolTipManager* ToolTipManager1;
 
   // Page state.
   int32_t ParentID = 0;
@@ -108,9 +116,12 @@ class TCustomerFrame : public TPageFrame {
   std::string ErrorText;
   bool ErrorShowing = false;
   bool Destroying = false;
+  // "Copy Down" acts once per summary shown; each summary load re-arms it.
+  bool CopyDownArmed = false;
 
   // Loads and the family each tab shows (0: none).
   bool SummaryLoading = false;
+  std::unique_ptr<TSummaryPageThread> SummaryThread;  // while SummaryLoading
   int32_t SummaryShownFor = 0;
   int32_t CustomerShownFor = 0;
   int32_t ChildrenShownFor = 0;
@@ -156,6 +167,7 @@ class TCustomerFrame : public TPageFrame {
   void BuildNavigator();
   void BuildTabs();
   void BuildSummaryTab(QWidget* sheet);
+  void BuildCustomerTab(QWidget* sheet);
   void ApplyLockouts();
   void ChooseCurrentFamily();
   void PublishCurrentChild();
@@ -180,7 +192,6 @@ class TCustomerFrame : public TPageFrame {
   int32_t SelectedNoteID() const;
 
   TVyDataModule& gateway_;
-  std::unique_ptr<TSummaryPageThread> SummaryThread;
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
   // The family name as last shown or saved, put back when a blank one is refused.
   std::string savedFamilyName_;

@@ -58,6 +58,7 @@ void TCustomerFrame::RefreshPage() {
           pnlSummary->setEnabled(false);
           SummaryShownFor = 0;
         }
+        CopyDownArmed = true;
         LoadSummary();
       }
       break;

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <map>
+#include <thread>
 
 #include "core/settings_file.h"
 #include "customer_page_fixture.h"
@@ -19,7 +21,10 @@
 #include "families/ui/find_family_dlg.h"
 #include "shell/controls/arrow_button.h"
 #include "shell/controls/dialog_items.h"
+#include "shell/controls/tooltip_manager.h"
+#include "shell/controls/tooltip_window.h"
 #include "shell/modal_script.h"
+#include "support/posted_message_probe.h"
 
 namespace qb::test {
 namespace {
@@ -58,6 +63,10 @@ TEST_F(CustomerPageTest, ActivationChoosesTheCurrentFamily) {
     QCoreApplication::processEvents();
     ASSERT_FALSE(main_->Messages.empty());
     EXPECT_EQ(main_->Messages.back(), std::make_pair(WM_CUSTOMERPAGESHOWN, WPARAM{1}));
+    EXPECT_TRUE(f->lblEzidebitUser->isHidden());
+    ASSERT_TRUE(f->ToolTipManager1->ShowTipFor(f->edtBPAYCustRef));
+    EXPECT_EQ(f->ToolTipManager1->ToolTipWnd()->Title().toStdString(), "Customer ID");
+    f->ToolTipManager1->HideTip();
     delete f;
   }
   Run("DELETE FROM Parents");
@@ -167,12 +176,33 @@ TEST_F(CustomerPageTest, NewNamesAFamilyAndRenamesKeepTheAccountPart) {
   f->edtFamilyName->setFocus();
   f->edtFamilyName->selectAll();
   QTest::keyClick(f->edtFamilyName, Qt::Key_Delete);
-  ModalScript blank;
-  blank.Then(PressOk);
-  EXPECT_FALSE(f->CanLeave(true));
-  ASSERT_TRUE(blank.Done());
-  EXPECT_EQ(blank.Seen().back().title, "Blank Family Name Not Allowed");
+  {
+    ModalScript blank;
+    blank.Then(PressOk);
+    EXPECT_FALSE(f->CanLeave(true));
+    ASSERT_TRUE(blank.Done());
+    EXPECT_EQ(blank.Seen().back().title, "Blank Family Name Not Allowed");
+  }
   EXPECT_EQ(Text(f->edtFamilyName), "BLACK");
+  EXPECT_EQ(Count("Parents WHERE ParentID = 2 AND FamilyName = 'BLACK'"), 1);
+
+  // Clicking another tab with a blank name: the same box, and the tab stays.
+  ShowActive(main_.get());
+  f->edtFamilyName->setFocus();
+  f->edtFamilyName->selectAll();
+  QTest::keyClick(f->edtFamilyName, Qt::Key_Backspace);
+  ModalScript onTab;
+  onTab.Then(PressOk);
+  QTest::mouseClick(
+      f->PageControl1->tabBar(), Qt::LeftButton, {},
+      f->PageControl1->tabBar()->tabRect(f->PageControl1->indexOf(f->pgContacts)).center());
+  ASSERT_TRUE(WaitFor([&] { return onTab.Done(); }));
+  ASSERT_EQ(onTab.Seen().size(), 1u);
+  EXPECT_EQ(onTab.Seen()[0].title, "Blank Family Name Not Allowed");
+  EXPECT_EQ(onTab.Seen()[0].text.rfind("A customer cannot have a blank Family Name.", 0), 0u);
+  EXPECT_EQ(f->PageControl1->currentWidget(), f->pgSummary);
+  EXPECT_EQ(Text(f->edtFamilyName), "BLACK");
+  EXPECT_EQ(main_->focusWidget(), f->edtFamilyName);
   EXPECT_EQ(Count("Parents WHERE ParentID = 2 AND FamilyName = 'BLACK'"), 1);
 }
 
@@ -357,6 +387,9 @@ TEST_F(CustomerPageTest, ParentNotesWriteOnlyWhatChanged) {
   EXPECT_EQ(f->lvwParentNotes->topLevelItem(0)->text(1).toStdString(), "Line one");
 }
 
+const std::map<std::string, std::string> kFirstChild = {
+    {"ADAMS", "Amy"}, {"BROWN", "Bo"}, {"CLARK", "Cat"}};
+
 // A load held at the server while the user moves on: the page ends on the
 // family it shows last, never shows one family's fields beside another's
 // name, and cannot be left meanwhile.
@@ -375,14 +408,22 @@ TEST_F(CustomerPageTest, SummaryLoadsEndOnTheFinalFamily) {
     TCustomerFrame* f = Open(c.start);
     f->spbtnAll->click();
     Settle();
+    // Whatever the tab shows belongs to the family the top bar names.
     int mixed = 0;
     auto check = [&] {
       const std::string name = Text(f->edtFamilyName);
-      if (!name.empty() && f->ParentID != 0 &&
-          f->Lists.AccountNames.NameOfParent(f->ParentID).rfind(name + ":", 0) != 0) {
+      const std::string account = Text(f->edtAccountName);
+      const bool showing =
+          !name.empty() || !account.empty() || f->lvwChildren->topLevelItemCount() > 0;
+      const auto firstChild = kFirstChild.find(name);
+      if (showing &&
+          (name + ": " + account != f->cboCustomers->currentText().toStdString() ||
+           firstChild == kFirstChild.end() || f->lvwChildren->topLevelItemCount() == 0 ||
+           f->lvwChildren->topLevelItem(0)->text(0).toStdString() != firstChild->second)) {
         ++mixed;
       }
     };
+    PostedMessageProbe probe(check);
     gate_.Hold(RecordsetContaining("WHERE (((Parents.ParentID)=" + std::to_string(c.held) + "))"));
     for (int tag : c.clicks) {
       f->tbtnNavBtnClick(tag);
@@ -393,10 +434,9 @@ TEST_F(CustomerPageTest, SummaryLoadsEndOnTheFinalFamily) {
     EXPECT_TRUE(Text(f->edtFamilyName).empty());
     EXPECT_FALSE(f->pnlSummary->isEnabled());
     gate_.Release();
-    ASSERT_TRUE(WaitFor([&] {
-      check();
-      return !f->LoadsPending() && f->SummaryShownFor == f->ParentID;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return !f->LoadsPending() && f->SummaryShownFor == f->ParentID; }));
+    QCoreApplication::processEvents();
+    EXPECT_GE(probe.Handled(), 1);  // the final summary came as a posted message
     EXPECT_EQ(mixed, 0);
     EXPECT_EQ(f->ParentID, c.final);
     EXPECT_EQ(Text(f->edtFamilyName), c.finalName);
@@ -404,6 +444,32 @@ TEST_F(CustomerPageTest, SummaryLoadsEndOnTheFinalFamily) {
     EXPECT_TRUE(f->CanLeave(true));
     delete f;
   }
+}
+
+// The page freed while its summary load waits at the server: freeing waits
+// for the load, and nothing the load leaves behind reaches the freed page.
+TEST_F(CustomerPageTest, FreedDuringASummaryLoadWaitsForIt) {
+  TCustomerFrame* f = Open(1);
+  gate_.Hold(RecordsetContaining("WHERE (((Parents.ParentID)=3))"));
+  f->tbtnNavBtnClick(3);
+  ASSERT_TRUE(gate_.WaitHeld(1));
+  ASSERT_TRUE(f->LoadsPending());
+  // The call is let go only once freeing the page has asked the load to stop,
+  // so the page is being freed while the call is still out.
+  const QThread* load = f->SummaryThread.get();
+  ASSERT_NE(load, nullptr);
+  std::thread releaser([&] {
+    while (!load->isInterruptionRequested()) {
+      std::this_thread::yield();
+    }
+    gate_.Release();
+  });
+  const size_t posted = main_->Messages.size();
+  delete f;
+  releaser.join();
+  // A thread freed while running aborts; ASan reports a late touch of the page.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main_->Messages.size(), posted);
 }
 
 // Two summary loads fail one after the other (the second starts when the
