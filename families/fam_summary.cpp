@@ -113,16 +113,11 @@ std::string NoteFirstLine(const std::string& notes) {
   return line;
 }
 
-TSummaryPageThread::~TSummaryPageThread() {
-  requestInterruption();
-  wait();
-}
-
-void TSummaryPageThread::run() {
+void TSummaryPageThread::Execute() {
   auto summary = std::make_unique<TFamSummary>();
   try {
     ReadFamily(*gateway_.GetRecordset(Format(kSqlSummaryFamily, ParentID)), *summary);
-    if (isInterruptionRequested()) {
+    if (Terminated()) {
       stoppedEarly_ = true;
       return;
     }
@@ -132,7 +127,7 @@ void TSummaryPageThread::run() {
       summary->Children.Today = static_cast<int32_t>(DateOf(Now()));
     }
     ReadChildren(*gateway_.GetRecordset(Format(kSqlSummaryChildren, ParentID)), summary->Children);
-    if (isInterruptionRequested()) {
+    if (Terminated()) {
       stoppedEarly_ = true;
       return;
     }

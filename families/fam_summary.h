@@ -2,7 +2,6 @@
 // The Summary tab's data: the family's own fields, its children with age and
 // status, its parent notes; and the worker thread that reads them.
 
-#include <QThread>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -62,27 +61,29 @@ std::string AgeInYearsText(int32_t birthDate, int32_t today);
 // the first 50 characters, trimmed, cut before the first CR.
 std::string NoteFirstLine(const std::string& notes);
 
-// A family-level load: reads the family, then (unless interrupted) the
-// children, then (unless interrupted) the notes. The page connects to
-// finished() and reads the outcome there.
-class TSummaryPageThread : public QThread {
+// A family-level load: reads the family, then (unless asked to stop) the
+// children, then (unless asked to stop) the notes. Execute runs in a worker
+// thread; the outcome is read in the main thread once it has returned.
+class TSummaryPageThread {
  public:
   TSummaryPageThread(TVyDataModule& gateway, int32_t parentID)
       : ParentID(parentID), gateway_(gateway) {}
-  ~TSummaryPageThread() override;
 
   const int32_t ParentID;
+
+  void Execute();
+  // Asks a running load to stop before its next step; any thread.
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
 
   bool Failed() const { return failed_; }
   const std::string& ErrorText() const { return errorText_; }
   bool StoppedEarly() const { return stoppedEarly_; }
   std::unique_ptr<TFamSummary> TakeSummary() { return std::move(summary_); }
 
- protected:
-  void run() override;
-
  private:
   TVyDataModule& gateway_;
+  std::atomic<bool> terminated_{false};
   std::unique_ptr<TFamSummary> summary_;
   bool failed_ = false;
   bool stoppedEarly_ = false;

@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,6 +29,7 @@
 #include "platform/ui/post_message.h"
 #include "server/vy_data_module_indy.h"
 #include "shell/controls/arrow_button.h"
+#include "tests/support/posted_message_probe.h"
 
 namespace {
 
@@ -90,20 +90,22 @@ struct OpenPage {
     Settle();
   }
 
-  // Runs the event loop until the current family's summary is shown; the
-  // check runs every millisecond rather than spinning, which would take a
-  // core from the page's load.
+  // Runs the event loop until the current family's summary is shown. The
+  // summary reaches the page as a posted message, so the check runs right
+  // after each posted message is handled: the time stops when the page is
+  // done, not at the next tick of a timer, and the loop sleeps meanwhile.
   void Settle() {
     qb::TCustomerFrame& p = *page;
+    const auto settled = [&p] { return !p.LoadsPending() && p.SummaryShownFor == p.ParentID; };
+    if (settled()) {
+      return;
+    }
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (!p.LoadsPending() && p.SummaryShownFor == p.ParentID) {
+    const qb::test::PostedMessageProbe probe([&] {
+      if (settled()) {
         loop.quit();
       }
     });
-    poll.setTimerType(Qt::PreciseTimer);
-    poll.start(1);
     loop.exec();
   }
 

@@ -90,6 +90,9 @@ TPageClass CustomerFramePageClass(TVyDataModule& gateway) {
 TCustomerFrame::TCustomerFrame(QWidget* owner, TVyDataModule& gateway)
     : TPageFrame(owner), gateway_(gateway) {
   setObjectName(QStringLiteral("CustomerFrame"));
+  // The loads' worker stays ready, so a load does not wait for a thread to
+  // be started.
+  loadWorkers_.setExpiryTimeout(-1);
   Tag = 4;
   lblCaption->setText(QStringLiteral("Customers"));
   BuildTopBar();
@@ -106,7 +109,10 @@ TCustomerFrame::TCustomerFrame(QWidget* owner, TVyDataModule& gateway)
 TCustomerFrame::~TCustomerFrame() {
   Destroying = true;
   // A load still running is stopped and waited for before the page goes.
-  SummaryThread.reset();
+  if (SummaryThread) {
+    SummaryThread->Terminate();
+  }
+  loadWorkers_.waitForDone();
 }
 
 void TCustomerFrame::BuildTopBar() {

@@ -4,6 +4,7 @@
 // tab shows another family than the current one.
 
 #include <QPointer>
+#include <QThreadPool>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -192,6 +193,7 @@ class TCustomerFrame : public TPageFrame {
   int32_t SelectedNoteID() const;
 
   TVyDataModule& gateway_;
+  QThreadPool loadWorkers_;
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
   // The family name as last shown or saved, put back when a blank one is refused.
   std::string savedFamilyName_;

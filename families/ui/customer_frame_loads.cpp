@@ -101,10 +101,12 @@ void TCustomerFrame::LoadSummary() {
     }
     SummaryLoading = true;
     SummaryThread = std::make_unique<TSummaryPageThread>(gateway_, ParentID);
-    connect(SummaryThread.get(), &QThread::finished, this, &TCustomerFrame::SummaryDone);
-    SummaryThread->start();
+    loadWorkers_.start([this, load = SummaryThread.get()] {
+      load->Execute();
+      QMetaObject::invokeMethod(this, &TCustomerFrame::SummaryDone, Qt::QueuedConnection);
+    });
   } else if (SummaryThread->ParentID != ParentID) {
-    SummaryThread->requestInterruption();
+    SummaryThread->Terminate();
   } else {
     // The family changed on the server (a note command) while its summary
     // was being read: read it again once this load is done.
@@ -116,7 +118,6 @@ void TCustomerFrame::SummaryDone() {
   SummaryLoading = false;
   const bool again = std::exchange(summaryAgain_, false);
   std::unique_ptr<TSummaryPageThread> thread = std::move(SummaryThread);
-  thread->wait();
   if (thread->Failed()) {
     ErrorText = thread->ErrorText();
     PostMessage(WindowHandle(this), WM_CUSTERROR);

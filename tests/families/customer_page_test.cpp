@@ -456,10 +456,10 @@ TEST_F(CustomerPageTest, FreedDuringASummaryLoadWaitsForIt) {
   ASSERT_TRUE(f->LoadsPending());
   // The call is let go only once freeing the page has asked the load to stop,
   // so the page is being freed while the call is still out.
-  const QThread* load = f->SummaryThread.get();
+  const TSummaryPageThread* load = f->SummaryThread.get();
   ASSERT_NE(load, nullptr);
   std::thread releaser([&] {
-    while (!load->isInterruptionRequested()) {
+    while (!load->Terminated()) {
       std::this_thread::yield();
     }
     gate_.Release();
