@@ -42,15 +42,16 @@ constexpr int kMsgFamilyNameFirst = 390;
 constexpr int kMsgCaptionFamilyNameFirst = 389;
 constexpr int kChildDocsRootMax = 172;
 
-// Upper case as the user types; the edit stays modified.
+// Upper case whether typed or shown; a typed change stays modified.
 void MakeUpperCase(QLineEdit* edit) {
-  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
     const QString upper = text.toUpper();
     if (upper != text) {
       const int pos = edit->cursorPosition();
+      const bool modified = edit->isModified();
       edit->setText(upper);
       edit->setCursorPosition(pos);
-      edit->setModified(true);
+      edit->setModified(modified);
     }
   });
 }

@@ -154,6 +154,7 @@ TEST_F(CustomerPageTest, NewNamesAFamilyAndRenamesKeepTheAccountPart) {
   QTest::keyClick(f->edtFamilyName, Qt::Key_Return);
   Settle();
   ASSERT_GT(f->ParentID, 4);
+  EXPECT_EQ(Text(f->edtFamilyName), "NGUYEN");
   EXPECT_FALSE(Down(f->spbtnNew));
   EXPECT_EQ(f->cboCustomers->currentText().toStdString(), "NGUYEN");
   EXPECT_GE(f->Lists.ActiveParents.IndexOf(f->ParentID), 0);
@@ -308,8 +309,9 @@ TEST_F(CustomerPageTest, FindFamilies) {
 }
 
 TEST_F(CustomerPageTest, SummaryShowsTheFamily) {
+  Run("UPDATE Parents SET FamilyName = 'Adams' WHERE ParentID = 1");
   TCustomerFrame* f = Open(1);
-  EXPECT_EQ(Text(f->edtFamilyName), "ADAMS");
+  EXPECT_EQ(Text(f->edtFamilyName), "ADAMS");  // the box shows names in capitals
   EXPECT_EQ(Text(f->edtAccountName), "Ann Adams");
   EXPECT_EQ(Text(f->edtHomePhone), "02 9999 0000");
   EXPECT_TRUE(f->chkEmailInvoice->isChecked());
