@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <algorithm>
@@ -130,7 +131,8 @@ TActivityBkgsDlg::TActivityBkgsDlg(TVyDataModule& gateway, QWidget* owner)
       gateway_(gateway) {
   setObjectName("ActivityBkgsDlg");
   if (windowIcon().isNull()) {
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ACTIVITIES_ICON")));
+    // The platform's list icon stands in for the form's own.
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
   }
   auto* grid = new QGridLayout(this);
   lblSelectActivity = new QLabel("Select Activity", this);

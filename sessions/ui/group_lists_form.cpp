@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -134,7 +135,8 @@ TGroupListsForm::TGroupListsForm(TVyDataModule& gateway, QWidget* owner)
     : QDialog(owner), gateway_(gateway) {
   setObjectName("GroupListsForm");
   if (windowIcon().isNull()) {
-    setWindowIcon(QIcon(QStringLiteral(":/icons/GROUPS_ICON")));
+    // The platform's list icon stands in for the form's own.
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   }
   GroupNames.SetSorted(true);
   ChildInfos = std::make_unique<TChildInfoList>(GroupNames);
