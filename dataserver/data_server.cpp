@@ -64,6 +64,7 @@ void DataServer::RegisterOperations() {
   RegisterChildNoteOperations(operations_);
   RegisterActivityOperations(operations_);
   RegisterWaitingListOperations(operations_);
+  RegisterExtraChargeOperations(operations_);
 }
 
 bool DataServer::Secure() const {

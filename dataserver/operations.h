@@ -15,5 +15,6 @@ void RegisterFamilyOperations(OperationTable& table);
 void RegisterChildNoteOperations(OperationTable& table);
 void RegisterActivityOperations(OperationTable& table);
 void RegisterWaitingListOperations(OperationTable& table);
+void RegisterExtraChargeOperations(OperationTable& table);
 
 }  // namespace qb

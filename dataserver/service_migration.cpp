@@ -10,6 +10,7 @@ namespace qb {
 namespace {
 
 constexpr int kSessionTypeHasBookingsText = 70003;
+constexpr int kChargeTypeUsedText = 70251;
 
 // Step 1: the attendance status the records reach when CCMS has processed
 // them, and the enrolment statuses as the enrolments tab numbers them.
@@ -84,11 +85,21 @@ std::string ChildWaitingNotesSql() {
          "BEGIN DELETE FROM ChildWaitingNotes WHERE ChildWaitingID = OLD.ChildWaitingID; END;";
 }
 
+// Step 6: deleting a charge type (the charge types dialog sends a plain
+// DELETE) is refused while extra charges use it.
+std::string ChargeTypeDeleteTriggerSql() {
+  return "CREATE TRIGGER IF NOT EXISTS ChargeTypeKeepsItsCharges BEFORE DELETE ON ChargeTypes "
+         "WHEN EXISTS (SELECT 1 FROM ExtraCharges WHERE ExtraCharges.ChargeID = OLD.ChargeID) "
+         "BEGIN SELECT RAISE(ABORT, " +
+         SqlLiteral(LoadStr(kChargeTypeUsedText)) + "); END;";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
-const StepSql kSteps[] = {StatusReseedSql, SessionTypeDeleteTriggersSql, ChildNoteTextsSql,
-                          ChildOptionNamesSql, ChildWaitingNotesSql};
+const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
+                          ChildNoteTextsSql,    ChildOptionNamesSql,
+                          ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

@@ -1,0 +1,220 @@
+// IBookingServices: extra-charge types, the extra charges of a session, a
+// session type's name and removing bookings from a session.
+
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/message_table.h"
+#include "core/text_helpers.h"
+#include "dataserver/call_context.h"
+#include "dataserver/lockouts.h"
+#include "dataserver/operation_table.h"
+#include "dataserver/operations.h"
+#include "dataserver/session_rules.h"
+#include "platform/rtl/currency.h"
+#include "platform/rtl/currency_text.h"
+#include "platform/rtl/format.h"
+#include "platform/soap/decimal.h"
+#include "server/contracts/booking_services.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kBookingEditsLockedOut = 70023;
+constexpr int kNoSessionTypeText = 70004;
+constexpr int kChargeNameMax = 25;
+constexpr int kBlankChargeNameText = 70252;
+constexpr int kNoChargeTypeText = 70253;
+constexpr int kNotMoneyText = 70254;
+constexpr int kChildNotBookedText = 70255;
+
+int64_t ScalarInt(SqliteDb& db, const std::string& sql, std::initializer_list<int64_t> args) {
+  SqliteStatement s = db.Prepare(sql);
+  int index = 1;
+  for (int64_t arg : args) {
+    s.Bind(index++, arg);
+  }
+  return s.Step() ? s.Int(0) : 0;
+}
+
+// The attendance list's writes on a session: refused to a user locked out
+// of that page or of its booking edits.
+void RequireAttendanceListEdits(CallContext& ctx) {
+  RequirePageNotLockedOut(ctx, "btnAttendanceList", "Attendance List");
+  if (IsLockedOut(ctx.Service().Db(), ctx.User(), "AttendanceList", "BookingEdits")) {
+    throw EDataServerError(LoadStr(kBookingEditsLockedOut));
+  }
+}
+
+// Money text as the client sends it: decimal text with at most four
+// decimals ("12.5", "-3", "0.0500").
+Currency ReadMoneyText(const std::string& text) {
+  const size_t point = text.find('.');
+  if (!soap::IsDecimalText(text) || (point != std::string::npos && text.size() - point - 1 > 4)) {
+    throw EDataServerError(Format(LoadStr(kNotMoneyText), text));
+  }
+  return Currency::FromDouble(std::strtod(text.c_str(), nullptr));
+}
+
+}  // namespace
+
+void RegisterExtraChargeOperations(OperationTable& table) {
+  const auto& c = contracts::IBookingServices::Get();
+
+  // Every charge type by ChargeID, with LastUse the latest SessionDate of
+  // its extra charges (0 when it was never used).
+  table.Add(c.LoadExtraCharges, [](CallContext& ctx) {
+    SqliteStatement s = ctx.Service().Db().Prepare(
+        "SELECT ChargeID, IFNULL(ChgDesc, ''), IFNULL((SELECT Max(E.SessionDate) FROM "
+        "ExtraCharges AS E WHERE E.ChargeID = ChargeTypes.ChargeID), 0), HideInList FROM "
+        "ChargeTypes ORDER BY ChargeID");
+    contracts::ExtraCharges types;
+    while (s.Step()) {
+      types.push_back({static_cast<int32_t>(s.Int(0)), s.Text(1), static_cast<int32_t>(s.Int(2)),
+                       s.Int(3) != 0});
+    }
+    return types;
+  });
+
+  // A new charge type: ChargeID one above the highest, the name's first 25
+  // characters, shown in the lists (HideInList False). Answers the id.
+  // Refuses a blank name. Several pages add types: no lock-out applies.
+  table.Add(c.AddNewChargeType, [](CallContext& ctx, std::string& chargeName) -> int32_t {
+    std::string trimmed = chargeName;
+    TrimPChar(trimmed);
+    if (trimmed.empty()) {
+      throw EDataServerError(LoadStr(kBlankChargeNameText));
+    }
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    const auto id = static_cast<int32_t>(
+        ScalarInt(db, "SELECT IFNULL(Max(ChargeID), 0) + 1 FROM ChargeTypes", {}));
+    db.Prepare("INSERT INTO ChargeTypes (ChargeID, ChgDesc, HideInList) VALUES (?, ?, 0)")
+        .Bind(1, static_cast<int64_t>(id))
+        .Bind(2, CutToChars(chargeName, kChargeNameMax))
+        .Run();
+    transaction.Commit();
+    return id;
+  });
+
+  // The session's extra charges by ChildID, then ChargeID, each amount as
+  // money text.
+  table.Add(c.LoadSessionExtChgs, [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId) {
+    SqliteStatement s = ctx.Service().Db().Prepare(
+        "SELECT ChildID, ChargeID, IFNULL(Amount, 0) FROM ExtraCharges WHERE SessionDate = ? AND "
+        "SessTypeID = ? ORDER BY ChildID, ChargeID");
+    s.Bind(1, static_cast<int64_t>(sessionDate)).Bind(2, static_cast<int64_t>(sessTypeId));
+    contracts::VySessionExtChgs charges;
+    while (s.Step()) {
+      charges.Charges.push_back({static_cast<int32_t>(s.Int(0)), static_cast<int32_t>(s.Int(1)),
+                                 CurrToStr(Currency::FromDouble(s.Real(2)))});
+    }
+    return charges;
+  });
+
+  // In one transaction, a charge of the type and amount at the session for
+  // each listed child; a child already charged that type there keeps the
+  // one row it has. Refuses, writing nothing, a user locked out of the
+  // Attendance List page or its booking edits, an unknown charge type, an
+  // amount that is not money text, a list that cannot be read and a child
+  // not booked at the session.
+  table.Add(c.AddSessionExtraCharges, [](CallContext& ctx, int32_t& sessionDate,
+                                         int32_t& sessTypeId, int32_t& chargeTypeId,
+                                         std::string& amount, std::string& childIds) {
+    RequireAttendanceListEdits(ctx);
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    if (ScalarInt(db, "SELECT Count(*) FROM ChargeTypes WHERE ChargeID = ?", {chargeTypeId}) == 0) {
+      throw EDataServerError(Format(LoadStr(kNoChargeTypeText), chargeTypeId));
+    }
+    const Currency money = ReadMoneyText(amount);
+    const std::vector<int32_t> children = ReadIdList(childIds);
+    for (int32_t id : children) {
+      if (ScalarInt(db,
+                    "SELECT Count(*) FROM Bookings WHERE SessionDate = ? AND SessTypeID "
+                    "= ? AND ChildID = ?",
+                    {sessionDate, sessTypeId, id}) == 0) {
+        throw EDataServerError(Format(LoadStr(kChildNotBookedText), id));
+      }
+    }
+    SqliteStatement add = db.Prepare(
+        "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) "
+        "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM ExtraCharges WHERE "
+        "SessionDate = ?1 AND SessTypeID = ?2 AND ChildID = ?3 AND ChargeID = ?4)");
+    for (int32_t id : children) {
+      add.Bind(1, static_cast<int64_t>(sessionDate))
+          .Bind(2, static_cast<int64_t>(sessTypeId))
+          .Bind(3, static_cast<int64_t>(id))
+          .Bind(4, static_cast<int64_t>(chargeTypeId))
+          .Bind(5, money.ToDouble());
+      add.Run();
+      add.Reset();
+    }
+    transaction.Commit();
+  });
+
+  // In one transaction, deletes the listed (ChildID, ChargeID) charges of
+  // the session; the amounts sent are not read. Refuses a user locked out
+  // of the Attendance List page or its booking edits.
+  table.Add(
+      c.DeleteSessionExtraCharges, [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId,
+                                      contracts::VySessionExtChgs& details) {
+        RequireAttendanceListEdits(ctx);
+        SqliteDb& db = ctx.Service().Db();
+        SqliteTransaction transaction(db);
+        SqliteStatement remove = db.Prepare(
+            "DELETE FROM ExtraCharges WHERE SessionDate = ? AND SessTypeID = ? AND ChildID = ? AND "
+            "ChargeID = ?");
+        for (const contracts::SessionExtChg& charge : details.Charges) {
+          remove.Bind(1, static_cast<int64_t>(sessionDate))
+              .Bind(2, static_cast<int64_t>(sessTypeId))
+              .Bind(3, static_cast<int64_t>(charge.ChildID))
+              .Bind(4, static_cast<int64_t>(charge.ChargeID));
+          remove.Run();
+          remove.Reset();
+        }
+        transaction.Commit();
+      });
+
+  // The session type's name; refuses an unknown type.
+  table.Add(c.GetSessionName, [](CallContext& ctx, int32_t& sessTypeId) {
+    SqliteStatement s = ctx.Service().Db().Prepare(
+        "SELECT IFNULL(SessionType, '') FROM SessionTypes WHERE SessTypeID = ?");
+    s.Bind(1, static_cast<int64_t>(sessTypeId));
+    if (!s.Step()) {
+      throw EDataServerError(Format(LoadStr(kNoSessionTypeText), sessTypeId));
+    }
+    return s.Text(0);
+  });
+
+  // In one transaction, deletes the listed children's bookings of the
+  // session with their extra charges and activity bookings there. No date
+  // rule (the attendance list applies none). Refuses a user locked out of
+  // the Attendance List page or its booking edits and a list that cannot
+  // be read.
+  table.Add(c.DeleteSessionBookings,
+            [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId, std::string& childIds) {
+              RequireAttendanceListEdits(ctx);
+              const std::vector<int32_t> children = ReadIdList(childIds);
+              SqliteDb& db = ctx.Service().Db();
+              SqliteTransaction transaction(db);
+              for (const char* table : {"Bookings", "ExtraCharges", "SessionActivityBookings"}) {
+                SqliteStatement remove = db.Prepare(std::string("DELETE FROM ") + table +
+                                                    " WHERE SessionDate = ? AND SessTypeID = ? AND "
+                                                    "ChildID = ?");
+                for (int32_t id : children) {
+                  remove.Bind(1, static_cast<int64_t>(sessionDate))
+                      .Bind(2, static_cast<int64_t>(sessTypeId))
+                      .Bind(3, static_cast<int64_t>(id));
+                  remove.Run();
+                  remove.Reset();
+                }
+              }
+              transaction.Commit();
+            });
+}
+
+}  // namespace qb
