@@ -15,8 +15,9 @@ namespace {
 using DemoStage = void (*)(DemoStageContext&);
 
 // The stages in the order they run; see demo_stages.h.
-const DemoStage kDemoStages[] = {DemoSetUpStage,    DemoFamiliesStage,   DemoChildNoteTextsStage,
-                                 DemoSessionsStage, DemoActivitiesStage, DemoWaitingListStage};
+const DemoStage kDemoStages[] = {
+    DemoSetUpStage,      DemoFamiliesStage,    DemoChildNoteTextsStage, DemoSessionsStage,
+    DemoActivitiesStage, DemoWaitingListStage, DemoSessionExtrasStage};
 
 }  // namespace
 

@@ -69,5 +69,8 @@ void DemoSessionDetails(DemoStageContext& demo);
 void DemoActivitiesStage(DemoStageContext& demo);
 // The permanent waiting list, from the set-up stage's session types.
 void DemoWaitingListStage(DemoStageContext& demo);
+// After the sessions stage: extra-charge types, extra charges, and booked
+// children also waiting on full days.
+void DemoSessionExtrasStage(DemoStageContext& demo);
 
 }  // namespace qb

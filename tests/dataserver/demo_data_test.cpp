@@ -236,8 +236,8 @@ TEST(DemoData, FamiliesTheCustomerPageMeets) {
   EXPECT_EQ(leapDayBirths, 1);
 }
 
-// A session's extras in the demo: every child note has its text, several
-// lines each but one that is empty.
+// A session's extras in the demo: note texts, charge types and charges,
+// and booked children who are also waiting.
 TEST(DemoData, SessionExtras) {
   QTemporaryDir dir;
   ServiceStore store(dir.path().toStdString());
@@ -254,6 +254,39 @@ TEST(DemoData, SessionExtras) {
   EXPECT_EQ(count("SELECT Count(*) AS N FROM ChildNoteTexts WHERE NoteText = ''"), 1);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM ChildNoteTexts WHERE NoteText <> '' AND "
                   "InStr(NoteText, char(13, 10)) = 0"),
+            0);
+
+  // Six charge types, one hidden and two never used; charges only on
+  // booked children, one per type and booking, on about one in ten past
+  // vacation-care bookings.
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ChargeTypes"), 6);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ChargeTypes WHERE HideInList"), 1);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ChargeTypes AS T WHERE Not Exists (SELECT * FROM "
+                  "ExtraCharges AS E WHERE E.ChargeID = T.ChargeID)"),
+            2);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ExtraCharges AS E WHERE Not Exists (SELECT * FROM "
+                  "Bookings AS B WHERE B.SessionDate = E.SessionDate AND B.SessTypeID = "
+                  "E.SessTypeID AND B.ChildID = E.ChildID)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM (SELECT Count(*) AS C FROM ExtraCharges GROUP BY "
+                  "SessionDate, SessTypeID, ChildID, ChargeID) AS G WHERE C > 1"),
+            0);
+  const std::string pastVacation =
+      "FROM Bookings AS B INNER JOIN SessionTypes AS T ON T.SessTypeID = B.SessTypeID WHERE "
+      "T.CareType = 3 AND B.SessionDate < " +
+      std::to_string(ServerDayNo());
+  const int64_t vacation = count("SELECT Count(*) AS N " + pastVacation);
+  const int64_t charged = count("SELECT Count(*) AS N FROM ExtraCharges");
+  if (vacation >= 300) {
+    EXPECT_GT(charged * 100, vacation * 5);
+    EXPECT_LT(charged * 100, vacation * 15);
+  }
+  // Every day with children waiting has one of them booked as well.
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM (SELECT DISTINCT SessionDate, SessTypeID FROM "
+                  "WaitingList) AS D WHERE Not Exists (SELECT * FROM WaitingList AS W INNER JOIN "
+                  "Bookings AS B ON B.SessionDate = W.SessionDate AND B.SessTypeID = W.SessTypeID "
+                  "AND B.ChildID = W.ChildID WHERE W.SessionDate = D.SessionDate AND "
+                  "W.SessTypeID = D.SessTypeID)"),
             0);
 }
 
