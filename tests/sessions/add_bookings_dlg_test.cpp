@@ -16,7 +16,7 @@
 
 #include "dataserver/data_server.h"
 #include "platform/ado/recordset.h"
-#include "server/gateway_fixture.h"
+#include "recording_gateway.h"
 #include "session_children_fixture.h"
 #include "shell/modal_script.h"
 
@@ -25,28 +25,7 @@ namespace {
 
 using test::ModalScript;
 
-// A gateway whose calls pass through a recorder to the live server.
-class RecordingGateway {
- public:
-  RecordingGateway(DataServer& server, int32_t sessionID)
-      : fixture_([&server](const test::SoapCall& call, const soap::Request&) {
-          return server.Handle(call.path.substr(std::string("/soap/").size()), call.body).body;
-        }) {
-    fixture_.LogOn(sessionID, test::kLiveService);
-  }
-
-  TVyDataModule& Gateway() { return fixture_.Gateway(); }
-  int Count(const std::string& operation) const {
-    int n = 0;
-    for (const test::SoapCall& call : fixture_.Calls()) {
-      n += call.operation == operation ? 1 : 0;
-    }
-    return n;
-  }
-
- private:
-  test::GatewayFixture fixture_;
-};
+using test::RecordingGateway;
 
 class AddBookingsDlgTest : public test::SessionChildrenTest {
  protected:
