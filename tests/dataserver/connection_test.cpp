@@ -318,9 +318,10 @@ TEST(DataServerConnections, SixtyFourClientsWithIdleAndTricklingConnections) {
       callTimes[callTimes.size() * 99 / 100], worst);
   // A call that waited a second for a thread was answered busy and counted
   // above. The whole call also waits for the machine's CPU and disk behind
-  // the others' (on a loaded two-core machine, seconds for a write): it is
-  // held to a bound that only a hang exceeds.
-  EXPECT_LT(worst, 10000.0);
+  // the others' (on a loaded two-core machine, seconds for a write; 11 s
+  // once with the whole suite running beside it on a machine at load 46):
+  // it is held to a bound that only a hang exceeds.
+  EXPECT_LT(worst, 30000.0);
 }
 
 // Idle kept-alive connections give their threads up to a new one; when
