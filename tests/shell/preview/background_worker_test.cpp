@@ -209,5 +209,32 @@ TEST(BackgroundWorkerTest, DestroyingARunningWorkerStopsItsThreadAndDropsFeedbac
   EXPECT_EQ(Counted::alive, 0) << "queued feedback is freed";
 }
 
+TEST(BackgroundWorkerTest, AbandonEndsTheRunWithoutItsCompletionAndAllowsAnother) {
+  TBackgroundWorker worker;
+  Record r;
+  Watch(worker, r);
+  std::atomic<bool> failOnce{true};
+  worker.OnWork = [&failOnce](TBackgroundWorker& w) {
+    w.ReportFeedback(1, std::make_unique<Counted>(1));
+    if (failOnce.exchange(false)) {
+      while (!w.CancellationPending())
+        std::this_thread::yield();
+      throw Exception("no box for this");
+    }
+  };
+  worker.Start();
+  worker.Abandon();
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_EQ(worker.GetThreadID(), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(r.events.empty()) << "neither feedback, box nor completion";
+  EXPECT_EQ(Counted::alive, 0);
+
+  worker.Start();
+  ASSERT_TRUE(WaitFor([&r] { return r.completions == 1; }));
+  EXPECT_EQ(r.events, (std::vector<std::string>{"feedback", "complete"}));
+  EXPECT_FALSE(r.cancelled);
+}
+
 }  // namespace
 }  // namespace qb::test
