@@ -9,7 +9,6 @@
 // is rebuilt (posted WM_SHOWLIST) right after Waiting is replaced. The page
 // waits for both loads before it is freed.
 
-#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <set>

@@ -230,10 +230,12 @@ void TPermWaitingFrame::DetailLoadDone() {
     } else {
       PostMessage(WindowHandle(this), WM_LOADERROR);
     }
-    return;
   }
   if (done->ChildWaitingID != RequestedID) {
     StartDetailLoad();
+    return;
+  }
+  if (done->Error) {
     return;
   }
   PostMessage(WindowHandle(this), WM_SHOWDETAILS, 0, TPayload(std::move(done->Result)));

@@ -469,6 +469,25 @@ TEST_F(PermWaitingTest, ViewOfASecondChildWhileTheFirstIsReadShowsOnlyTheSecond)
   EXPECT_EQ(page_->edtFirstName->text(), "Cal");
 }
 
+TEST_F(PermWaitingTest, AFailedReadIsShownAndTheTabKeepsWhatItShowed) {
+  Open();
+  View("Xu, Cal");
+  // A row the page did not list, with a Null the read cannot convert.
+  Run("INSERT INTO ChildWaiting (ChildWaitingID, FirstName, LastName, Priority) VALUES (8, "
+      "'Nul', 'Priority', NULL)");
+  ModalScript script;
+  script.Then(Answer(QMessageBox::Ok));
+  page_->RequestedID = 8;
+  page_->StartDetailLoad();
+  ASSERT_TRUE(RunLoopUntil([&] { return script.Done(); }));
+  ASSERT_EQ(script.Seen().size(), 1u);
+  EXPECT_EQ(script.Seen()[0].title, "Error");
+  EXPECT_NE(script.Seen()[0].text.find("Null"), std::string::npos) << script.Seen()[0].text;
+  EXPECT_EQ(page_->EditingID, 3);
+  EXPECT_EQ(page_->edtFirstName->text(), "Cal");
+  EXPECT_TRUE(host_->Messages.empty());
+}
+
 TEST_F(PermWaitingTest, LeavingTheTabAsksAboutChanges) {
   Open();
   View("Zed, Amy");
