@@ -14,6 +14,7 @@
 #include "platform/rtl/format.h"
 #include "reports/forms/activities_list_report.h"
 #include "reports/forms/child_med_contact_report.h"
+#include "reports/forms/medical_conditions_report.h"
 #include "server/domain_lists.h"
 #include "sessions/activities.h"
 #include "sessions/child_list.h"
@@ -162,6 +163,41 @@ TEST_F(SessionReportsTest, ContactAndMedicalDetailsPerFamily) {
   // The empty note prints its topic and date and no text line after them.
   EXPECT_EQ(at("20/11/2024") + 1, static_cast<long>(all.size()) - 2)
       << "the page footer follows the last note's date";
+}
+
+TEST_F(SessionReportsTest, MedicalConditionsListEachChildWithNotesNewestFirst) {
+  Script(Format(
+      "INSERT INTO ChildNotes (NoteID, ChildID, NoteDate, Medical, Topic) VALUES (4, 10, %d, 1, "
+      "'Eczema');"
+      "INSERT INTO ChildNoteTexts (NoteID, NoteText) VALUES (4, 'Cream');",
+      EncodeDayNo(2024, 12, 1)));
+  TMedicalConditionsReport report(Gateway());
+  report.QuickRep1->ReportTitle = "Child Notes - Vacation Care";
+  report.ReportDate = EncodeDayNo(2025, 1, 6);
+  report.ServiceName = "Sunnyside";
+  report.adodsChild.SetRecordset(GetReportRecordset(
+      Gateway(), "SELECT ChildID, FirstName, LastName FROM Child WHERE ChildID In (10,11,20);"));
+  report.adodsChild.SetSort("LastName, ChildID");
+  report.adodsMedNotes.SetRecordset(GetReportRecordset(
+      Gateway(), "SELECT NoteID, ChildID, NoteDate, Topic FROM ChildNotes WHERE Medical = True;"));
+  report.adodsMedNotes.SetSort("NoteDate DESC");
+  report.QuickRep1->Prepare();
+
+  std::vector<std::string> all;
+  const TQRPageList& pages = report.QuickRep1->QRPrinter()->Pages();
+  for (int i = 1; i <= pages.PageCount(); ++i) {
+    const auto page = Texts(pages.GetPage(i));
+    all.insert(all.end(), page.begin(), page.end());
+  }
+  // The page footer's print date and page number follow the last note.
+  ASSERT_EQ(all.size(), 18u);
+  all.resize(16);
+  EXPECT_EQ(
+      all, (std::vector<std::string>{
+               "Child Notes - Vacation Care", "Report Date: 6 January 2025", "SUNNYSIDE", "Ann Lee",
+               "1/12/2024", "Eczema", "Notes:", "Cream", "5/03/2024", "Asthma",
+               "Notes:", "Uses a puffer", "before sport", "Cy Ng", "20/11/2024", "Bee sting"}))
+      << "Bo Lee has no note; the empty text of Bee sting prints no Notes band";
 }
 
 }  // namespace
