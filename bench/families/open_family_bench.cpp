@@ -10,17 +10,13 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/support/demo_installation.h"
 #include "bench/support/median_reporter.h"
 #include "core/day_numbers.h"
-#include "core/scrambler.h"
-#include "core/settings_file.h"
-#include "dataserver/data_server.h"
-#include "dataserver/demo_data.h"
 #include "families/fam_summary.h"
 #include "families/ui/customer_frame.h"
 #include "platform/ado/recordset.h"
@@ -35,48 +31,14 @@ namespace {
 
 constexpr double kAimRatio = 1.5;
 constexpr int kQuickClicks = 50;
-constexpr const char* kUser = "bench";
-constexpr const char* kPassword = "bench pass";
-constexpr const char* kService = "SUNNY";
-
-// A data server with the demo's families, and a gateway logged on to it.
-struct Installation {
-  Installation() {
-    qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
-    qb::DataServerOptions options;
-    options.dataDir = dataDir.path().toStdString();
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server = std::make_unique<qb::DataServer>(options);
-    qb::DemoSummary summary;
-    qb::FillDemoService(server->Services(), kService, "Bench Care", qb::YearOfDate(qb::Today()), 7,
-                        120, summary);
-    server->Users().SetPassword(kUser, kPassword);
-    server->Users().SetServices(kUser, {kService});
-    server->Start();
-    qb::WriteSettingString("Server", "Port", std::to_string(server->Port()), "1024");
-    gateway = std::make_unique<qb::TVyDataModuleIndy>();
-    gateway->SetSessionID(gateway->GetSessionID(
-        kUser, qb::ScrambleText(kPassword, qb::DefaultScramblerKey()), "1.0.0.0", "BENCH"));
-    gateway->SelectService(kService);
-  }
-  ~Installation() {
-    gateway.reset();
-    server.reset();
-  }
-
-  QTemporaryDir dataDir;
-  QTemporaryDir configDir;
-  std::unique_ptr<qb::DataServer> server;
-  std::unique_ptr<qb::TVyDataModuleIndy> gateway;
-};
+using Installation = qb::bench::DemoInstallation;
 
 // Made at first use, gone before the application object.
 std::unique_ptr<Installation> g_demo;
 
 Installation& Demo() {
   if (!g_demo) {
-    g_demo = std::make_unique<Installation>();
+    g_demo = std::make_unique<Installation>(120);
   }
   return *g_demo;
 }

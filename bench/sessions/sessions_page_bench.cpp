@@ -6,24 +6,19 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/support/demo_installation.h"
 #include "bench/support/median_reporter.h"
 #include "core/day_numbers.h"
 #include "core/message_table.h"
-#include "core/scrambler.h"
-#include "core/settings_file.h"
-#include "dataserver/data_server.h"
-#include "dataserver/demo_data.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/post_message.h"
 #include "server/service_records.h"
-#include "server/vy_data_module_indy.h"
 #include "sessions/locations.h"
 #include "sessions/sess_type_list.h"
 #include "sessions/ui/sessions_frame.h"
@@ -31,44 +26,7 @@
 namespace {
 
 constexpr double kAimRatio = 1.2;
-constexpr const char* kUser = "bench";
-constexpr const char* kPassword = "bench pass";
-constexpr const char* kService = "SUNNY";
-
-// A data server with one demo service of the given size, and a gateway
-// logged on to it.
-struct Installation {
-  explicit Installation(int families) {
-    qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
-    qb::DataServerOptions options;
-    options.dataDir = dataDir.path().toStdString();
-    options.port = 0;
-    options.passwordIterations = 1000;
-    server = std::make_unique<qb::DataServer>(options);
-    qb::DemoSummary summary;
-    qb::FillDemoService(server->Services(), kService, "Bench Care", qb::YearOfDate(qb::Today()), 7,
-                        families, summary);
-    bookings = summary.bookings;
-    server->Users().SetPassword(kUser, kPassword);
-    server->Users().SetServices(kUser, {kService});
-    server->Start();
-    qb::WriteSettingString("Server", "Port", std::to_string(server->Port()), "1024");
-    gateway = std::make_unique<qb::TVyDataModuleIndy>();
-    gateway->SetSessionID(gateway->GetSessionID(
-        kUser, qb::ScrambleText(kPassword, qb::DefaultScramblerKey()), "1.0.0.0", "BENCH"));
-    gateway->SelectService(kService);
-  }
-  ~Installation() {
-    gateway.reset();
-    server.reset();
-  }
-
-  QTemporaryDir dataDir;
-  QTemporaryDir configDir;
-  std::unique_ptr<qb::DataServer> server;
-  std::unique_ptr<qb::TVyDataModuleIndy> gateway;
-  int bookings = 0;
-};
+using Installation = qb::bench::DemoInstallation;
 
 // Made at first use, gone before the application object.
 std::unique_ptr<Installation> g_demo;

@@ -485,7 +485,9 @@ void TBookingsFrame::WMFillSessTypes() {
       cboSessTypeID->addItem(QString::fromStdString(text).left(kComboTextChars), type->SessTypeID);
     }
   }
-  cboSessTypeID->setCurrentIndex(cboSessTypeID->findData(SessTypeID));
+  // The type a load is fetching is the one the boxes will show.
+  const int32_t shown = DatesLoading || DatesPending ? PendingSessTypeID : SessTypeID;
+  cboSessTypeID->setCurrentIndex(cboSessTypeID->findData(shown));
 }
 
 void TBookingsFrame::btnAddBkgsClick() {

@@ -14,8 +14,10 @@
 #include "calendar_test_support.h"
 #include "core/day_numbers.h"
 #include "core/message_table.h"
+#include "dataserver/session_table.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/message_box_flags.h"
+#include "platform/ui/window_messages.h"
 #include "sessions/ui/booking_timings_dlg.h"
 #include "sessions/ui/bookings_frame.h"
 #include "shell/message_window.h"
@@ -123,20 +125,31 @@ class BookingsPageTest : public test::LiveServerTest {
     WaitSettled();
     ASSERT_TRUE(RunLoopUntil([this] { return !page_->FillSessTypesPosted; }));
   }
-  void ChooseChild(int32_t childID) {
+  // As the user picks an item; the loads run on.
+  void PickChild(int32_t childID) {
     const int index = page_->cboChild->findData(childID);
     ASSERT_GE(index, 0);
     page_->cboChild->setCurrentIndex(index);
     page_->cboChildSelect(index);
-    WaitSettled();
-    ASSERT_TRUE(RunLoopUntil([this] { return !page_->FillSessTypesPosted; }));
   }
-  void ChooseType(int32_t sessTypeID) {
+  void PickType(int32_t sessTypeID) {
     const int index = page_->cboSessTypeID->findData(sessTypeID);
     ASSERT_GE(index, 0) << sessTypeID;
     page_->cboSessTypeID->setCurrentIndex(index);
     page_->cboSessTypeIDSelect(index);
+  }
+  void ChooseChild(int32_t childID) {
+    PickChild(childID);
     WaitSettled();
+    ASSERT_TRUE(RunLoopUntil([this] { return !page_->FillSessTypesPosted; }));
+  }
+  void ChooseType(int32_t sessTypeID) {
+    PickType(sessTypeID);
+    WaitSettled();
+  }
+  // Runs the page until the gate holds a call.
+  void WaitHeld() {
+    ASSERT_TRUE(RunLoopUntil([this] { return Gate().Held() > 0; }));
   }
   TBookingBox& Box(int index) {
     return static_cast<TBookingBox&>(*page_->GetBoxes()[static_cast<size_t>(index)]);
@@ -299,6 +312,74 @@ TEST_F(BookingsPageTest, ShortStaysAskForTheTimings) {
   auto type =
       Gateway().GetRecordset("SELECT PromptShortStay FROM SessionTypes WHERE SessTypeID = 12;");
   EXPECT_FALSE(type->Fields()[0].AsBoolean());
+}
+
+// The loads against a server that holds them: what the user picks while they
+// wait is what the boxes show once they end, and the page cannot be left
+// meanwhile.
+TEST_F(BookingsPageTest, PicksDuringHeldLoadsEndWithTheLastRequest) {
+  ExecuteSQL(Format(
+      "INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, BkgType) VALUES (%s, 11, "
+      "1, 1, 1);",
+      Day(27)));
+  Open(1);
+  ChooseType(kASC);
+  ASSERT_TRUE(page_->CanLeave(false));
+
+  // Child 3's bookings wait; meanwhile the user picks Late ASC, then child 1.
+  Gate().Hold(test::OperationNamed("GetChildBookingDates"));
+  PickChild(3);
+  WaitHeld();
+  EXPECT_FALSE(page_->CanLeave(false));
+  PickType(kLate);
+  PickChild(1);
+  test::DragDays(*page_, {25, 26});
+  ASSERT_TRUE(page_->HasSelection());
+  EXPECT_FALSE(page_->btnAddBkgs->isEnabled()) << "no Add while loads run or wait";
+  EXPECT_FALSE(page_->CanLeave(false));
+  Gate().Release();
+  WaitSettled();
+  EXPECT_TRUE(page_->CanLeave(false));
+  EXPECT_EQ(page_->ChildID, 1);
+  EXPECT_EQ(page_->SessTypeID, kLate);
+  EXPECT_EQ(page_->cboSessTypeID->currentText(), "NTH - Late ASC");
+  EXPECT_TRUE(Box(27).Booked);
+  EXPECT_FALSE(Box(22).Booked) << "child 1's ASC booking";
+  EXPECT_EQ(Box(20).BookedCount, 0) << "ASC's full day";
+
+  // The type's days wait; the user picks Late ASC, then ASC again.
+  Gate().Hold(test::OperationNamed("GetSessionDates"));
+  PickType(kASC);
+  WaitHeld();
+  EXPECT_FALSE(page_->CanLeave(false));
+  PickType(kLate);
+  PickType(kASC);
+  Gate().Release();
+  WaitSettled();
+  EXPECT_EQ(page_->SessTypeID, kASC);
+  EXPECT_EQ(Box(20).BookedCount, 3);
+  EXPECT_TRUE(SessionFull(Box(20)));
+  EXPECT_TRUE(Box(22).Booked);
+  EXPECT_FALSE(Box(27).Booked);
+}
+
+// A load that finds the session ended sends the main form to log on again
+// and shows no box of its own.
+TEST_F(BookingsPageTest, ALoadAskingToLogOnAgainShowsNoBox) {
+  Open(1);
+  ChooseType(kASC);
+  host_->Messages.clear();
+  Gate().Hold(test::OperationNamed("GetChildBookingDates"));
+  PickChild(3);
+  WaitHeld();
+  Server().Sessions().Close(Gateway().SessionID());
+  test::ModalScript script;
+  Gate().Release();
+  ASSERT_TRUE(RunLoopUntil([this] { return !page_->IsLoading() && !host_->Messages.empty(); }));
+  RunLoopUntil([] { return false; }, 50);
+  EXPECT_EQ(host_->Messages, (std::vector<unsigned>{WM_RECONNECT}));
+  EXPECT_TRUE(script.Seen().empty());
+  EXPECT_NE(page_->ErrorText.find("Login As"), std::string::npos);
 }
 
 TEST(BookingTimingsDlg, ListsRefusalsAndCancel) {

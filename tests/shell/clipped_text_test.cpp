@@ -25,6 +25,8 @@
 #include "sessions/locations.h"
 #include "sessions/terms_list.h"
 #include "sessions/ui/activity_bkgs_dlg.h"
+#include "sessions/ui/booking_timings_dlg.h"
+#include "sessions/ui/bookings_frame.h"
 #include "sessions/ui/first_term_dlg.h"
 #include "sessions/ui/group_lists_form.h"
 #include "sessions/ui/print_activity_dlg.h"
@@ -172,6 +174,52 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
                },
                20000));
            return ClippedTexts(&menu);
+         }},
+        {"TBookingsFrame",
+         [this] {
+           // Opened from its link on a child who may go to every site, with a
+           // session to book.
+           ExecuteSQL("INSERT INTO Sessions (SessionDate, SessTypeID) VALUES (" +
+                      std::to_string(EncodeDayNo(2025, 3, 3)) + ", 1);");
+           ExecuteSQL(
+               "INSERT INTO Parents (ParentID, FamilyName, FirstName) VALUES (7, "
+               "'Papadopoulos', 'Alexandra');");
+           ExecuteSQL(
+               "INSERT INTO Child (ChildID, ParentID, FirstName, LastName, Active) VALUES (7, 7, "
+               "'Charlotte', 'Papadopoulos', 1);");
+           Gateway().CurrChild.store(7);
+           TPageRegistry registry;
+           RegisterSessionsPages(registry, Gateway());
+           QMdiArea area;
+           area.resize(1020, 560);
+           TMainMenuForm menu(Gateway(), &area, registry);
+           menu.resize(area.size());
+           menu.show();
+           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
+           menu.OpenPage("TBookingsFrame");
+           auto* page = menu.findChild<TBookingsFrame*>();
+           EXPECT_NE(page, nullptr);
+           EXPECT_TRUE(RunLoopUntil(
+               [&] {
+                 return page && page->ChildID == 7 && !page->IsBusy() && !page->RefreshPosted &&
+                        !page->FillSessTypesPosted;
+               },
+               20000));
+           return ClippedTexts(&menu);
+         }},
+        {"BKGTIMINGSDLG",
+         [] {
+           return ClippedTextsOfModal([] {
+             TBkgTimings timings{7 / 24.0, 18 / 24.0, 2, {5 / 24.0f, 6.5f / 24.0f}};
+             ShowBkgTimingsDlg(nullptr, false, timings);
+           });
+         }},
+        {"BKGTIMINGSDLG13",
+         [] {
+           return ClippedTextsOfModal([] {
+             TBkgTimings timings{7 / 24.0, 18 / 24.0, 2, {5 / 24.0f, 6.5f / 24.0f}};
+             ShowBkgTimingsDlg(nullptr, true, timings);
+           });
          }},
         {"FINDFAMILYDLG",
          [] {

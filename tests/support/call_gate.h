@@ -63,6 +63,13 @@ class CallGate {
   int held_ = 0;
 };
 
+// Matches the calls of one operation, of any interface.
+inline CallGate::Match OperationNamed(std::string name) {
+  return [name = std::move(name)](const soap::Request& request) {
+    return request.Operation() == name;
+  };
+}
+
 // Matches GetRecordset calls whose SQL contains the text.
 inline CallGate::Match RecordsetContaining(std::string text) {
   return [text = std::move(text)](const soap::Request& request) {

@@ -3,10 +3,11 @@
 namespace qb::test {
 
 void LiveServerTest::SetUp() {
-  live_ = std::make_unique<LiveServer>();
+  live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, gate_.Hook());
 }
 
 void LiveServerTest::TearDown() {
+  gate_.Release();
   live_.reset();
 }
 

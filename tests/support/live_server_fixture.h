@@ -1,12 +1,14 @@
 #pragma once
 // A test with a live server (one service "TESTA" and the user "anna") and a
-// gateway pointed at it, made afresh for each test.
+// gateway pointed at it, made afresh for each test. Its gate lets every call
+// through unless the test holds some.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "support/call_gate.h"
 #include "support/live_server.h"
 
 namespace qb::test {
@@ -27,8 +29,10 @@ class LiveServerTest : public ::testing::Test {
   TVyDataModuleIndy& Gateway() { return live_->Gateway(); }
   DataServer& Server() { return live_->Server(); }
   std::string DataDir() const { return live_->DataDir(); }
+  CallGate& Gate() { return gate_; }
 
  private:
+  CallGate gate_;
   std::unique_ptr<LiveServer> live_;
 };
 
