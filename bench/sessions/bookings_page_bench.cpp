@@ -38,20 +38,34 @@ using Installation = qb::bench::DemoInstallation;
 std::unique_ptr<Installation> g_demo;
 std::unique_ptr<Installation> g_large;
 
-Installation& Demo(int scale) {
-  std::unique_ptr<Installation>& inst = scale == 1 ? g_demo : g_large;
-  if (!inst) {
-    inst = std::make_unique<Installation>(scale == 1 ? 120 : 1200);
-  }
-  return *inst;
-}
-
 std::vector<int32_t> Column(Installation& inst, const std::string& sql) {
   std::vector<int32_t> values;
   for (const auto& row : inst.server->Services().Open(Installation::kService)->Select(sql).rows) {
     values.push_back(static_cast<int32_t>(std::get<int64_t>(row[0])));
   }
   return values;
+}
+
+// The demo, or ten times its families with this year's bookings repeated
+// over the nine years before (53 weeks apart): sessions take no more children than they
+// hold, so more families alone would not make more bookings.
+Installation& Demo(int scale) {
+  std::unique_ptr<Installation>& inst = scale == 1 ? g_demo : g_large;
+  if (!inst) {
+    inst = std::make_unique<Installation>(scale == 1 ? 120 : 1200);
+    auto service = inst->server->Services().Open(Installation::kService);
+    for (int year = 1; year < scale; ++year) {
+      service->Execute(
+          "INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, FromTime, ToTime, "
+          "BkgType, ISCaseDBID, AdditAbsCode) SELECT SessionDate - " +
+          std::to_string(371 * year) +
+          ", SessTypeID, ChildID, Status, FromTime, ToTime, BkgType, 0, 0 FROM Bookings WHERE "
+          "SessionDate >= " +
+          std::to_string(qb::EncodeDayNo(qb::YearOfDate(qb::Today()), 1, 1)));
+    }
+    inst->bookings = Column(*inst, "SELECT Count(*) FROM Bookings")[0];
+  }
+  return *inst;
 }
 
 // Two active children of the long day care site.
@@ -143,6 +157,7 @@ void AddYear(benchmark::State& state, int scale) {
   qb::TVyDataModule& g = *inst.gateway;
   qb::TIntegerList days;
   days.SetSorted(true);
+  days.SetUnique(true);
   for (int32_t day : Column(inst, "SELECT SessionDate FROM Sessions WHERE SessTypeID = " +
                                       std::to_string(kLongDayCare) + " ORDER BY SessionDate")) {
     days.Add(day);
@@ -154,6 +169,7 @@ void AddYear(benchmark::State& state, int scale) {
                                    std::to_string(kLongDayCare) + ")")[0];
   qb::TIntegerList none;
   none.SetSorted(true);
+  none.SetUnique(true);
   const qb::TChildBookingLists lists{&days, &none, &none, &none};
   for (auto _ : state) {
     g.AddChildBookings(child, kLongDayCare, 7 * 3600, 18 * 3600, 1, lists);
