@@ -65,6 +65,7 @@ void DataServer::RegisterOperations() {
   RegisterActivityOperations(operations_);
   RegisterWaitingListOperations(operations_);
   RegisterExtraChargeOperations(operations_);
+  RegisterSessionTypeOperations(operations_);
 }
 
 bool DataServer::Secure() const {

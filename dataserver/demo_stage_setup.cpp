@@ -78,6 +78,7 @@ void DemoSetUpStage(DemoStageContext& demo) {
     add.Run();
     add.Reset();
   }
+  DemoSessionTypeProperties(demo);
 }
 
 }  // namespace qb

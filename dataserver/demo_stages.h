@@ -55,6 +55,9 @@ struct DemoStageContext {
 std::string DemoQuoted(const std::string& text);
 
 void DemoSetUpStage(DemoStageContext& demo);
+// The end of the set-up stage: session type properties that only their
+// dialog shows.
+void DemoSessionTypeProperties(DemoStageContext& demo);
 void DemoFamiliesStage(DemoStageContext& demo);
 // The end of the families stage: the texts of the children's notes.
 void DemoChildNoteTextsStage(DemoStageContext& demo);

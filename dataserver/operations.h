@@ -16,5 +16,6 @@ void RegisterChildNoteOperations(OperationTable& table);
 void RegisterActivityOperations(OperationTable& table);
 void RegisterWaitingListOperations(OperationTable& table);
 void RegisterExtraChargeOperations(OperationTable& table);
+void RegisterSessionTypeOperations(OperationTable& table);
 
 }  // namespace qb
