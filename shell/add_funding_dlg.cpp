@@ -22,7 +22,20 @@ namespace {
 
 constexpr int kMaxShortText = 15;
 
+TSessionPropsOpener& Opener() {
+  static TSessionPropsOpener opener;
+  return opener;
+}
+
 }  // namespace
+
+void RegisterSessionPropsOpener(TSessionPropsOpener opener) {
+  Opener() = std::move(opener);
+}
+
+const TSessionPropsOpener& SessionPropsOpener() {
+  return Opener();
+}
 
 int FillCareTypeCombo(QComboBox* combo, const TLocations& locations, int32_t locationID,
                       int careTypeToSelect) {

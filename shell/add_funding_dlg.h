@@ -40,4 +40,11 @@ int FillLocationCombo(QComboBox* combo, const TLocations& locations, int32_t loc
 
 bool ShowAddFundingDlg(QWidget* owner, TFundingDlgParams& params);
 
+// Opens a session type's properties dialog. The dialog belongs to the
+// sessions library, which the shell does not link: the program registers
+// it, and "Review Session Places" opens the chosen type through it.
+using TSessionPropsOpener = std::function<void(QWidget* owner, int32_t sessTypeID, int fontScale)>;
+void RegisterSessionPropsOpener(TSessionPropsOpener opener);
+const TSessionPropsOpener& SessionPropsOpener();
+
 }  // namespace qb

@@ -12,6 +12,7 @@
 #include "core/scrambler.h"
 #include "core/sql_text.h"
 #include "core/text_helpers.h"
+#include "platform/ado/recordset.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
 #include "platform/soap/soap_errors.h"
@@ -19,6 +20,7 @@
 #include "shell/add_funding_dlg.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/mini_mask.h"
+#include "shell/controls/select_item_dlg.h"
 #include "shell/controls/template_dialog.h"
 #include "shell/location_props_dlg.h"
 #include "shell/settings_form.h"
@@ -28,6 +30,34 @@ namespace qb {
 namespace {
 
 constexpr int kMaxScrambledPassword = 30;
+
+// "Review Session Places": every session type with its maximum; the one
+// chosen opens in its properties dialog.
+void ReviewSessionPlaces(QWidget* dlg, TVyDataModule& gateway, int fontScale) {
+  TSelectItemParams params;
+  params.Caption = "Maxm Attendees Each Session";
+  params.OkText = "Change";
+  params.UseObjects = true;
+  auto rs = gateway.GetRecordset(
+      "SELECT SessionTypes.SessTypeID, SessionTypes.SessionType, SessionTypes.MaxAttend\r\nFROM "
+      "SessionTypes;");
+  for (; !rs->Eof(); rs->MoveNext()) {
+    Fields& f = rs->Fields();
+    const std::string name = f[1].IsNull() ? std::string() : f[1].AsString();
+    params.Items.push_back(
+        {name + " - " + std::to_string(f[2].IsNull() ? 0 : f[2].AsInteger()), f[0].AsInteger()});
+  }
+  rs->Close();
+  if (params.Items.empty()) {
+    MessageBox(dlg, "No Session Types have yet been added to this funding approval.",
+               "No Sessions To Review", MB_ICONINFORMATION);
+    return;
+  }
+  const int chosen = ShowSelectItemDlg(dlg, params);
+  if (chosen != params.CancelResult) {
+    SessionPropsOpener()(dlg, chosen, fontScale);
+  }
+}
 
 // The fields the funding dialog edits; site and care type are the key.
 void CopyEditedFields(const TFundingDlgParams& params, TApproval& approval) {
@@ -272,6 +302,11 @@ void TSettingsForm::btnEditFundingClick() {
   params.CCMSLoginName = approval->CCMSLoginName;
   params.CCMSPassword = approval->CCMSPassword;
   params.Places = approval->Places;
+  if (SessionPropsOpener()) {
+    params.ReviewSessionPlaces = [this, &params](QWidget* dlg) {
+      ReviewSessionPlaces(dlg, gateway_, params.FontScale);
+    };
+  }
   if (!ShowAddFundingDlg(this, params)) {
     return;
   }

@@ -59,12 +59,20 @@ QMessageBox::Icon BoxIcon(unsigned flags) {
 }  // namespace
 
 int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, unsigned flags) {
+  return MessageBox(owner, text, caption, flags, {});
+}
+
+int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, unsigned flags,
+               const std::function<void()>& onHelp) {
   QMessageBox box(BoxIcon(flags), BoxText(caption), BoxText(text), QMessageBox::NoButton, owner);
   box.setObjectName(QStringLiteral("MessageBox"));
   const std::vector<ButtonChoice> choices = Buttons(flags);
   QMessageBox::StandardButtons all;
   for (const ButtonChoice& choice : choices) {
     all |= choice.button;
+  }
+  if ((flags & MB_HELP) != 0) {
+    all |= QMessageBox::Help;
   }
   box.setStandardButtons(all);
   size_t defaultIndex = 0;
@@ -82,7 +90,13 @@ int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, 
   } else if (choices.size() == 1) {
     box.setEscapeButton(choices.front().button);
   }
-  const int pressed = box.exec();
+  int pressed = box.exec();
+  while (pressed == QMessageBox::Help) {
+    if (onHelp) {
+      onHelp();
+    }
+    pressed = box.exec();
+  }
   for (const ButtonChoice& choice : choices) {
     if (pressed == choice.button) {
       return choice.id;
@@ -104,6 +118,11 @@ int MsgBoxTextId(QWidget* owner, int textId, std::string_view caption, unsigned 
 int MsgBoxIds(QWidget* owner, int textId, int captionId, unsigned flags) {
   const std::string caption = MessageText(captionId);
   return MsgBoxTextId(owner, textId, caption, flags);
+}
+
+int MsgBoxIds(QWidget* owner, int textId, int captionId, unsigned flags,
+              const std::function<void()>& onHelp) {
+  return MessageBox(owner, MessageText(textId), MessageText(captionId), flags, onHelp);
 }
 
 int MsgBoxCaptionId(QWidget* owner, std::string_view text, int captionId, unsigned flags) {

@@ -13,6 +13,7 @@
 // when it has a Cancel button, IDOK for an OK-only box, else the platform's
 // choice for that set of buttons (IDNO for Yes/No).
 
+#include <functional>
 #include <string_view>
 
 #include "platform/rtl/message_box_flags.h"
@@ -25,5 +26,12 @@ int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, 
 int MsgBoxTextId(QWidget* owner, int textId, std::string_view caption, unsigned flags);
 int MsgBoxIds(QWidget* owner, int textId, int captionId, unsigned flags);
 int MsgBoxCaptionId(QWidget* owner, std::string_view text, int captionId, unsigned flags);
+
+// With MB_HELP: the Help button calls onHelp and the box is shown again
+// until another button closes it.
+int MessageBox(QWidget* owner, std::string_view text, std::string_view caption, unsigned flags,
+               const std::function<void()>& onHelp);
+int MsgBoxIds(QWidget* owner, int textId, int captionId, unsigned flags,
+              const std::function<void()>& onHelp);
 
 }  // namespace qb

@@ -27,6 +27,8 @@ constexpr unsigned MB_DEFBUTTON1 = 0x0000;
 constexpr unsigned MB_DEFBUTTON2 = 0x0100;
 constexpr unsigned MB_DEFBUTTON3 = 0x0200;
 constexpr unsigned MB_DEFMASK = 0x0F00;
+// A Help button beside the others; pressing it leaves the box open.
+constexpr unsigned MB_HELP = 0x4000;
 // Modality and placement (accepted; every box is modal to its owner).
 constexpr unsigned MB_APPLMODAL = 0x0000;
 constexpr unsigned MB_SYSTEMMODAL = 0x1000;

@@ -13,6 +13,7 @@
 #include "core/message_table.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/help_topics.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_messages.h"
@@ -22,6 +23,9 @@
 #include "sessions/session_dates_thread.h"
 #include "sessions/term_dates_thread.h"
 #include "sessions/ui/calendar_panel.h"
+#include "sessions/ui/new_sess_type_dlg.h"
+#include "sessions/ui/new_sess_type_wizard.h"
+#include "sessions/ui/session_props_dlg.h"
 
 namespace qb {
 
@@ -29,6 +33,13 @@ namespace {
 
 constexpr int kSessionsTag = 10;
 constexpr int kComboTextChars = 40;
+// TLocations::CareGroups bits.
+constexpr uint8_t kSchoolAgeGroup = 1;
+constexpr uint8_t kDayCareGroup = 2;
+constexpr uint8_t kRegisteredGroup = 4;
+// What NewSessionType runs: the wizard or the day-care dialog.
+constexpr int kSchoolAgePath = 1;
+constexpr int kDayCarePath = 2;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -87,15 +98,11 @@ TSessionsFrame::TSessionsFrame(QWidget* owner, TVyDataModule& gateway)
   btnDeleteSessions->setEnabled(false);
   AddLegend();
 
-  // Their forms (new session types, type properties) are not part of the
-  // program yet.
-  for (QPushButton* button : {btnNewSessType, btnSessTypeProps}) {
-    button->setEnabled(false);
-  }
-
   connect(btnAddSessions, &QPushButton::clicked, this, [this] { btnAddSessionsClick(); });
   connect(btnDeleteSessions, &QPushButton::clicked, this, [this] { btnDeleteSessionsClick(); });
   connect(btnDelSessType, &QPushButton::clicked, this, [this] { btnDelSessTypeClick(); });
+  connect(btnNewSessType, &QPushButton::clicked, this, [this] { btnNewSessTypeClick(); });
+  connect(btnSessTypeProps, &QPushButton::clicked, this, [this] { btnSessTypePropsClick(); });
   connect(btnOpenTermDates, &QPushButton::clicked, this, [this] { btnOpenTermDatesClick(); });
   connect(btnPubHols, &QPushButton::clicked, this, [this] { btnPubHolsClick(); });
   connect(cboSessTypeID, &QComboBox::activated, this,
@@ -188,7 +195,8 @@ bool TSessionsFrame::CanOpen(HWND ownerWnd) {
     return false;
   }
   QWidget* owner = qobject_cast<QWidget*>(FindWindowObject(ownerWnd));
-  MsgBoxIds(owner, 111, 110, MB_ICONINFORMATION);
+  MsgBoxIds(owner, 111, 110, MB_ICONINFORMATION | MB_HELP,
+            [owner] { ShowHelpTopic(owner, TNewSessTypeWizard::kHelpTopic); });
   int32_t first = 0;
   for (;;) {
     const int32_t id = NewSessionType(ownerWnd);
@@ -211,21 +219,63 @@ bool TSessionsFrame::CanOpen(HWND ownerWnd) {
 }
 
 int32_t TSessionsFrame::NewSessionType(HWND ownerWnd) {
-  const std::unique_ptr<TLocations> sites = LoadLocations(gateway_);
+  QWidget* owner = qobject_cast<QWidget*>(FindWindowObject(ownerWnd));
   uint8_t groups = 0;
-  for (int i = 0; i < sites->CountLocations(); ++i) {
-    groups = static_cast<uint8_t>(groups | sites->CareGroups(i));
+  {
+    const std::unique_ptr<TLocations> sites = LoadLocations(gateway_);
+    for (int i = 0; i < sites->CountLocations(); ++i) {
+      groups = static_cast<uint8_t>(groups | sites->CareGroups(i));
+    }
   }
   if (groups == 0) {
-    MessageBox(qobject_cast<QWidget*>(FindWindowObject(ownerWnd)),
+    MessageBox(owner,
                "Quillaby does not do unfunded care (aka. Registered Care).\r\n\r\nYou must enter "
                "your funding approvals in the Settings form\r\nunder the Tools menu before "
                "creating session types.",
                "No Funding Approvals Found", MB_ICONWARNING);
+    return 0;
   }
-  // The wizard and the dialog that define a new type are not part of the
-  // program yet: no type is created.
-  return 0;
+  const bool dayCare = (groups & kDayCareGroup) != 0;
+  int path = kDayCarePath;
+  if (dayCare && (groups & (kSchoolAgeGroup | kRegisteredGroup)) != 0) {
+    path = ChooseFundingType(owner);
+    if (path == 0) {
+      return 0;
+    }
+  } else if ((groups & kSchoolAgeGroup) != 0 || !dayCare) {
+    path = kSchoolAgePath;
+  }
+  if (path == kSchoolAgePath) {
+    TSessTypeNames names;
+    names.ListSessTypeNames = [this](std::vector<std::string>& list) { ListSessTypeNames(list); };
+    names.NameExists = [this](const std::string& name) { return NameExists(name); };
+    return RunNewSessTypeWizard(owner, gateway_, std::move(names));
+  }
+  return RunNewSessTypeDlg(owner, gateway_, ScaleNum);
+}
+
+void TSessionsFrame::btnNewSessTypeClick() {
+  if (IsRepeatClick(btnNewSessType)) {
+    return;
+  }
+  const int32_t id = NewSessionType(OwnerWnd);
+  if (id > 0) {
+    LoadSessionDates(id);
+    SelectSessType(id);
+  }
+}
+
+void TSessionsFrame::btnSessTypePropsClick() {
+  if (IsRepeatClick(btnSessTypeProps)) {
+    return;
+  }
+  const TSessType* type = SelectedSessType();
+  if (!type) {
+    return;
+  }
+  const int32_t id = type->SessTypeID;
+  ShowSessionPropsDlg(OwnerWidget(), gateway_, id, ScaleNum >= 13 ? 13 : 10);
+  SelectSessType(id);
 }
 
 bool TSessionsFrame::NameExists(const std::string& name) const {

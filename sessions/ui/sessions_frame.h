@@ -3,8 +3,8 @@
 // have a session, the public holidays, the term breaks and the days outside
 // terms. The user creates or deletes sessions on the days selected by
 // dragging; every date rule that decides whether a session may exist on a
-// day is applied before the day can be selected. Session types are deleted
-// here too.
+// day is applied before the day can be selected. Session types are created,
+// edited and deleted here too.
 //
 // Three loads fill the days (session dates, terms, public holidays), one at
 // a time; a load asked for while another runs waits for it. The calendar's
@@ -74,6 +74,10 @@ class TSessionsFrame : public TYearCalendarFrame {
   void btnAddSessionsClick();
   void btnDeleteSessionsClick();
   void btnDelSessTypeClick();
+  // The new session type's wizard or dialog, then its (empty) calendar.
+  void btnNewSessTypeClick();
+  // The selected type's properties, then the combo filled again.
+  void btnSessTypePropsClick();
   // The term dates form and the public holidays dialog, with the reloads
   // their changes need.
   void btnOpenTermDatesClick();

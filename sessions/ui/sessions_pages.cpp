@@ -2,7 +2,9 @@
 
 #include "sessions/ui/bookings_frame.h"
 #include "sessions/ui/perm_waiting_frame.h"
+#include "sessions/ui/session_props_dlg.h"
 #include "sessions/ui/sessions_frame.h"
+#include "shell/add_funding_dlg.h"
 #include "shell/page_registry.h"
 
 namespace qb {
@@ -26,6 +28,12 @@ void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [](const TPageFrame* frame) {
          return dynamic_cast<const TPermWaitingFrame*>(frame) != nullptr;
        }});
+}
+
+void RegisterSessionTypeForms(TVyDataModule& gateway) {
+  RegisterSessionPropsOpener([&gateway](QWidget* owner, int32_t sessTypeID, int fontScale) {
+    ShowSessionPropsDlg(owner, gateway, sessTypeID, fontScale);
+  });
 }
 
 }  // namespace qb

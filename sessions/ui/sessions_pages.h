@@ -1,5 +1,6 @@
 #pragma once
-// The pages of the sessions subsystem, for the program to register.
+// The pages and shared forms of the sessions subsystem, for the program to
+// register.
 
 namespace qb {
 
@@ -7,5 +8,9 @@ class TPageRegistry;
 class TVyDataModule;
 
 void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway);
+
+// The session type properties dialog, for the settings form's funding
+// approvals.
+void RegisterSessionTypeForms(TVyDataModule& gateway);
 
 }  // namespace qb

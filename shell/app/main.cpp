@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   qb::SetCallbackGateway(&gateway);
   qb::RegisterToolsCommands();
   qb::RegisterSessionsPages(qb::TPageRegistry::Global(), gateway);
+  qb::RegisterSessionTypeForms(gateway);
   qb::TPageRegistry::Global().RegisterPage(qb::CustomerFramePageClass(gateway));
   qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));
   qb::TMainForm mainForm(gateway, qb::MakeMainMenu);
