@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -9,12 +10,14 @@
 
 #include "core/scrambler.h"
 #include "platform/rtl/message_box_flags.h"
+#include "sessions/ui/sessions_pages.h"
 #include "settings_test_support.h"
 #include "shell/add_funding_dlg.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/mini_mask.h"
 #include "shell/controls/template_dialog.h"
 #include "shell/controls/widget_test_helpers.h"
+#include "shell/modal_script.h"
 
 namespace qb {
 namespace {
@@ -34,6 +37,14 @@ void Click(QWidget* dlg, int id) {
   auto* b = GetDlgItem<QAbstractButton>(dlg, id);
   ASSERT_NE(b, nullptr) << id;
   b->click();
+}
+
+std::string Captions(const test::ModalScript& script) {
+  std::string all;
+  for (const test::SeenModal& seen : script.Seen()) {
+    all += seen.title + "|";
+  }
+  return all;
 }
 
 class SettingsSitesTest : public test::SettingsFormTest {
@@ -250,6 +261,61 @@ TEST_F(SettingsSitesTest, TestCcmsShowsTheClockOrTheServersRefusal) {
   EXPECT_EQ(catcher.boxes[0].text.rfind("Time in Canberra is: ", 0), 0u) << catcher.boxes[0].text;
   EXPECT_GT(catcher.boxes[0].text.size(), std::string("Time in Canberra is: ").size());
   EXPECT_EQ(catcher.boxes[1].text, "The CCMS login name or password is missing");
+  form->close();
+}
+
+TEST_F(SettingsSitesTest, ReviewSessionPlacesOpensTheChosenTypesProperties) {
+  RegisterSessionTypeForms(Gateway());
+  ExecuteSQL(
+      "INSERT INTO SessionTypes (SessTypeID, SessionType, AbbrevName, LocationID, CareType, "
+      "MaxAttend, SchoolAgeIncl, PreschoolIndicator) VALUES (1, 'ASC Main', 'ASC', 1, 1, 20, "
+      "True, 0), (2, 'ASC Extra', 'ASCX', 1, 1, 5, True, 0);");
+  auto form = OpenForm(13);
+  ASSERT_TRUE(form->Loaded());
+  // The funding dialog's "Review Session Places", then Cancel.
+  const auto pressReview = [](QWidget* dlg) {
+    QTimer::singleShot(0, dlg, [dlg] {
+      Click(dlg, 120);
+      static_cast<TTemplateDialog*>(dlg)->EndDialog(IDCANCEL);
+    });
+  };
+  const auto editFunding = [&form] {
+    Select(form.get(), "lvApprovals", 0);
+    form->findChild<QPushButton*>(QStringLiteral("btnEditFunding"))->click();
+  };
+
+  {
+    test::ModalScript script;
+    script.Then(pressReview);
+    script.Then([](QWidget* dlg) {
+      auto* list = dlg->findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->count(), 2);
+      EXPECT_EQ(list->item(0)->text(), QStringLiteral("ASC Main - 20"));
+      EXPECT_EQ(list->item(1)->text(), QStringLiteral("ASC Extra - 5"));
+      list->setCurrentRow(1);
+      Click(dlg, IDOK);
+    });
+    script.Then([](QWidget* dlg) {
+      EXPECT_EQ(dlg->objectName(), QStringLiteral("SESSPROPSDLG13"));
+      QTimer::singleShot(0, dlg, [dlg] {
+        Type(dlg, 109, QStringLiteral("6"));
+        dlg->close();
+      });
+    });
+    editFunding();
+    EXPECT_EQ(Captions(script),
+              "Edit Funding Approval|Maxm Attendees Each Session|Session Properties|");
+  }
+  EXPECT_EQ(Column("MaxAttend", "SessionTypes WHERE SessTypeID = 2"), "6");
+
+  ExecuteSQL("DELETE FROM SessionTypes;");
+  test::ModalScript none;
+  none.Then(pressReview);
+  none.Then(test::PressOk);
+  editFunding();
+  EXPECT_EQ(Captions(none), "Edit Funding Approval|No Sessions To Review|");
+  RegisterSessionPropsOpener({});
   form->close();
 }
 
