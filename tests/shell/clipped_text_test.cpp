@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
@@ -29,9 +30,12 @@
 #include "sessions/ui/bookings_frame.h"
 #include "sessions/ui/first_term_dlg.h"
 #include "sessions/ui/group_lists_form.h"
+#include "sessions/ui/new_sess_type_dlg.h"
+#include "sessions/ui/new_sess_type_wizard.h"
 #include "sessions/ui/print_activity_dlg.h"
 #include "sessions/ui/pub_hols_dlg.h"
 #include "sessions/ui/session_activities_dlg.h"
+#include "sessions/ui/session_props_dlg.h"
 #include "sessions/ui/sessions_frame.h"
 #include "sessions/ui/sessions_pages.h"
 #include "sessions/ui/term_dates_dlg.h"
@@ -42,6 +46,7 @@
 #include "shell/backdate_pass_dlg.h"
 #include "shell/connection_dialogs.h"
 #include "shell/controls/date_range_dlg.h"
+#include "shell/controls/dialog_items.h"
 #include "shell/controls/select_item_dlg.h"
 #include "shell/location_props_dlg.h"
 #include "shell/logon_dlg.h"
@@ -372,6 +377,51 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            form.LoadChildren();
            form.FormShow();
            return WalkShown(form);
+         }},
+        {"SESSPROPSDLG",
+         [this] {
+           std::unique_ptr<TLocations> sites = LoadLocations(Gateway());
+           TSessionProps props;
+           props.LocationID = 1;
+           props.SessionType = "After School Care";
+           props.CareType = 1;
+           props.StartTime = 54000;
+           props.EndTime = 64800;
+           TSessionPropsDlg dlg(nullptr, 10, props, *sites, 0);
+           return WalkShown(dlg);
+         }},
+        {"NEWSESSTYPEDLG",
+         [this] {
+           TNewSessTypeDlgRec rec;
+           rec.Sites = LoadLocations(Gateway());
+           TNewSessTypeDlg dlg(nullptr, 10, rec);
+           return WalkShown(dlg);
+         }},
+        {"CHOOSEFUNDINGTYPEDLG",
+         [] { return ClippedTextsOfModal([] { ChooseFundingType(nullptr); }); }},
+        {"New Session Type wizard",
+         [this] {
+           TWizardRec rec;
+           rec.Sites = LoadLocations(Gateway());
+           rec.MultiSite = true;
+           TNewSessTypeWizard wizard(nullptr, rec);
+           wizard.Start();
+           wizard.show();
+           std::vector<TClippedText> clipped;
+           rec.LocationID = 1;
+           rec.CareTypeChosen = true;
+           GetDlgItem<QLineEdit>(wizard.page(TNewSessTypeWizard::SESSNAMEPAGE), 111)
+               ->setText(QStringLiteral("Pupil Free Day"));
+           for (int page = TNewSessTypeWizard::LOCATIONPAGE;
+                page <= TNewSessTypeWizard::ABBREVNAMEPAGE; ++page) {
+             const std::vector<TClippedText> found = ClippedTexts(wizard.currentPage());
+             clipped.insert(clipped.end(), found.begin(), found.end());
+             if (page < TNewSessTypeWizard::ABBREVNAMEPAGE) {
+               wizard.next();
+             }
+           }
+           wizard.hide();
+           return clipped;
          }},
     };
   }
