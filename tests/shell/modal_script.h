@@ -1,7 +1,6 @@
 #pragma once
 // Answers the modal windows a test expects, in order, as they appear; a modal
-// nobody expected is recorded and closed so the test does not hang. A modal
-// that is active again after one over it closed is left alone.
+// nobody expected is recorded and closed so the test does not hang.
 
 #include <QApplication>
 #include <QDialog>
@@ -42,10 +41,6 @@ class ModalScript {
     if (!modal || modal == last_)
       return;
     last_ = modal;
-    for (const QPointer<QWidget>& earlier : handled_)
-      if (earlier == modal)
-        return;
-    handled_.push_back(modal);
     SeenModal seen{modal->metaObject()->className(), modal->windowTitle().toStdString(), {}};
     if (auto* box = qobject_cast<QMessageBox*>(modal))
       seen.text = box->text().toStdString();
@@ -65,7 +60,6 @@ class ModalScript {
 
   QTimer timer_;
   QPointer<QWidget> last_;
-  std::vector<QPointer<QWidget>> handled_;
   std::deque<Step> steps_;
   std::vector<SeenModal> seen_;
   int unexpected_ = 0;

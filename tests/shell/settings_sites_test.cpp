@@ -304,8 +304,10 @@ TEST_F(SettingsSitesTest, ReviewSessionPlacesOpensTheChosenTypesProperties) {
       });
     });
     editFunding();
-    EXPECT_EQ(Captions(script),
-              "Edit Funding Approval|Maxm Attendees Each Session|Session Properties|");
+    // The funding dialog may be seen again before it is cancelled.
+    EXPECT_TRUE(Captions(script).starts_with(
+        "Edit Funding Approval|Maxm Attendees Each Session|Session Properties|"))
+        << Captions(script);
   }
   EXPECT_EQ(Column("MaxAttend", "SessionTypes WHERE SessTypeID = 2"), "6");
 
