@@ -8,17 +8,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "core/day_numbers.h"
+#include "core/settings_file.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/find_family_dlg.h"
 #include "families/ui/parent_note_dlg.h"
 #include "families/ui/sort_order_dlg.h"
+#include "modal_script.h"
 #include "platform/fonts/forms_font.h"
 #include "server/gateway_callbacks.h"
 #include "sessions/activities.h"
@@ -51,10 +55,13 @@
 #include "shell/location_props_dlg.h"
 #include "shell/logon_dlg.h"
 #include "shell/mail/email_dlg_form.h"
+#include "shell/main_form.h"
 #include "shell/main_menu_form.h"
 #include "shell/options/service_options.h"
 #include "shell/page_registry.h"
 #include "shell/preview/page_option_dlg.h"
+#include "shell/preview/preview_form.h"
+#include "shell/preview/preview_test_helpers.h"
 #include "shell/preview/select_printer.h"
 #include "shell/preview/wait_report_dlg.h"
 #include "support/clipped_text.h"
@@ -89,6 +96,26 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
 
   std::vector<FormToWalk> FormsToWalk() {
     return {
+        {"TMainForm",
+         [this] {
+           // As the program starts: the logon, the stored service, the main
+           // menu maximised in the frame.
+           Gateway().CloseSessionID();
+           WriteSettingString("Server", "LastUser", kLiveUser, "");
+           WriteSettingString("DataID", kLiveUser, kLiveService, "");
+           ModalScript script;
+           script.Then([](QWidget* modal) {
+             auto* dlg = qobject_cast<TLogonDlg*>(modal);
+             ASSERT_NE(dlg, nullptr) << modal->metaObject()->className();
+             dlg->PasswordEdit()->setText(QString::fromUtf8(kLivePassword));
+             GetDlgItem<QPushButton>(dlg, 1)->click();
+           });
+           TMainForm form(Gateway(), MakeMainMenu);
+           form.show();
+           EXPECT_TRUE(RunLoopUntil([&] { return form.ServiceOK; }, 20000));
+           EXPECT_EQ(script.Unexpected(), 0);
+           return ClippedTexts(&form);
+         }},
         {"TMainMenuForm",
          [this] {
            // In the main window of a 1024 x 618 work area.
@@ -332,6 +359,14 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            TfrmSelectPrinter dlg;
            return WalkShown(dlg);
          }},
+        {"TPreviewForm",
+         [] {
+           PrivateTempFolder temp;
+           const std::string file = temp.Path() + "/pages.qrp";
+           WritePageFile(file, 3);
+           std::unique_ptr<TPreviewForm> form(TPreviewForm::CreateFromFile(nullptr, file));
+           return WalkShown(*form);
+         }},
         {"TWaitReportDlg",
          [] {
            TWaitReportDlg dlg;
@@ -441,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(TextScale, ClippedTextTest, testing::Values(1.0, 1.25),
                          });
 
 // The walk itself finds what it is there to find.
-TEST(ClippedTextWalk, FindsACutLabelButtonAndTab) {
+TEST(ClippedTextWalk, FindsACutLabelButtonTabAndBarItem) {
   QWidget window;
   auto* label = new QLabel(QStringLiteral("Service Abbreviation (optional):"), &window);
   label->setGeometry(0, 0, 40, 20);
@@ -454,7 +489,16 @@ TEST(ClippedTextWalk, FindsACutLabelButtonAndTab) {
   }
   auto* fits = new QLabel(QStringLiteral("OK"), &window);
   fits->setGeometry(0, 150, 100, 20);
-  window.resize(200, 200);
+  auto* menuBar = new QMenuBar(&window);
+  menuBar->addMenu(QStringLiteral("File"));
+  menuBar->addMenu(QStringLiteral("Administration"));
+  menuBar->setGeometry(0, 180, 60, 24);
+  auto* toolBar = new QToolBar(&window);
+  toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  toolBar->addAction(QStringLiteral("Print"));
+  toolBar->addAction(QStringLiteral("Export"));
+  toolBar->setGeometry(0, 210, 60, 30);
+  window.resize(200, 250);
   window.show();
   std::vector<std::string> found;
   for (const TClippedText& c : ClippedTexts(&window)) {
@@ -463,7 +507,10 @@ TEST(ClippedTextWalk, FindsACutLabelButtonAndTab) {
   EXPECT_NE(std::find(found.begin(), found.end(), "Service Abbreviation (optional):"), found.end());
   EXPECT_NE(std::find(found.begin(), found.end(), "Review Session Places"), found.end());
   EXPECT_NE(std::find(found.begin(), found.end(), "Funding Approvals"), found.end());
+  EXPECT_NE(std::find(found.begin(), found.end(), "Administration"), found.end());
+  EXPECT_NE(std::find(found.begin(), found.end(), "Export"), found.end());
   EXPECT_EQ(std::find(found.begin(), found.end(), "OK"), found.end());
+  EXPECT_EQ(std::find(found.begin(), found.end(), "File"), found.end());
 }
 
 }  // namespace

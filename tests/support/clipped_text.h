@@ -1,7 +1,8 @@
 #pragma once
-// The widget walk: every label, button, group-box title and tab of a window
-// whose text does not fit the room the window gives it, at the application
-// font the test has set (the forms' font at 100 % or 125 %).
+// The widget walk: every label, button, group-box title, tab, menu-bar item
+// and tool-bar button of a window whose text does not fit the room the
+// window gives it, at the application font the test has set (the forms' font
+// at 100 % or 125 %). A bar item pushed out of sight counts as cut.
 //
 // A new form joins the walk test (tests/shell/clipped_text_test.cpp) with one
 // row in its table: a name and a function that opens the form, shown, as the
@@ -9,12 +10,15 @@
 // opens it and walks it while it waits for the user.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <functional>
@@ -87,6 +91,21 @@ inline void CheckVisible(QWidget* window, std::set<std::pair<const QWidget*, std
     } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
       if (!box->title().isEmpty() && box->minimumSizeHint().width() > box->width()) {
         add(box, box->title(), box->minimumSizeHint().width(), box->width());
+      }
+    } else if (auto* menuBar = qobject_cast<QMenuBar*>(w)) {
+      for (QAction* item : menuBar->actions()) {
+        const QRect at = menuBar->actionGeometry(item);
+        if (item->isVisible() && !item->isSeparator() &&
+            (at.isEmpty() || at.right() >= menuBar->width())) {
+          add(menuBar, item->text(), at.width(), std::max(0, menuBar->width() - at.x()));
+        }
+      }
+    } else if (auto* toolBar = qobject_cast<QToolBar*>(w)) {
+      for (QAction* item : toolBar->actions()) {
+        const QWidget* shown = toolBar->widgetForAction(item);
+        if (item->isVisible() && !item->isSeparator() && shown && !shown->isVisible()) {
+          add(toolBar, item->text(), shown->sizeHint().width(), 0);
+        }
       }
     } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < bar->count(); ++i) {
