@@ -24,6 +24,25 @@ void AppendInt(std::string& out, int32_t value) {
   out.append(buffer, end);
 }
 
+// "first..last", or the one value, after ", " unless it is the first;
+// put together on the stack and appended at once.
+void AppendRange(std::string& out, int32_t first, int32_t last) {
+  char buffer[32];  // ", " -2147483648 ".." -2147483648
+  char* const end = buffer + sizeof buffer;
+  char* p = buffer;
+  if (!out.empty()) {
+    *p++ = ',';
+    *p++ = ' ';
+  }
+  p = std::to_chars(p, end, first).ptr;
+  if (last != first) {
+    *p++ = '.';
+    *p++ = '.';
+    p = std::to_chars(p, end, last).ptr;
+  }
+  out.append(buffer, p);
+}
+
 template <class F>
 void ForEachPiece(std::string_view text, F&& f) {
   size_t start = 0;
@@ -281,28 +300,28 @@ std::string TIntegerList::RangeText() const {
   if (count_ == 0) {
     return text;
   }
-  int32_t prev = At(0);
-  AppendInt(text, prev);
-  bool inRun = false;
-  for (int i = 1; i < count_; ++i) {
-    const int32_t v = At(i);
-    if (static_cast<int64_t>(v) > static_cast<int64_t>(prev) + 1) {
-      if (inRun) {
-        text += "..";
-        AppendInt(text, prev);
-        inRun = false;
+  // A run is written once the value after it, or the end, is seen; the
+  // values are read straight from each block.
+  int32_t runFirst = At(0);
+  int32_t prev = runFirst;
+  int left = count_;
+  for (const auto& block : blocks_) {
+    const int n = std::min(left, TIntegerBlock::kSize);
+    const int32_t* values = block->Values();
+    for (int k = 0; k < n; ++k) {
+      const int32_t v = values[k];
+      if (static_cast<int64_t>(v) > static_cast<int64_t>(prev) + 1) {
+        AppendRange(text, runFirst, prev);
+        runFirst = v;
       }
-      text += ", ";
-      AppendInt(text, v);
-    } else {
-      inRun = true;
+      prev = v;
     }
-    prev = v;
+    left -= n;
+    if (left == 0) {
+      break;
+    }
   }
-  if (inRun) {
-    text += "..";
-    AppendInt(text, prev);
-  }
+  AppendRange(text, runFirst, prev);
   return text;
 }
 

@@ -231,6 +231,9 @@ class TSortedObjectList {
   using TPlainCompare = int (*)(const T* item1, const T* item2);
 
   // The first item not before the probe, then one compare for equality.
+  // In a large list every step waits on memory for the item and for its
+  // slot; while a compare runs, the items the next step may compare (one
+  // in each half) and the slots of the step after are fetched ahead.
   template <class TCompareWith>
   bool Search(const TCompareWith& compare, const T* item, int& index) const {
     T* const* const data = items_.data();
@@ -238,9 +241,21 @@ class TSortedObjectList {
     size_t count = items_.size();
     while (count > 0) {
       const size_t half = count / 2;
+      const size_t rest = count - half - 1;
+      T* const* const upper = first + half + 1;
+      if (half > 0) {
+        __builtin_prefetch(first[half / 2]);
+        __builtin_prefetch(first + half / 4);
+        __builtin_prefetch(first + half / 2 + half / 4);
+      }
+      if (rest > 0) {
+        __builtin_prefetch(upper[rest / 2]);
+        __builtin_prefetch(upper + rest / 4);
+        __builtin_prefetch(upper + rest / 2 + rest / 4);
+      }
       if (compare(first[half], item) < 0) {
-        first += half + 1;
-        count -= half + 1;
+        first = upper;
+        count = rest;
       } else {
         count = half;
       }

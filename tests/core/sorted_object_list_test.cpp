@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,35 @@ TEST_F(SortedObjectListTest, EqualItemsGoBeforeExistingOnesAndFindGivesTheFirst)
   int index = -1;
   EXPECT_TRUE(list.FindValue(&probe, index));
   EXPECT_EQ(index, 1);
+}
+
+// Lists of every size up to a few thousand, with runs of equal keys: the
+// search finds what std::lower_bound finds, through a plain function and
+// through any other callable.
+TEST_F(SortedObjectListTest, SearchMatchesLowerBoundAtEverySize) {
+  for (int size : {1, 2, 3, 7, 8, 9, 100, 511, 4097}) {
+    for (bool plain : {true, false}) {
+      TSortedObjectList<Item> list;
+      if (plain) {
+        list.SetCompare(ByKey);
+      } else {
+        list.SetCompare([](const Item* a, const Item* b) { return ByKey(a, b); });
+      }
+      std::vector<int> keys;
+      for (int i = 0; i < size; ++i) {
+        keys.push_back(2 * (i / 3));  // 0, 0, 0, 2, 2, 2, ...
+        list.Add(Make(keys.back(), "k"));
+      }
+      for (int key = -1; key <= keys.back() + 1; ++key) {
+        const auto at = std::lower_bound(keys.begin(), keys.end(), key);
+        const bool present = at != keys.end() && *at == key;
+        Item probe(key, "probe", nullptr);
+        int index = -1;
+        ASSERT_EQ(list.FindValue(&probe, index), present) << size << " " << key;
+        ASSERT_EQ(index, at - keys.begin()) << size << " " << key;
+      }
+    }
+  }
 }
 
 TEST_F(SortedObjectListTest, UniqueOwningListFreesTheRefusedItemAfterEvents) {
