@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ class TSortedObjectList {
   using TCompare = std::function<int(const T* item1, const T* item2)>;
   using TDuplicateEvent = std::function<void(TSortedObjectList& sender, T* duplicate, T* existing)>;
   using TItemEvent = std::function<void(TSortedObjectList& sender, T* item)>;
+  using TPlainCompare = int (*)(const T* item1, const T* item2);
 
   explicit TSortedObjectList(bool ownsObjects = true) : ownsObjects_(ownsObjects) {}
   TSortedObjectList(const TSortedObjectList&) = delete;
@@ -190,18 +192,20 @@ class TSortedObjectList {
   }
 
   // Installs a sort order: the list is sorted once, and duplicates removed
-  // when the list is unique. No method leaves the items where they are.
-  void SetCompare(TCompare value) {
-    compare_ = std::move(value);
-    const auto* plain = compare_.template target<TPlainCompare>();
-    plainCompare_ = plain != nullptr ? *plain : nullptr;
-    if (compare_ && Count() >= 2) {
-      std::stable_sort(items_.begin(), items_.end(),
-                       [this](const T* a, const T* b) { return compare_(a, b) < 0; });
-      if (unique_) {
-        RemoveDuplicates();
+  // when the list is unique. No method leaves the items where they are. A
+  // plain function (or a lambda that captures nothing) is then called
+  // without the wrapper.
+  void SetCompare(TPlainCompare value) { Install(value ? TCompare(value) : TCompare(), value); }
+  template <class TCompareWith>
+  requires(!std::is_convertible_v<TCompareWith, TPlainCompare>) void SetCompare(
+      TCompareWith value) {
+    TPlainCompare plain = nullptr;
+    if constexpr (std::is_same_v<TCompareWith, TCompare>) {
+      if (const auto* held = value.template target<TPlainCompare>()) {
+        plain = *held;
       }
     }
+    Install(TCompare(std::move(value)), plain);
   }
 
  protected:
@@ -228,7 +232,17 @@ class TSortedObjectList {
   }
 
  private:
-  using TPlainCompare = int (*)(const T* item1, const T* item2);
+  void Install(TCompare compare, TPlainCompare plain) {
+    compare_ = std::move(compare);
+    plainCompare_ = plain;
+    if (compare_ && Count() >= 2) {
+      std::stable_sort(items_.begin(), items_.end(),
+                       [this](const T* a, const T* b) { return compare_(a, b) < 0; });
+      if (unique_) {
+        RemoveDuplicates();
+      }
+    }
+  }
 
   // The first item not before the probe, then one compare for equality.
   // In a large list every step waits on memory for the item and for its

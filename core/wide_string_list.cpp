@@ -31,10 +31,11 @@ int TORVWideStringList::CompareItems(const TWideCharObj* a, const TWideCharObj* 
 }
 
 void TORVWideStringList::InstallCompare() {
-  SetCompare(sorted_ ? TCompare([this](const TWideCharObj* a, const TWideCharObj* b) {
-    return CompareItems(a, b);
-  })
-                     : TCompare());
+  if (sorted_) {
+    SetCompare([this](const TWideCharObj* a, const TWideCharObj* b) { return CompareItems(a, b); });
+  } else {
+    SetCompare(nullptr);
+  }
 }
 
 std::unique_ptr<TWideCharObj> TORVWideStringList::MakeItem(std::u16string_view s) const {

@@ -61,9 +61,11 @@ std::string TVyDataModuleIndy::EndpointAddress(const std::string& interfaceName)
 }
 
 std::string TVyDataModuleIndy::ProxyText(const std::string& proxyAddr, uint16_t proxyPort) {
-  std::string text = "http://" + proxyAddr;
+  std::string text = "http://";
+  text += proxyAddr;
   if (proxyPort != 80 && proxyPort != 0) {
-    text += ":" + std::to_string(proxyPort);
+    text += ':';
+    text += std::to_string(proxyPort);
   }
   return text;
 }

@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char* const names[] = {"persisted recordset", "mixed text"};
   for (int i = 0; i < 2; ++i) {
-    const std::string arg = "/" + std::to_string(i);
+    std::string arg = "/";
+    arg += std::to_string(i);
     double a = 0;
     double b = 0;
     for (const auto& [name, rate] : reporter.rates) {

@@ -51,8 +51,16 @@ class Lexer {
  public:
   Lexer(std::string_view text) : text_(text) {}
 
-  [[noreturn]] void Fail(const std::string& why) const {
-    throw EAdoError("The filter '" + std::string(text_) + "' cannot be used: " + why + ".");
+  [[noreturn]] void Fail(std::string_view why) const {
+    std::string message = "The filter '";
+    message.append(text_).append("' cannot be used: ").append(why).append(".");
+    throw EAdoError(message);
+  }
+  // "'piece' why", e.g. "'13/1/2000' is not a date".
+  [[noreturn]] void FailOn(std::string_view piece, std::string_view why) const {
+    std::string message = "'";
+    message.append(piece).append("' ").append(why);
+    Fail(message);
   }
 
   Token Next() {
@@ -141,7 +149,7 @@ class Lexer {
         double d = 0;
         auto [q, ec2] = std::from_chars(number.data(), number.data() + number.size(), d);
         if (ec2 != std::errc() || q != number.data() + number.size() || !std::isfinite(d)) {
-          Fail("'" + std::string(text_.substr(pos_, end - pos_)) + "' is not a number");
+          FailOn(text_.substr(pos_, end - pos_), "is not a number");
         }
         t.value = Variant(d);
       }
@@ -157,7 +165,7 @@ class Lexer {
       ++end;
     }
     if (end == pos_) {
-      Fail("'" + std::string(1, c) + "' is not expected");
+      FailOn(text_.substr(pos_, 1), "is not expected");
     }
     t.kind = Tok::Name;
     t.text = std::string(text_.substr(pos_, end - pos_));
@@ -185,12 +193,12 @@ class Lexer {
       while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
         parts[k] = parts[k] * 10 + (s[i] - '0');
         if (parts[k] > 9999) {
-          Fail("'" + std::string(s) + "' is not a date");
+          FailOn(s, "is not a date");
         }
         ++i;
       }
       if (i == start || (k < 2 && (i >= s.size() || s[i] != '/'))) {
-        Fail("'" + std::string(s) + "' is not a date");
+        FailOn(s, "is not a date");
       }
       if (k < 2) {
         ++i;
@@ -200,7 +208,7 @@ class Lexer {
     }
     double date = 0;
     if (!TryEncodeDate(parts[2], parts[0], parts[1], date)) {
-      Fail("'" + std::string(s) + "' is not a date");
+      FailOn(s, "is not a date");
     }
     std::string_view time = s.substr(i);
     while (!time.empty() && time.front() == ' ') {
@@ -209,7 +217,7 @@ class Lexer {
     if (!time.empty()) {
       double t = 0;
       if (!TryStrToTime(time, t)) {
-        Fail("'" + std::string(s) + "' is not a date");
+        FailOn(s, "is not a date");
       }
       date = date < 0 ? date - t : date + t;
     }

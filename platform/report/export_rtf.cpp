@@ -176,7 +176,9 @@ void WritePage(std::string& body, RtfTables& tables, const TQRPage& page) {
         body += "\\ul";
       if (f.StrikeOut)
         body += "\\strike";
-      body += " " + RtfText(t->Text) + "\\par}\n";
+      body += ' ';
+      body += RtfText(t->Text);
+      body += "\\par}\n";
     } else if (const auto* im = std::get_if<TQRImageItem>(&item)) {
       if (im->Image.isNull()) {
         body += "\\par}\n";

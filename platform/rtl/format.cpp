@@ -144,7 +144,9 @@ class Formatter {
         }
         const int64_t v = arg.Int();
         const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        return (v < 0 ? "-" : "") + ZeroFill(std::to_string(magnitude), precision);
+        std::string text(v < 0 ? "-" : "");
+        text += ZeroFill(std::to_string(magnitude), precision);
+        return text;
       }
       case 'u': {
         if (arg.kind() != FormatArg::Kind::Integer) {

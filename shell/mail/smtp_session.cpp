@@ -130,7 +130,8 @@ TSMTPSession::TSMTPSession(QWidget* parentWnd, const TSMTPSettings& settings)
   // connection starts plain and is upgraded.
   const bool implicitTLS = settings.SMTPUseSSL && !settings.SMTPUseTLS;
   const std::string port = std::to_string(settings.SMTPPort);
-  const std::string path = "/" + LocalHostName();
+  std::string path = "/";
+  path += LocalHostName();
   if (!IsHostText(settings.SMTPHost) || settings.SMTPPort <= 0 || settings.SMTPPort > 65535 ||
       curl_url_set(c.url, CURLUPART_SCHEME, implicitTLS ? "smtps" : "smtp", 0) != CURLUE_OK ||
       curl_url_set(c.url, CURLUPART_HOST, settings.SMTPHost.c_str(), 0) != CURLUE_OK ||

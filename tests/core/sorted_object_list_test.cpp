@@ -75,7 +75,7 @@ TEST_F(SortedObjectListTest, EqualItemsGoBeforeExistingOnesAndFindGivesTheFirst)
 
 // Lists of every size up to a few thousand, with runs of equal keys: the
 // search finds what std::lower_bound finds, through a plain function and
-// through any other callable.
+// through a callable that holds state.
 TEST_F(SortedObjectListTest, SearchMatchesLowerBoundAtEverySize) {
   for (int size : {1, 2, 3, 7, 8, 9, 100, 511, 4097}) {
     for (bool plain : {true, false}) {
@@ -83,7 +83,7 @@ TEST_F(SortedObjectListTest, SearchMatchesLowerBoundAtEverySize) {
       if (plain) {
         list.SetCompare(ByKey);
       } else {
-        list.SetCompare([](const Item* a, const Item* b) { return ByKey(a, b); });
+        list.SetCompare([order = 1](const Item* a, const Item* b) { return order * ByKey(a, b); });
       }
       std::vector<int> keys;
       for (int i = 0; i < size; ++i) {

@@ -62,7 +62,8 @@ std::string Allocs(const std::unique_ptr<TPaymtAllocsList>& list) {
            std::to_string(a->FirstPaidDT) + "-" + std::to_string(a->LastPaidDT);
     for (Currency c : {a->TotalPaid, a->AdvancePaid, a->AdjmtsPaid, a->ASCPaid, a->BSCPaid,
                        a->VACPaid, a->LDCPaid, a->UNFPaid, a->RoundingPaid, a->ArcDebtPaid}) {
-      out += " " + CurrToStr(c);
+      out += ' ';
+      out += CurrToStr(c);
     }
     out += ";";
   }

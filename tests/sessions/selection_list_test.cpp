@@ -13,7 +13,8 @@ using R = std::pair<int, int>;
 std::string Show(const TSelectionList& list) {
   std::string text;
   for (int i = 0; i < list.Count(); ++i) {
-    text += (i ? " " : "") + std::to_string(TSelectionList::Lo(list.Items(i))) + ".." +
+    text += i ? " " : "";
+    text += std::to_string(TSelectionList::Lo(list.Items(i))) + ".." +
             std::to_string(TSelectionList::Hi(list.Items(i)));
   }
   return text;

@@ -33,7 +33,8 @@ std::unique_ptr<Recordset> Children() {
 std::string Ids(TDataSet& ds) {
   std::string out;
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    out += (out.empty() ? "" : ",") + ds.FieldByName("ChildID").AsString();
+    out += out.empty() ? "" : ",";
+    out += ds.FieldByName("ChildID").AsString();
   }
   return out;
 }

@@ -92,7 +92,7 @@ RecordsetBuilder EveryTypeBuilder() {
       DataType::GUID,
   };
   for (DataType t : types) {
-    FieldDef d{"F" + DataTypeName(t), t};
+    FieldDef d{std::string("F").append(DataTypeName(t)), t};
     d.definedSize = IsTextType(t) || IsBinaryType(t) ? 50 : 0;
     d.isLong =
         t == DataType::LongVarWChar || t == DataType::LongVarChar || t == DataType::LongVarBinary;

@@ -38,10 +38,11 @@ inline std::string Digest(const QTextDocument& doc) {
              std::to_string(c.fontPointSize()) + (c.fontWeight() > QFont::Medium ? " b" : "") +
              (c.fontItalic() ? " i" : "") + (c.fontUnderline() ? " u" : "") +
              (c.fontStrikeOut() ? " s" : "") +
-             (c.hasProperty(QTextFormat::ForegroundBrush)
-                  ? " " + c.foreground().color().name().toStdString()
-                  : "") +
-             "|" + it.fragment().text().toStdString() + "}";
+             (c.hasProperty(QTextFormat::ForegroundBrush) ? " " : "");
+      if (c.hasProperty(QTextFormat::ForegroundBrush)) {
+        out += c.foreground().color().name().toStdString();
+      }
+      out += "|" + it.fragment().text().toStdString() + "}";
     }
     out += "\n";
   }

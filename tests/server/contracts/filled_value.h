@@ -32,7 +32,8 @@ inline Value Filled(const TypeInfo& type, int& seed) {
       v.integer = 1;
       break;
     case Kind::String:
-      v.text = "t" + std::to_string(seed) + " <&> \xC3\xA9\r\n";
+      v.text = "t";
+      v.text += std::to_string(seed) + " <&> \xC3\xA9\r\n";
       break;
     case Kind::Decimal:
       v.text = "-" + std::to_string(seed) + ".0125";

@@ -35,8 +35,8 @@ TEST(RewrapLinesTest, CutsByTheFirstRuleThatApplies) {
        std::string(70, 'd') + " " + std::string(10, 'e'),
        {std::string(70, 'd') + " ", std::string(10, 'e')}},
       {"tag starting the piece is split",
-       "<" + std::string(80, 'f'),
-       {"<" + std::string(75, 'f'), std::string(5, 'f')}},
+       std::string(1, '<').append(80, 'f'),
+       {std::string(1, '<').append(75, 'f'), std::string(5, 'f')}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RewrapLines({c.line}), c.expected) << c.name;
