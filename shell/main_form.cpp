@@ -50,17 +50,6 @@ const char* const kNoServiceSelected = "NO SERVICE SELECTED";
 const char* const kNoConnection = "No Connection";
 constexpr int kMaxLogonText = 63;
 
-// Runs a handler at the boundary of the event loop: what it raises is shown
-// by the application's exception handler.
-template <class F>
-void Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-}
-
 std::string Cut(const std::string& text, int maxChars) {
   return QString::fromStdString(text).left(maxChars).toStdString();
 }

@@ -112,7 +112,7 @@ class TBookingRowDelegate : public QStyledItemDelegate {
 };
 
 template <class F>
-auto Guarded(F f) {
+auto GuardedSlot(F f) {
   return [f] {
     try {
       f();
@@ -183,30 +183,30 @@ TActivityBkgsDlg::TActivityBkgsDlg(TVyDataModule& gateway, QWidget* owner)
   resize(620, 420);
 
   connect(cboActivityID, &QComboBox::currentIndexChanged, this, [this] { cboActivityIDChange(); });
-  connect(btnAdd, &QPushButton::clicked, this, Guarded([this] {
+  connect(btnAdd, &QPushButton::clicked, this, GuardedSlot([this] {
             if (!IsRepeatClick(btnAdd))
               AddBookings(false);
           }));
-  connect(btnAddAll, &QPushButton::clicked, this, Guarded([this] {
+  connect(btnAddAll, &QPushButton::clicked, this, GuardedSlot([this] {
             if (!IsRepeatClick(btnAddAll))
               AddBookings(true);
           }));
-  connect(btnDelete, &QPushButton::clicked, this, Guarded([this] {
+  connect(btnDelete, &QPushButton::clicked, this, GuardedSlot([this] {
             if (!IsRepeatClick(btnDelete))
               DeleteBookings(false);
           }));
-  connect(btnDeleteAll, &QPushButton::clicked, this, Guarded([this] {
+  connect(btnDeleteAll, &QPushButton::clicked, this, GuardedSlot([this] {
             if (!IsRepeatClick(btnDeleteAll))
               DeleteBookings(true);
           }));
-  connect(lbxChildren, &QListWidget::itemDoubleClicked, this, Guarded([this] {
+  connect(lbxChildren, &QListWidget::itemDoubleClicked, this, GuardedSlot([this] {
             if (lbxChildren->selectedItems().size() <= 1 && lbxChildren->currentItem() &&
                 lbxChildren->currentItem()->isSelected()) {
               AddBookings(false);
             }
           }));
-  connect(btnMore, &QPushButton::clicked, this, Guarded([this] { btnMoreClick(); }));
-  connect(sbtnPrint, &QToolButton::clicked, this, Guarded([this] { sbtnPrintClick(); }));
+  connect(btnMore, &QPushButton::clicked, this, GuardedSlot([this] { btnMoreClick(); }));
+  connect(sbtnPrint, &QToolButton::clicked, this, GuardedSlot([this] { sbtnPrintClick(); }));
 }
 
 // The list lets go of its rows before the lists they read are freed.

@@ -24,15 +24,6 @@ namespace {
 
 constexpr int kChgDescShown = 23;
 
-template <class F>
-void Guarded(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-}
-
 // Runs f with the change handler detached, attaching it again however f
 // ends.
 class TDetached {

@@ -42,15 +42,6 @@ constexpr int kNoChargesText = 228;
 constexpr int kNoChargesCaption = 227;
 constexpr int kItemHeight = 16;
 
-template <class F>
-void Guarded(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-}
-
 // Sets a flag for the length of a scope.
 class TBusy {
  public:

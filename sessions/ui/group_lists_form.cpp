@@ -62,7 +62,7 @@ std::string IdsText(const std::vector<int32_t>& ids) {
 }
 
 template <class F>
-auto Guarded(F f) {
+auto GuardedSlot(F f) {
   return [f](auto&&...) {
     try {
       f();
@@ -190,11 +190,11 @@ TGroupListsForm::TGroupListsForm(TVyDataModule& gateway, QWidget* owner)
       ColumnWidths[static_cast<size_t>(section)] = size;
     }
   });
-  connect(btnAssign, &QPushButton::clicked, this, Guarded([this] {
+  connect(btnAssign, &QPushButton::clicked, this, GuardedSlot([this] {
             if (!IsRepeatClick(btnAssign))
               btnAssignClick();
           }));
-  connect(btnPrint, &QPushButton::clicked, this, Guarded([this] { btnPrintClick(); }));
+  connect(btnPrint, &QPushButton::clicked, this, GuardedSlot([this] { btnPrintClick(); }));
 }
 
 // The list lets go of its rows before the lists they read are freed.

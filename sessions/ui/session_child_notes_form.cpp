@@ -63,15 +63,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
 }
 
-template <class F>
-void Guarded(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-}
-
 }  // namespace
 
 TSessionChildNotesForm::TSessionChildNotesForm(TVyDataModule& gateway, QWidget* owner,

@@ -39,15 +39,6 @@ constexpr int kDllErrorCaption = 262;
 constexpr int kSessionTypeNameMax = 31;
 constexpr int kDroppedItems = 16;
 
-template <class F>
-void Guarded(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
-}
-
 int CompareByBookingDT(const TWaiting* a, const TWaiting* b) {
   return a->BookingDT < b->BookingDT ? -1 : (a->BookingDT > b->BookingDT ? 1 : 0);
 }
