@@ -21,15 +21,7 @@ TrptActivitiesList::TrptActivitiesList() : QuickRep1(std::make_unique<TQuickRep>
   rep.ReportTitle = "Activities List";
   rep.DataSet = &childrenSource_;
   const double width = rep.PaperWidthUnits() - Mm(rep.Page.LeftMargin) - Mm(rep.Page.RightMargin);
-  auto* header = rep.AddBand(TQRBandType::rbPageHeader, "PageHeaderBand1", 96);
-  AddFormLabel(header, "lblTitle", "ACTIVITIES LIST", 0, 0, width, 16, true);
-  auto* type = AddFormLabel(header, "lblSessionType", "", 0, 34, width, 12);
-  auto* date = AddFormLabel(header, "lblSessionDate", "", 0, 58, width, 12);
-  AddFormLine(header, "lnHeader", 88, width, 2);
-  header->BeforePrint = [this, type, date](TQRCustomBand&, bool&) {
-    type->Caption = SessionTypeName;
-    date->Caption = LongDateText(SessionDate);
-  };
+  AddSessionPageHeader(rep, "ACTIVITIES LIST", width, SessionTypeName, SessionDate);
 
   QRGroup1 = rep.AddGroup("QRGroup1", 56, "adodsChildren.ActivityID");
   QRGroup1->ForceNewPage = true;

@@ -1,5 +1,8 @@
 #include "reports/forms/report_controls.h"
 
+#include "core/day_numbers.h"
+#include "platform/report/quick_rep.h"
+
 namespace qb {
 
 TQRLabel* AddFormLabel(TQRCustomBand* band, const std::string& name, const std::string& caption,
@@ -41,6 +44,19 @@ void AddPrintedFooter(TQRCustomBand* band, double width) {
   page->AutoSize = false;
   page->Alignment = TQRAlignment::taRightJustify;
   page->Font.Size = 8;
+}
+
+void AddSessionPageHeader(TQuickRep& rep, const std::string& title, double width,
+                          const std::string& sessionTypeName, const int32_t& sessionDate) {
+  auto* header = rep.AddBand(TQRBandType::rbPageHeader, "PageHeaderBand1", 96);
+  AddFormLabel(header, "lblTitle", title, 0, 0, width, 16, true);
+  auto* type = AddFormLabel(header, "lblSessionType", "", 0, 34, width, 12);
+  auto* date = AddFormLabel(header, "lblSessionDate", "", 0, 58, width, 12);
+  AddFormLine(header, "lnHeader", 88, width, 2);
+  header->BeforePrint = [type, date, &sessionTypeName, &sessionDate](TQRCustomBand&, bool&) {
+    type->Caption = sessionTypeName;
+    date->Caption = LongDateText(sessionDate);
+  };
 }
 
 }  // namespace qb
