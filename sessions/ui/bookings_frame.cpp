@@ -150,15 +150,7 @@ TBookingsFrame::TBookingsFrame(QWidget* owner, TVyDataModule& gateway)
 }
 
 TBookingsFrame::~TBookingsFrame() {
-  // The loads hold the boxes: none may outlive them. All are told first, so
-  // they end together.
-  const std::initializer_list<TLoadThread*> loads = {ParamsThread.get(), DatesThread.get(),
-                                                     BookingsThread.get()};
-  for (TLoadThread* thread : loads) {
-    if (thread) {
-      thread->Terminate();
-    }
-  }
+  StopLoads({ParamsThread.get(), DatesThread.get(), BookingsThread.get()});
   ParamsThread.reset();
   DatesThread.reset();
   BookingsThread.reset();

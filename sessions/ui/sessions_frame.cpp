@@ -114,20 +114,7 @@ TSessionsFrame::TSessionsFrame(QWidget* owner, TVyDataModule& gateway)
 }
 
 TSessionsFrame::~TSessionsFrame() {
-  // The loads hold the boxes: none may outlive them. All are told first, so
-  // they end together.
-  const std::initializer_list<TLoadThread*> loads = {SessionThread.get(), termsThread_.get(),
-                                                     pubHolsThread_.get()};
-  for (TLoadThread* thread : loads) {
-    if (thread) {
-      thread->Terminate();
-    }
-  }
-  for (TLoadThread* thread : loads) {
-    if (thread) {
-      thread->wait();
-    }
-  }
+  StopLoads({SessionThread.get(), termsThread_.get(), pubHolsThread_.get()});
   SessionThread.reset();
   termsThread_.reset();
   pubHolsThread_.reset();

@@ -209,6 +209,19 @@ void TYearCalendarFrame::ShowBusy(bool busy) {
   }
 }
 
+void TYearCalendarFrame::StopLoads(std::initializer_list<TLoadThread*> loads) {
+  for (TLoadThread* thread : loads) {
+    if (thread) {
+      thread->Terminate();
+    }
+  }
+  for (TLoadThread* thread : loads) {
+    if (thread) {
+      thread->wait();
+    }
+  }
+}
+
 void TYearCalendarFrame::LoadFailed(const std::string& text) {
   ShowBusy(false);
   ErrorText = text;

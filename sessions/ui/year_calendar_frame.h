@@ -17,12 +17,14 @@
 #include <QThread>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sessions/day_boxes.h"
+#include "sessions/load_thread.h"
 #include "sessions/selection_list.h"
 #include "shell/page_frame.h"
 
@@ -131,6 +133,10 @@ class TYearCalendarFrame : public TPageFrame {
     ShowBusy(true);
     thread->start();
   }
+  // Tells every load held by the page to stop, then waits for each: the
+  // loads hold the boxes and none may outlive them. Telling all first lets
+  // them end together. Null entries are skipped.
+  static void StopLoads(std::initializer_list<TLoadThread*> loads);
   // A failed load: its text to the main form ("Login As") or to the page's
   // error box.
   void LoadFailed(const std::string& text);
