@@ -66,6 +66,7 @@ void DataServer::RegisterOperations() {
   RegisterWaitingListOperations(operations_);
   RegisterExtraChargeOperations(operations_);
   RegisterSessionTypeOperations(operations_);
+  RegisterAttendanceListOperations(operations_);
 }
 
 bool DataServer::Secure() const {

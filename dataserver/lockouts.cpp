@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kPageLockedOutText = 70001;
 constexpr int kCustomerTabLockedOutText = 70002;
+constexpr int kBookingEditsLockedOutText = 70023;
 
 }  // namespace
 
@@ -34,6 +35,13 @@ void RequirePageNotLockedOut(CallContext& ctx, const std::string& menuItem,
                              const std::string& pageName) {
   if (IsLockedOut(ctx.Service().Db(), ctx.User(), "MainMenu", menuItem)) {
     throw EDataServerError(Format(LoadStr(kPageLockedOutText), pageName));
+  }
+}
+
+void RequireAttendanceListEdits(CallContext& ctx) {
+  RequirePageNotLockedOut(ctx, "btnAttendanceList", "Attendance List");
+  if (IsLockedOut(ctx.Service().Db(), ctx.User(), "AttendanceList", "BookingEdits")) {
+    throw EDataServerError(LoadStr(kBookingEditsLockedOutText));
   }
 }
 

@@ -25,6 +25,11 @@ bool IsCustomerSheetLockedOut(SqliteDb& db, const std::string& user, const std::
 void RequirePageNotLockedOut(CallContext& ctx, const std::string& menuItem,
                              const std::string& pageName);
 
+// The attendance list's writes on a session: refuses a user locked out of
+// that page ("btnAttendanceList") or of its booking edits (context
+// "AttendanceList", "BookingEdits").
+void RequireAttendanceListEdits(CallContext& ctx);
+
 // Refuses the call's user when the customer page ("btnCustomers") is locked,
 // or its sheet (a component name such as "pgChildren") is hidden (context
 // "Customers") or disabled ("CustomerDisableTabs"); tabName names the tab in

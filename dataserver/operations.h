@@ -17,5 +17,6 @@ void RegisterActivityOperations(OperationTable& table);
 void RegisterWaitingListOperations(OperationTable& table);
 void RegisterExtraChargeOperations(OperationTable& table);
 void RegisterSessionTypeOperations(OperationTable& table);
+void RegisterAttendanceListOperations(OperationTable& table);
 
 }  // namespace qb

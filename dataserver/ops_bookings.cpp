@@ -23,7 +23,6 @@ namespace {
 constexpr int kMaxAttendWarning = 70020;
 constexpr int kPlacesWarning = 70021;
 constexpr int kNoSessionText = 70022;
-constexpr int kBookingEditsLockedOut = 70023;
 constexpr int kNoChildText = 70024;
 
 std::string IdListSql(const std::vector<int32_t>& ids) {
@@ -206,11 +205,8 @@ void RegisterBookingOperations(OperationTable& table) {
   // of the type, a list that is not comma text of ids and an unknown child.
   table.Add(c.AddSessionBookings, [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId,
                                      std::string& childIds) {
-    RequirePageNotLockedOut(ctx, "btnAttendanceList", "Attendance List");
+    RequireAttendanceListEdits(ctx);
     SqliteDb& db = ctx.Service().Db();
-    if (IsLockedOut(db, ctx.User(), "AttendanceList", "BookingEdits")) {
-      throw EDataServerError(LoadStr(kBookingEditsLockedOut));
-    }
     const SessionTypeRow type = RequireSessionType(db, sessTypeId);
     const std::vector<int32_t> children = ReadIdList(childIds);
     if (ScalarInt(db, "SELECT Count(*) FROM Sessions WHERE SessionDate = ? AND SessTypeID = ?",

@@ -23,7 +23,6 @@ namespace qb {
 
 namespace {
 
-constexpr int kBookingEditsLockedOut = 70023;
 constexpr int kNoSessionTypeText = 70004;
 constexpr int kChargeNameMax = 25;
 constexpr int kBlankChargeNameText = 70252;
@@ -38,15 +37,6 @@ int64_t ScalarInt(SqliteDb& db, const std::string& sql, std::initializer_list<in
     s.Bind(index++, arg);
   }
   return s.Step() ? s.Int(0) : 0;
-}
-
-// The attendance list's writes on a session: refused to a user locked out
-// of that page or of its booking edits.
-void RequireAttendanceListEdits(CallContext& ctx) {
-  RequirePageNotLockedOut(ctx, "btnAttendanceList", "Attendance List");
-  if (IsLockedOut(ctx.Service().Db(), ctx.User(), "AttendanceList", "BookingEdits")) {
-    throw EDataServerError(LoadStr(kBookingEditsLockedOut));
-  }
 }
 
 // Money text as the client sends it: decimal text with at most four

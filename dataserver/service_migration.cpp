@@ -94,12 +94,43 @@ std::string ChargeTypeDeleteTriggerSql() {
          SqlLiteral(LoadStr(kChargeTypeUsedText)) + "); END;";
 }
 
+// Step 7: the sessions' modification stamps. One service-wide counter
+// grows with every write to a session's row or to its bookings, waiting
+// list or extra charges, whoever makes it (client SQL included), and the
+// session keeps the counter's value of its last write. A session without
+// a stamp row has not been written since the stamps began: stamp 0.
+std::string SessionStampsSql() {
+  std::string sql =
+      "CREATE TABLE IF NOT EXISTS SessionStampCounter (CounterID INTEGER PRIMARY KEY CHECK "
+      "(CounterID = 1), Stamp INTEGER NOT NULL);"
+      "INSERT OR IGNORE INTO SessionStampCounter VALUES (1, 0);"
+      "CREATE TABLE IF NOT EXISTS SessionStamps (SessionDate INTEGER NOT NULL, SessTypeID "
+      "INTEGER NOT NULL, Stamp INTEGER NOT NULL, PRIMARY KEY (SessionDate, SessTypeID)) WITHOUT "
+      "ROWID;";
+  const auto stamp = [](const std::string& row) {
+    return "UPDATE SessionStampCounter SET Stamp = Stamp + 1 WHERE CounterID = 1;"
+           "INSERT INTO SessionStamps (SessionDate, SessTypeID, Stamp) VALUES (" +
+           row + ".SessionDate, " + row +
+           ".SessTypeID, (SELECT Stamp FROM SessionStampCounter WHERE CounterID = 1)) ON "
+           "CONFLICT (SessionDate, SessTypeID) DO UPDATE SET Stamp = excluded.Stamp;";
+  };
+  for (const std::string table : {"Sessions", "Bookings", "WaitingList", "ExtraCharges"}) {
+    sql += "CREATE TRIGGER IF NOT EXISTS " + table + "StampInsert AFTER INSERT ON " + table +
+           " BEGIN " + stamp("NEW") + " END;";
+    sql += "CREATE TRIGGER IF NOT EXISTS " + table + "StampUpdate AFTER UPDATE ON " + table +
+           " BEGIN " + stamp("OLD") + stamp("NEW") + " END;";
+    sql += "CREATE TRIGGER IF NOT EXISTS " + table + "StampDelete AFTER DELETE ON " + table +
+           " BEGIN " + stamp("OLD") + " END;";
+  }
+  return sql;
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
-const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
-                          ChildNoteTextsSql,    ChildOptionNamesSql,
-                          ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql};
+const StepSql kSteps[] = {
+    StatusReseedSql,      SessionTypeDeleteTriggersSql, ChildNoteTextsSql, ChildOptionNamesSql,
+    ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,   SessionStampsSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
