@@ -67,6 +67,7 @@ void DataServer::RegisterOperations() {
   RegisterExtraChargeOperations(operations_);
   RegisterSessionTypeOperations(operations_);
   RegisterAttendanceListOperations(operations_);
+  RegisterFeeScheduleOperations(operations_);
 }
 
 bool DataServer::Secure() const {

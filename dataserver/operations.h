@@ -18,5 +18,6 @@ void RegisterWaitingListOperations(OperationTable& table);
 void RegisterExtraChargeOperations(OperationTable& table);
 void RegisterSessionTypeOperations(OperationTable& table);
 void RegisterAttendanceListOperations(OperationTable& table);
+void RegisterFeeScheduleOperations(OperationTable& table);
 
 }  // namespace qb
