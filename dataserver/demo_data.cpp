@@ -17,7 +17,7 @@ using DemoStage = void (*)(DemoStageContext&);
 // The stages in the order they run; see demo_stages.h.
 const DemoStage kDemoStages[] = {
     DemoSetUpStage,      DemoFamiliesStage,    DemoChildNoteTextsStage, DemoSessionsStage,
-    DemoActivitiesStage, DemoWaitingListStage, DemoSessionExtrasStage};
+    DemoActivitiesStage, DemoWaitingListStage, DemoSessionExtrasStage,  DemoAttendanceListStage};
 
 }  // namespace
 

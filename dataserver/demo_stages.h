@@ -75,5 +75,8 @@ void DemoWaitingListStage(DemoStageContext& demo);
 // After the sessions stage: extra-charge types, extra charges, and booked
 // children also waiting on full days.
 void DemoSessionExtrasStage(DemoStageContext& demo);
+// After the sessions stage: make-up bookings, and the IS cases' fundings
+// and children's days.
+void DemoAttendanceListStage(DemoStageContext& demo);
 
 }  // namespace qb

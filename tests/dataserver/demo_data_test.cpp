@@ -155,7 +155,32 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
   EXPECT_EQ(count("SELECT Count(*) AS N FROM ISCases WHERE EndDate < " + std::to_string(today)), 1);
   EXPECT_GT(count("SELECT Count(*) AS N FROM Bookings WHERE ISCaseDBID > 0"), 0);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM Bookings WHERE ISCaseDBID > 0 AND ISCaseDBID Not In "
-                  "(SELECT ISCaseDBID FROM ISCases WHERE EndDate Is Null)"),
+                  "(SELECT ISCaseDBID FROM ISCases WHERE EndDate >= " +
+                  std::to_string(today) + ")"),
+            0);
+  // Every IS case is funded once, and the booking details dialog's query
+  // offers each booking's live case for its session.
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ISCases WHERE (SELECT Count(*) FROM ISCaseFundings "
+                  "AS F WHERE F.ISCaseDBID = ISCases.ISCaseDBID) <> 1 OR NOT EXISTS (SELECT * "
+                  "FROM ISCaseChildDays AS D WHERE D.ISCaseDBID = ISCases.ISCaseDBID)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Bookings AS B INNER JOIN SessionTypes AS T ON "
+                  "T.SessTypeID = B.SessTypeID WHERE B.ISCaseDBID > 0 AND B.SessionDate >= " +
+                  std::to_string(today) +
+                  " AND NOT EXISTS (SELECT * FROM (ISCases INNER JOIN ISCaseFundings ON "
+                  "ISCases.ISCaseDBID = ISCaseFundings.ISCaseDBID) INNER JOIN ISCaseChildDays ON "
+                  "ISCases.ISCaseDBID = ISCaseChildDays.ISCaseDBID WHERE ISCases.ISCaseDBID = "
+                  "B.ISCaseDBID AND ISCaseFundings.LocationID = T.LocationID AND "
+                  "ISCaseFundings.CareType = T.CareType AND ISCases.StartDate <= B.SessionDate "
+                  "AND ISCases.EndDate >= B.SessionDate AND ISCaseChildDays.ChildID = "
+                  "B.ChildID)"),
+            0);
+  // Make-up bookings, each in a session of its type after an absence.
+  EXPECT_GT(count("SELECT Count(*) AS N FROM Bookings WHERE BkgType = 3"), 0);
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM Bookings AS M WHERE M.BkgType = 3 AND (M.Status <> "
+                  "1 OR NOT EXISTS (SELECT * FROM Bookings AS A WHERE A.ChildID = M.ChildID AND "
+                  "A.SessTypeID = M.SessTypeID AND A.Status = 2 AND A.SessionDate Between "
+                  "M.SessionDate - 14 And M.SessionDate - 1))"),
             0);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM Child WHERE LastName Is Null"), 1);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM (SELECT DISTINCT StartTime FROM FeeScales WHERE "
