@@ -62,6 +62,7 @@ void DataServer::RegisterOperations() {
   RegisterBookingOperations(operations_);
   RegisterFamilyOperations(operations_);
   RegisterChildNoteOperations(operations_);
+  RegisterChildOperations(operations_);
   RegisterActivityOperations(operations_);
   RegisterWaitingListOperations(operations_);
   RegisterExtraChargeOperations(operations_);

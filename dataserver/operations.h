@@ -13,6 +13,7 @@ void RegisterSessionOperations(OperationTable& table);
 void RegisterBookingOperations(OperationTable& table);
 void RegisterFamilyOperations(OperationTable& table);
 void RegisterChildNoteOperations(OperationTable& table);
+void RegisterChildOperations(OperationTable& table);
 void RegisterActivityOperations(OperationTable& table);
 void RegisterWaitingListOperations(OperationTable& table);
 void RegisterExtraChargeOperations(OperationTable& table);

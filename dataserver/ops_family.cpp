@@ -8,6 +8,7 @@
 #include "core/text_helpers.h"
 #include "dataserver/call_context.h"
 #include "dataserver/customer_refs.h"
+#include "dataserver/keyed_rows.h"
 #include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
@@ -48,18 +49,6 @@ std::string NextCustomerRef(SqliteDb& db) {
       return ref;
     }
   }
-}
-
-std::vector<std::string> TablesWithColumn(SqliteDb& db, const std::string& column) {
-  std::vector<std::string> tables;
-  SqliteStatement list = db.Prepare(
-      "SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM "
-      "pragma_table_info(m.name) p WHERE p.name = ? COLLATE NOCASE) ORDER BY m.name");
-  list.Bind(1, column);
-  while (list.Step()) {
-    tables.push_back(list.Text(0));
-  }
-  return tables;
 }
 
 // What keeps a family: bookings, attendance records and money rows of the

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kSessionTypeHasBookingsText = 70003;
 constexpr int kChargeTypeUsedText = 70251;
+constexpr int kDocumentDescriptionTakenText = 70340;
 
 // Step 1: the attendance status the records reach when CCMS has processed
 // them, and the enrolment statuses as the enrolments tab numbers them.
@@ -125,12 +126,40 @@ std::string SessionStampsSql() {
   return sql;
 }
 
+// Step 8: a child's documents are told apart by their descriptions (letter
+// case aside), so one file may be catalogued under two descriptions; paths
+// compare exactly, as file names do. A second document with a description
+// the child already has is refused with a message of its own.
+std::string ChildDocumentsByDescriptionSql() {
+  const std::string refusal =
+      "BEGIN SELECT RAISE(ABORT, " + SqlLiteral(LoadStr(kDocumentDescriptionTakenText)) + "); END;";
+  return "DROP TABLE IF EXISTS ChildDocumentsByDescription;"
+         "CREATE TABLE ChildDocumentsByDescription (ChildID INTEGER, RelativePath VARCHAR(255), "
+         "Description VARCHAR(255) COLLATE NOCASE);"
+         "INSERT INTO ChildDocumentsByDescription (ChildID, RelativePath, Description) SELECT "
+         "ChildID, RelativePath, Description FROM ChildDocuments WHERE rowid IN (SELECT "
+         "Min(rowid) FROM ChildDocuments GROUP BY ChildID, Description COLLATE NOCASE) ORDER BY "
+         "rowid;"
+         "DROP TABLE ChildDocuments;"
+         "ALTER TABLE ChildDocumentsByDescription RENAME TO ChildDocuments;"
+         "CREATE UNIQUE INDEX ChildDocumentDescription ON ChildDocuments (ChildID, Description);"
+         "CREATE TRIGGER ChildDocumentNewDescription BEFORE INSERT ON ChildDocuments WHEN EXISTS "
+         "(SELECT 1 FROM ChildDocuments AS D WHERE D.ChildID = NEW.ChildID AND D.Description = "
+         "NEW.Description) " +
+         refusal +
+         "CREATE TRIGGER ChildDocumentChangedDescription BEFORE UPDATE OF ChildID, Description ON "
+         "ChildDocuments WHEN EXISTS (SELECT 1 FROM ChildDocuments AS D WHERE D.ChildID = "
+         "NEW.ChildID AND D.Description = NEW.Description AND D.rowid <> OLD.rowid) " +
+         refusal;
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
-const StepSql kSteps[] = {
-    StatusReseedSql,      SessionTypeDeleteTriggersSql, ChildNoteTextsSql, ChildOptionNamesSql,
-    ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,   SessionStampsSql};
+const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
+                          ChildNoteTextsSql,    ChildOptionNamesSql,
+                          ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,
+                          SessionStampsSql,     ChildDocumentsByDescriptionSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
