@@ -16,8 +16,9 @@ using DemoStage = void (*)(DemoStageContext&);
 
 // The stages in the order they run; see demo_stages.h.
 const DemoStage kDemoStages[] = {
-    DemoSetUpStage,      DemoFamiliesStage,    DemoChildNoteTextsStage, DemoSessionsStage,
-    DemoActivitiesStage, DemoWaitingListStage, DemoSessionExtrasStage,  DemoAttendanceListStage};
+    DemoSetUpStage,         DemoFamiliesStage,       DemoChildNoteTextsStage,
+    DemoSessionsStage,      DemoActivitiesStage,     DemoWaitingListStage,
+    DemoSessionExtrasStage, DemoAttendanceListStage, DemoAttendanceVersionsStage};
 
 }  // namespace
 

@@ -78,5 +78,7 @@ void DemoSessionExtrasStage(DemoStageContext& demo);
 // After the sessions stage: make-up bookings, and the IS cases' fundings
 // and children's days.
 void DemoAttendanceListStage(DemoStageContext& demo);
+// CCMS results: saved versions of some processed attendance records.
+void DemoAttendanceVersionsStage(DemoStageContext& demo);
 
 }  // namespace qb

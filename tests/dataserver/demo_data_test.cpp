@@ -175,6 +175,17 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
                   "AND ISCases.EndDate >= B.SessionDate AND ISCaseChildDays.ChildID = "
                   "B.ChildID)"),
             0);
+  // Saved versions of some processed records: submitted, then processed a
+  // week later, never two of a record at the same second.
+  const int64_t versioned = count("SELECT Count(DISTINCT RecordNo) AS N FROM AttendanceHistory");
+  EXPECT_GT(versioned, 0);
+  EXPECT_LT(versioned * 4, count("SELECT Count(*) AS N FROM AttendanceRecords"));
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceHistory AS H WHERE NOT EXISTS (SELECT * "
+                  "FROM AttendanceRecords AS R WHERE R.RecordNo = H.RecordNo AND "
+                  "R.AttendanceStatus = 3) OR (SELECT Count(*) FROM AttendanceHistory AS O WHERE "
+                  "O.RecordNo = H.RecordNo) <> 2 OR (SELECT Count(*) FROM AttendanceHistory AS O "
+                  "WHERE O.RecordNo = H.RecordNo AND O.Updated = H.Updated) <> 1"),
+            0);
   // Make-up bookings, each in a session of its type after an absence.
   EXPECT_GT(count("SELECT Count(*) AS N FROM Bookings WHERE BkgType = 3"), 0);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM Bookings AS M WHERE M.BkgType = 3 AND (M.Status <> "

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include "core/day_numbers.h"
+#include "dataserver/attendance_versions.h"
 #include "dataserver/backup_runner.h"
 #include "dataserver/lockouts.h"
 #include "dataserver/package_store.h"
@@ -54,6 +56,43 @@ TEST(Payload, RecordsetSurvivesTheWireForm) {
   EXPECT_NE(json.find("{\"FieldName\":\"EntryDT\",\"VarType\":7"), std::string::npos) << json;
   EXPECT_NE(json.find("[7,42068.500000,\"10.0050\",\"Ünïcode & <xml>\",false]"), std::string::npos)
       << json;
+}
+
+// A version carries its week's charges as the engine stored them; saving
+// one at the same time again replaces it; a missing record gets none.
+TEST(AttendanceVersions, SumTheRecordsWeeklyChargesUnderTheirKey) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  store.CreateService("VERSN", "Versions");
+  auto service = store.Open("VERSN");
+  SqliteDb& db = service->Db();
+  db.ExecScript(
+      "INSERT INTO AttendanceRecords (RecordNo, ChildID, AttendanceStatus) VALUES (1, 10, 3), "
+      "(2, 11, 3), (4, 12, 3);"
+      "INSERT INTO WeeklyCharges (AttRecNo, CCB, JFA, CCR, ChgStdHrs) VALUES (1, 40.5, 0, 2.25, "
+      "10), (1, 12, 3, 0, 2.5), (2, 99, 99, 99, 99);");
+  const int32_t updated = DayNoToLongTime(EncodeDayNo(2024, 3, 12)) + 14 * 3600 + 7 * 60 + 9;
+  AddAttendanceVersion(db, {1, updated, 1, 0, 0});
+  AddAttendanceVersion(db, {1, updated, 3, 0, updated});
+  AddAttendanceVersion(db, {1, updated + 1, 4, updated + 1, 0});
+  AddAttendanceVersion(db, {3, updated, 3, 0, 0});  // no such record
+  AddAttendanceVersion(db, {4, updated, 3, 0, 0});  // a week without charges
+  SqliteStatement s = db.Prepare(
+      "SELECT RecordNo || '|' || Updated || '|' || AttendanceStatus || '|' || "
+      "CCBTotalFeeReduction || '|' || JFATotalEntitlement || '|' || CCRTotalFeeReduction || '|' "
+      "|| CCBTotalHours || '|' || CancellationReceived || '|' || CentrelinkProcessedLT || '|' || "
+      "IFNULL(CCBPercentage, 'Null') FROM AttendanceHistory ORDER BY RecordNo, Updated");
+  std::vector<std::string> rows;
+  while (s.Step()) {
+    rows.push_back(s.Text(0));
+  }
+  const std::string lt = std::to_string(updated);
+  const std::string next = std::to_string(updated + 1);
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "1|2024-03-12 14:07:09|3|52.5|3|2.25|12.5|0|" + lt + "|Null",
+                      "1|2024-03-12 14:07:10|4|52.5|3|2.25|12.5|" + next + "|0|Null",
+                      "4|2024-03-12 14:07:09|3|0|0|0|0.0|0|0|Null",
+                  }));
 }
 
 TEST(Users, PasswordsAreHashedAndVerified) {
