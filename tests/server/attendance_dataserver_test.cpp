@@ -24,7 +24,7 @@ namespace {
 using test::FaultOf;
 using test::ListOf;
 
-const int32_t kMon = EncodeDayNo(2024, 3, 4);  // a Monday
+const int32_t kListMonday = EncodeDayNo(2024, 3, 4);  // a Monday
 
 class AttendanceDataServerTest : public test::LiveServerTest {
  protected:
@@ -53,8 +53,9 @@ class AttendanceDataServerTest : public test::LiveServerTest {
         "(%d, 2, 10, 1, 5), (%d, 2, 11, 1, 5), (%d, 5, 10, 1, 5);"
         "INSERT INTO SessionActivityBookings (SessionDate, SessTypeID, ChildID, ActivityID) "
         "VALUES (%d, 2, 10, 1), (%d, 2, 11, 1);",
-        kMon, kMon, kMon + 2, kMon + 4, kMon + 7, kMon + 7, kMon, kMon, kMon, kMon, kMon, kMon,
-        kMon, kMon, kMon));
+        kListMonday, kListMonday, kListMonday + 2, kListMonday + 4, kListMonday + 7,
+        kListMonday + 7, kListMonday, kListMonday, kListMonday, kListMonday, kListMonday,
+        kListMonday, kListMonday, kListMonday, kListMonday));
   }
 
   void Script(const std::string& sql) {
@@ -87,14 +88,14 @@ class AttendanceDataServerTest : public test::LiveServerTest {
         "SELECT Status || '/' || FromTime || '-' || ToTime || '/' || BkgType || '/' || "
         "ISCaseDBID || '/' || AdditAbsCode FROM Bookings WHERE SessionDate = ? AND SessTypeID = "
         "2 AND ChildID = ?");
-    s.Bind(1, static_cast<int64_t>(kMon)).Bind(2, static_cast<int64_t>(childId));
+    s.Bind(1, static_cast<int64_t>(kListMonday)).Bind(2, static_cast<int64_t>(childId));
     return s.Step() ? s.Text(0) : "(none)";
   }
   void Update(const std::string& settings, std::initializer_list<int32_t> children) {
-    Gateway().UpdateBookingDetails(kMon, 2, settings, *ListOf(children, false));
+    Gateway().UpdateBookingDetails(kListMonday, 2, settings, *ListOf(children, false));
   }
   static std::string KeyOf(const std::unique_ptr<TSession>& session) {
-    return session ? Format("%d/%d/%d/%d", session->SessDate - kMon, session->SessTypeID,
+    return session ? Format("%d/%d/%d/%d", session->SessDate - kListMonday, session->SessTypeID,
                             session->LocationID, session->RollMarked ? 1 : 0)
                    : "none";
   }
@@ -104,22 +105,22 @@ TEST_F(AttendanceDataServerTest, NavigationBetweenSessionDays) {
   struct Case {
     const char* op;
     int32_t date, type;
-    const char* expected;  // day after kMon / type / site / roll marked
+    const char* expected;  // day after kListMonday / type / site / roll marked
   };
   const Case cases[] = {
-      {"next", kMon, 5, "2/3/2/0"},      // the next day holding any session
-      {"next", kMon + 2, 3, "4/2/1/1"},  // its type does not run there: the lowest
-      {"next", kMon + 4, 5, "7/5/1/0"},  // the same type where it runs
-      {"next", kMon + 4, 2, "7/3/2/0"},
-      {"next", kMon + 7, 3, "none"},
-      {"next", kMon - 30, 9, "0/2/1/0"},  // from a day without sessions
-      {"prev", kMon + 7, 5, "4/2/1/1"},
-      {"prev", kMon + 4, 5, "2/3/2/0"},
-      {"prev", kMon + 2, 5, "0/5/1/0"},
-      {"prev", kMon, 2, "none"},
-      {"find", kMon + 4, 2, "4/2/1/1"},
-      {"find", kMon + 1, 3, "1/3/2/0"},  // no session: the key, its type's site, not marked
-      {"find", kMon + 1, 99, "1/99/0/0"},
+      {"next", kListMonday, 5, "2/3/2/0"},      // the next day holding any session
+      {"next", kListMonday + 2, 3, "4/2/1/1"},  // its type does not run there: the lowest
+      {"next", kListMonday + 4, 5, "7/5/1/0"},  // the same type where it runs
+      {"next", kListMonday + 4, 2, "7/3/2/0"},
+      {"next", kListMonday + 7, 3, "none"},
+      {"next", kListMonday - 30, 9, "0/2/1/0"},  // from a day without sessions
+      {"prev", kListMonday + 7, 5, "4/2/1/1"},
+      {"prev", kListMonday + 4, 5, "2/3/2/0"},
+      {"prev", kListMonday + 2, 5, "0/5/1/0"},
+      {"prev", kListMonday, 2, "none"},
+      {"find", kListMonday + 4, 2, "4/2/1/1"},
+      {"find", kListMonday + 1, 3, "1/3/2/0"},  // no session: the key, its type's site, not marked
+      {"find", kListMonday + 1, 99, "1/99/0/0"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<TSession> found;
@@ -130,12 +131,12 @@ TEST_F(AttendanceDataServerTest, NavigationBetweenSessionDays) {
     } else {
       found = Gateway().FindSession(c.date, c.type);
     }
-    EXPECT_EQ(KeyOf(found), c.expected) << c.op << " " << c.date - kMon << "/" << c.type;
+    EXPECT_EQ(KeyOf(found), c.expected) << c.op << " " << c.date - kListMonday << "/" << c.type;
   }
-  EXPECT_EQ(Gateway().FindSession(kMon + 1, 3)->SessLastModified, 0);
-  EXPECT_EQ(Gateway().GetSessTypesForDate(kMon)->GetCommaText(), "2, 5");
-  EXPECT_EQ(Gateway().GetSessTypesForDate(kMon + 7)->GetCommaText(), "3, 5");
-  EXPECT_EQ(Gateway().GetSessTypesForDate(kMon + 1)->Count(), 0);
+  EXPECT_EQ(Gateway().FindSession(kListMonday + 1, 3)->SessLastModified, 0);
+  EXPECT_EQ(Gateway().GetSessTypesForDate(kListMonday)->GetCommaText(), "2, 5");
+  EXPECT_EQ(Gateway().GetSessTypesForDate(kListMonday + 7)->GetCommaText(), "3, 5");
+  EXPECT_EQ(Gateway().GetSessTypesForDate(kListMonday + 1)->Count(), 0);
 }
 
 TEST_F(AttendanceDataServerTest, FirstOfDateFromTheServersToday) {
@@ -211,7 +212,7 @@ TEST_F(AttendanceDataServerTest, UpdateBookingDetailsRefusalsChangeNoRow) {
     EXPECT_EQ(Snapshot(), before) << c.settings;
   }
   EXPECT_NE(FaultOf([&] {
-              Gateway().UpdateBookingDetails(kMon, 5, "Status = 2", *ListOf({11}));
+              Gateway().UpdateBookingDetails(kListMonday, 5, "Status = 2", *ListOf({11}));
             }).find(Format(LoadStr(70255), 11)),
             std::string::npos)
       << "booked in another session of the day";
@@ -226,36 +227,39 @@ TEST_F(AttendanceDataServerTest, UpdateBookingDetailsRefusesBothLockOuts) {
     const std::string before = Snapshot();
     EXPECT_NE(FaultOf([&] { Update("Status = 2", {10}); }), "(no fault)") << lockout;
     EXPECT_EQ(Snapshot(), before) << lockout;
-    Gateway().DeleteBooking(kMon, 5, 10);  // shared by several pages: no lock-out
+    Gateway().DeleteBooking(kListMonday, 5, 10);  // shared by several pages: no lock-out
     Script(
         Format("INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, FromTime, "
                "ToTime, BkgType, ISCaseDBID, AdditAbsCode) VALUES (%d, 5, 10, 1, 25200, 32400, "
                "1, 0, 0);",
-               kMon));
+               kListMonday));
   }
 }
 
 TEST_F(AttendanceDataServerTest, DeleteBookingTakesTheChildsRowsOfTheSession) {
-  Gateway().DeleteBooking(kMon, 2, 10);
-  EXPECT_EQ(Snapshot(), Format("%d/2/11/1/54000-64800/2/0/0;%d/2/12/1/54000-64800/1/7/0;%d/5/10/1/"
-                               "25200-32400/1/0/0;|%d/2/11;%d/5/10;|%d/2/11;|",
-                               kMon, kMon, kMon, kMon, kMon, kMon));
+  Gateway().DeleteBooking(kListMonday, 2, 10);
+  EXPECT_EQ(Snapshot(),
+            Format("%d/2/11/1/54000-64800/2/0/0;%d/2/12/1/54000-64800/1/7/0;%d/5/10/1/"
+                   "25200-32400/1/0/0;|%d/2/11;%d/5/10;|%d/2/11;|",
+                   kListMonday, kListMonday, kListMonday, kListMonday, kListMonday, kListMonday));
   const std::string before = Snapshot();
-  EXPECT_NE(FaultOf([&] { Gateway().DeleteBooking(kMon, 2, 10); }).find(Format(LoadStr(70255), 10)),
+  EXPECT_NE(FaultOf([&] {
+              Gateway().DeleteBooking(kListMonday, 2, 10);
+            }).find(Format(LoadStr(70255), 10)),
             std::string::npos);
-  EXPECT_NE(FaultOf([&] { Gateway().DeleteBooking(kMon + 2, 2, 11); }), "(no fault)");
+  EXPECT_NE(FaultOf([&] { Gateway().DeleteBooking(kListMonday + 2, 2, 11); }), "(no fault)");
   EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(AttendanceDataServerTest, TheStampGrowsOnEveryWriteToTheSession) {
-  const auto stamp = [&] { return Gateway().SessLastModified(2, kMon); };
-  const auto otherStamp = [&] { return Gateway().SessLastModified(3, kMon + 2); };
-  EXPECT_EQ(Gateway().SessLastModified(2, kMon + 1), 0) << "no session there";
+  const auto stamp = [&] { return Gateway().SessLastModified(2, kListMonday); };
+  const auto otherStamp = [&] { return Gateway().SessLastModified(3, kListMonday + 2); };
+  EXPECT_EQ(Gateway().SessLastModified(2, kListMonday + 1), 0) << "no session there";
   struct Write {
     const char* what;
     std::function<void()> run;
   };
-  const std::string day = std::to_string(kMon);
+  const std::string day = std::to_string(kListMonday);
   const Write writes[] = {
       {"roll marked by SQL",
        [&] {
@@ -270,7 +274,7 @@ TEST_F(AttendanceDataServerTest, TheStampGrowsOnEveryWriteToTheSession) {
          ExecuteSQL("UPDATE Bookings SET FromTime = 55000 WHERE SessionDate = " + day +
                     " AND SessTypeID = 2 AND ChildID = 11");
        }},
-      {"booking added", [&] { Gateway().AddSessionBookings(kMon, 2, *ListOf({13})); }},
+      {"booking added", [&] { Gateway().AddSessionBookings(kListMonday, 2, *ListOf({13})); }},
       {"waiting child",
        [&] {
          ExecuteSQL("INSERT INTO WaitingList (SessionDate, SessTypeID, ChildID) VALUES (" + day +
@@ -285,7 +289,7 @@ TEST_F(AttendanceDataServerTest, TheStampGrowsOnEveryWriteToTheSession) {
              "Amount) VALUES (" +
              day + ", 2, 12, 1, 3)");
        }},
-      {"booking deleted", [&] { Gateway().DeleteBooking(kMon, 2, 11); }},
+      {"booking deleted", [&] { Gateway().DeleteBooking(kListMonday, 2, 11); }},
   };
   Script("INSERT INTO Child (ChildID, ParentID, FirstName, LastName) VALUES (13, 1, 'Di', 'Lee');");
   int32_t last = stamp();
@@ -298,8 +302,8 @@ TEST_F(AttendanceDataServerTest, TheStampGrowsOnEveryWriteToTheSession) {
     last = now;
   }
   EXPECT_EQ(otherStamp(), other) << "another session's writes only";
-  EXPECT_EQ(Gateway().FindSession(kMon, 2)->SessLastModified, last);
-  EXPECT_EQ(Gateway().FindNextSession(kMon - 1, 2)->SessLastModified, last);
+  EXPECT_EQ(Gateway().FindSession(kListMonday, 2)->SessLastModified, last);
+  EXPECT_EQ(Gateway().FindNextSession(kListMonday - 1, 2)->SessLastModified, last);
   ExecuteSQL("UPDATE Sessions SET RollMarked = False WHERE SessTypeID = 3");
   EXPECT_GT(otherStamp(), last) << "one counter for the whole service";
 }

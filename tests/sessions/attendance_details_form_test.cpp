@@ -17,11 +17,11 @@
 namespace qb {
 namespace {
 
-const int32_t kWeekEnd = EncodeDayNo(2024, 3, 10);
+const int32_t kDetailsWeekEnd = EncodeDayNo(2024, 3, 10);
 // The versions' times: 12 March 2024 at 2:07:09 pm and one second later.
-const TDateTime kUpdated = EncodeDate(2024, 3, 12) + EncodeTime(14, 7, 9, 0);
-const std::string kFifty(50, 'x');
-const std::string kFiftyOne = std::string(51, 'y');
+const TDateTime kVersionUpdated = EncodeDate(2024, 3, 12) + EncodeTime(14, 7, 9, 0);
+const std::string kText50(50, 'x');
+const std::string kText51 = std::string(51, 'y');
 
 // Record 501: a child without names at a site without an abbreviation, a
 // status the service does not list, no creating person, a cancelling one,
@@ -55,8 +55,8 @@ class AttendanceDetailsFormTest : public test::LiveServerTest {
             "ServiceExemptID, CancellationReceived, CentrelinkProcessedLT) VALUES (501, "
             "'2024-03-12 14:07:09', 3, 88.25, 7.5, 42.5, 0, 7, 99, 0, %d), (501, '2024-03-12 "
             "14:07:10', 4, 1, 1, 0.000012345, 1, 2, 1, %d, 0);",
-            kWeekEnd, kFifty, kFiftyOne, kWeekEnd, kWeekEnd + 30, DateTimeToLongTime(kUpdated),
-            DateTimeToLongTime(kUpdated) + 1));
+            kDetailsWeekEnd, kText50, kText51, kDetailsWeekEnd, kDetailsWeekEnd + 30,
+            DateTimeToLongTime(kVersionUpdated), DateTimeToLongTime(kVersionUpdated) + 1));
   }
 
   // How many columns the server's table has.
@@ -96,7 +96,7 @@ TEST_F(AttendanceDetailsFormTest, ARecordThroughTheCaptionAndValueRules) {
       {"WeekEnd", "10/03/2024"},
       {"TotalFee", "$1,234.50"},
       {"ChargedStandardHours", "12.25"},
-      {"IncreaseEntitlementReason", kFifty},
+      {"IncreaseEntitlementReason", kText50},
       {"SessCount", "3"},
       {"AttendanceStatus", "<unspecified>"},
       {"FaCSIAAttendanceId", "(see details below)"},
@@ -109,7 +109,7 @@ TEST_F(AttendanceDetailsFormTest, ARecordThroughTheCaptionAndValueRules) {
   for (const auto& [caption, value] : expected) {
     EXPECT_EQ(items[caption], value) << caption;
   }
-  EXPECT_EQ(form.mmoCalcDetail->toPlainText().toStdString(), "FaCSIAAttendanceId: " + kFiftyOne);
+  EXPECT_EQ(form.mmoCalcDetail->toPlainText().toStdString(), "FaCSIAAttendanceId: " + kText51);
 
   form.LoadRecord(502, 0);
   items = Items(form);
@@ -119,15 +119,15 @@ TEST_F(AttendanceDetailsFormTest, ARecordThroughTheCaptionAndValueRules) {
   EXPECT_EQ(items["CareType"], "UNK");
   EXPECT_EQ(items["AttendanceStatus"], "Processed");
   EXPECT_EQ(items["CreateAuthPerson"], "-") << "a Null id has nothing to look up";
-  EXPECT_EQ(items["RecoveryPlanDate"], DayNoToText(kWeekEnd + 30));
+  EXPECT_EQ(items["RecoveryPlanDate"], DayNoToText(kDetailsWeekEnd + 30));
 
-  form.LoadRecord(999, DateTimeToLongTime(kUpdated));
+  form.LoadRecord(999, DateTimeToLongTime(kVersionUpdated));
   EXPECT_EQ(form.lvwAttDetails->topLevelItemCount(), 0) << "no record and a version of none";
 }
 
 TEST_F(AttendanceDetailsFormTest, TheVersionFoundByItsUpdatedTime) {
   TAttendanceDetailsForm form(Gateway());
-  form.LoadRecord(501, DateTimeToLongTime(kUpdated));
+  form.LoadRecord(501, DateTimeToLongTime(kVersionUpdated));
   std::map<std::string, std::string> items = Items(form);
   const size_t recordColumns = Columns("AttendanceRecords");
   ASSERT_EQ(captions_.size(), recordColumns + Columns("AttendanceHistory"));
@@ -150,7 +150,7 @@ TEST_F(AttendanceDetailsFormTest, TheVersionFoundByItsUpdatedTime) {
     EXPECT_EQ(items[caption], value) << caption;
   }
 
-  form.LoadRecord(501, DateTimeToLongTime(kUpdated) + 1);
+  form.LoadRecord(501, DateTimeToLongTime(kVersionUpdated) + 1);
   items = Items(form);
   ASSERT_EQ(captions_.size(), recordColumns + Columns("AttendanceHistory"));
   EXPECT_EQ(items["CCBPercentage"], "1.2345E-05%");
@@ -159,7 +159,7 @@ TEST_F(AttendanceDetailsFormTest, TheVersionFoundByItsUpdatedTime) {
   EXPECT_EQ(items["CancellationReceived"], "12/03/24 2:07:10pm");
   EXPECT_EQ(items["CentrelinkProcessedLT"], "n/a");
 
-  form.LoadRecord(501, DateTimeToLongTime(kUpdated) + 2);
+  form.LoadRecord(501, DateTimeToLongTime(kVersionUpdated) + 2);
   EXPECT_EQ(static_cast<size_t>(form.lvwAttDetails->topLevelItemCount()), recordColumns)
       << "no version at that time";
 }
@@ -177,7 +177,7 @@ TEST(VariantToText, EachVariantType) {
       {Variant(Currency::FromDouble(1234.5)), "$1,234.50"},
       {Variant(Currency::FromDouble(-3.25)), "($3.25)"},
       {Variant::Date(EncodeDate(2024, 3, 12)), "12/03/2024"},
-      {Variant::Date(kUpdated), "12/03/24 2:07:09pm"},
+      {Variant::Date(kVersionUpdated), "12/03/24 2:07:09pm"},
       {Variant::Date(EncodeDate(2024, 3, 12) + EncodeTime(9, 5, 0, 0)), "12/03/24 9:05:00am"},
       {Variant("text"), "text"},
       {Variant(true), "True"},
