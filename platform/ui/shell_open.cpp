@@ -13,8 +13,8 @@ class EOSError : public Exception {
   using Exception::Exception;
 };
 
-void OpenOrRaise(const std::string& fileName) {
-  const int result = ShellExecute("open", fileName, "");
+void OpenOrRaise(const std::string& fileName, const std::string& directory) {
+  const int result = ShellExecute("open", fileName, directory);
   if (result == SE_ERR_FNF) {
     throw EOSError("No program could open \"" + fileName + "\": the file does not exist.");
   }
@@ -27,11 +27,20 @@ void OpenOrRaise(const std::string& fileName) {
 
 bool ShellOpenFile(QWidget* owner, const std::string& fileName) {
   try {
-    OpenOrRaise(fileName);
+    OpenOrRaise(fileName, {});
     return true;
   } catch (const EOSError& e) {
     MessageBoxStr(owner, e.Message(), "EOSError", MB_OK | MB_ICONERROR);
     return false;
+  }
+}
+
+std::string ShellOpenFileError(const std::string& fileName, const std::string& directory) {
+  try {
+    OpenOrRaise(fileName, directory);
+    return {};
+  } catch (const EOSError& e) {
+    return e.Message();
   }
 }
 

@@ -13,4 +13,9 @@ namespace qb {
 // false.
 bool ShellOpenFile(QWidget* owner, const std::string& fileName);
 
+// Opens the file the same way, in the given working folder (none: the
+// program's), and answers why it failed: the file's name and the reason,
+// empty when the file was handed over.
+std::string ShellOpenFileError(const std::string& fileName, const std::string& directory = {});
+
 }  // namespace qb

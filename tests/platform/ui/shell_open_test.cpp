@@ -22,15 +22,16 @@ class ShellOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string bin = bin_.path().toStdString();
-    std::ofstream(bin + "/xdg-open")
-        << "#!/bin/sh\necho \"$*\" > '" << bin << "/call'\nexit ${FAKE_EXIT:-0}\n";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$*\" > '" << bin << "/call'\npwd > '"
+                                     << bin << "/cwd'\nexit ${FAKE_EXIT:-0}\n";
     QFile::setPermissions(bin_.filePath("xdg-open"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     file_ = files_.filePath("Quillaby Release Notes.htm").toStdString();
     std::ofstream(file_) << "<html></html>";
   }
-  std::string Call() const {
-    std::ifstream in(bin_.filePath("call").toStdString());
+  std::string Call() const { return Read("call"); }
+  std::string Read(const char* name) const {
+    std::ifstream in(bin_.filePath(name).toStdString());
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
@@ -83,6 +84,14 @@ TEST_F(ShellOpenTest, EveryFailureNamesTheFileInAnErrorBox) {
     EXPECT_EQ(box.text.toStdString(), c.text);
     EXPECT_EQ(box.icon, QMessageBox::Critical);
   }
+}
+
+TEST_F(ShellOpenTest, TheFailureTextComesBackInPlaceOfABox) {
+  const std::string folder = files_.path().toStdString();
+  EXPECT_EQ(ShellOpenFileError(file_, folder), "");
+  EXPECT_EQ(Read("cwd"), folder + "\n");
+  qputenv("FAKE_EXIT", "3");
+  EXPECT_EQ(ShellOpenFileError(file_, folder), "No program could open \"" + file_ + "\".");
 }
 
 }  // namespace
