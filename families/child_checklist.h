@@ -1,7 +1,7 @@
 #pragma once
 // The children tab's checklist: the service's yes/no items, each shown for
 // the current child ticked (yes), unticked (no) or grey (not recorded); the
-// load of one child's values and the save of one changed entry.
+// load of one child's values and the choice of the entry a click saves.
 
 #include <QtCore/qnamespace.h>
 
@@ -18,18 +18,7 @@ namespace qb {
 class TIntegerList;
 class TVyDataModule;
 
-extern const char* const kSqlChecklistItems;
-
 constexpr int kChecklistNameMax = 30;
-
-struct TChecklistItem {
-  int32_t OptionID = 0;
-  std::string Name;  // "<blank>" when Null
-  bool DefaultToFalse = false;
-};
-
-// Every item, in the server's order.
-std::vector<TChecklistItem> LoadChecklistItems(TVyDataModule& gateway);
 
 // The state an entry shows for a stored value (0 none, 1 yes, 2 no): a
 // missing value shows unticked for an item that defaults to false, else grey.
@@ -55,26 +44,6 @@ class TChildOptionsThread : public TChildLoadThread<TChildBooleanOptionsList> {
 
  protected:
   std::unique_ptr<TChildBooleanOptionsList> Read(TVyDataModule& gateway) override;
-};
-
-// Stores one value of one child (0 removes it), in a worker thread.
-class TSetChildOptionThread {
- public:
-  TSetChildOptionThread(TVyDataModule& gateway, int32_t childID, int32_t optionID, int32_t newValue)
-      : ChildID(childID), OptionID(optionID), NewValue(newValue), gateway_(gateway) {}
-
-  const int32_t ChildID;
-  const int32_t OptionID;
-  const int32_t NewValue;
-
-  void Execute();
-  bool Failed() const { return failed_; }
-  const std::string& ErrorText() const { return errorText_; }
-
- private:
-  TVyDataModule& gateway_;
-  bool failed_ = false;
-  std::string errorText_;
 };
 
 }  // namespace qb

@@ -1,8 +1,5 @@
 #include "families/child_other_items.h"
 
-#include <QString>
-#include <algorithm>
-
 #include "core/sql_text.h"
 #include "core/text_helpers.h"
 #include "platform/ado/recordset.h"
@@ -19,9 +16,6 @@ const char* const kSqlChildOtherItems =
     "ChildStringOptions ON (ChildStringOptionValues.ValueID = ChildStringOptions.ValueID) AND "
     "(ChildStringOptionValues.OptionID = ChildStringOptions.OptionID)\r\nWHERE "
     "(((ChildStringOptions.ChildID)=%d));";
-const char* const kSqlChildGroupNames =
-    "SELECT ChildStringOptionValues.ValueID, ChildStringOptionValues.OptionValue\r\nFROM "
-    "ChildStringOptionValues\r\nWHERE (((ChildStringOptionValues.OptionID)=3));";
 const char* const kSqlOtherItemValues =
     "SELECT ChildStringOptionValues.OptionValue\r\nFROM ChildStringOptionValues\r\nWHERE "
     "((ChildStringOptionValues.OptionID)=(SELECT ChildStringOptionNames.OptionID FROM "
@@ -73,14 +67,6 @@ std::vector<TOtherItemRow> ListedOtherItems(const TShortStringList& items) {
     }
   }
   return rows;
-}
-
-std::vector<std::string> LoadChildGroupNames(TVyDataModule& gateway) {
-  std::vector<std::string> names = ColumnTexts(*gateway.GetRecordset(kSqlChildGroupNames), 1);
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
-  });
-  return names;
 }
 
 std::vector<std::string> LoadOtherItemValues(TVyDataModule& gateway, const std::string& name) {

@@ -1,8 +1,8 @@
 #pragma once
 // A child's other items: named texts shared by name across children, one
 // value per child; the item "ChildGroup" is the child's school or group.
-// The load of one child's items, the group and value suggestions, and what
-// the children tab lists.
+// The load of one child's items, the value suggestions, and what the
+// children tab lists.
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +17,6 @@ namespace qb {
 class TVyDataModule;
 
 extern const char* const kSqlChildOtherItems;
-extern const char* const kSqlChildGroupNames;
 extern const char* const kSqlOtherItemValues;
 
 // The item that holds the school or group, and the longest name or value.
@@ -45,8 +44,6 @@ std::string ChildGroupOf(const TShortStringList& items);
 // characters, is not exactly "ChildGroup".
 std::vector<TOtherItemRow> ListedOtherItems(const TShortStringList& items);
 
-// Every value ever given to a school or group, sorted ignoring case.
-std::vector<std::string> LoadChildGroupNames(TVyDataModule& gateway);
 // Every value ever given to the named item, in the server's order.
 std::vector<std::string> LoadOtherItemValues(TVyDataModule& gateway, const std::string& name);
 // The item names the add dialog offers: the server's, without "ChildGroup".
