@@ -1,6 +1,7 @@
 #include "sessions/ui/sessions_pages.h"
 
 #include "sessions/ui/bookings_frame.h"
+#include "sessions/ui/fee_scales_frame.h"
 #include "sessions/ui/perm_waiting_frame.h"
 #include "sessions/ui/session_props_dlg.h"
 #include "sessions/ui/sessions_frame.h"
@@ -27,6 +28,12 @@ void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [&gateway](QWidget* owner) -> TPageFrame* { return new TPermWaitingFrame(owner, gateway); },
        [](const TPageFrame* frame) {
          return dynamic_cast<const TPermWaitingFrame*>(frame) != nullptr;
+       }});
+  registry.RegisterPage(
+      {"TFeeScalesFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TFeeScalesFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TFeeScalesFrame*>(frame) != nullptr;
        }});
 }
 
