@@ -58,8 +58,9 @@ struct TQueryApproval {
 struct TSession {
   int32_t SessDate = 0, SessTypeID = 0, LocationID = 0;
   bool RollMarked = false;
-  uint8_t Flags = 0;  // kept by the attendance list
+  bool RollPrinted = false;  // the attendance list's: the roll was printed
   int32_t SessLastModified = 0;
+  int32_t PollCount = 0;     // the attendance list's unchanged refresh polls
   int32_t BookedCount = 0;   // bookings of Status 1
   int32_t WaitingCount = 0;  // children on the session's waiting list
 };

@@ -1,5 +1,6 @@
 #include "sessions/ui/sessions_pages.h"
 
+#include "sessions/ui/att_list_frame.h"
 #include "sessions/ui/bookings_frame.h"
 #include "sessions/ui/fee_scales_frame.h"
 #include "sessions/ui/perm_waiting_frame.h"
@@ -11,6 +12,12 @@
 namespace qb {
 
 void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway) {
+  registry.RegisterPage(
+      {"TAttListFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TAttListFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TAttListFrame*>(frame) != nullptr;
+       }});
   registry.RegisterPage(
       {"TSessionsFrame",
        [&gateway](QWidget* owner) -> TPageFrame* { return new TSessionsFrame(owner, gateway); },

@@ -282,7 +282,8 @@ TEST(SessionOpsTest, NavigationYieldsASessionOrNothing) {
   EXPECT_EQ(next->SessTypeID, 5);
   EXPECT_EQ(next->LocationID, 2);
   EXPECT_TRUE(next->RollMarked);
-  EXPECT_EQ(next->Flags, 0);
+  EXPECT_FALSE(next->RollPrinted);
+  EXPECT_EQ(next->PollCount, 0);
   EXPECT_EQ(next->SessLastModified, 777);
   EXPECT_EQ(gw.FindPrevSession(45000, 5), nullptr);
   EXPECT_NE(gw.FirstOfDate(), nullptr);
