@@ -131,15 +131,17 @@ std::vector<int> TAttListBox::SelectedRows() const {
   if (!selectionModel()) {
     return rows;
   }
-  for (const QModelIndex& index : selectionModel()->selectedRows()) {
-    rows.push_back(index.row());
+  for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+    if (index.column() == 0) {
+      rows.push_back(index.row());
+    }
   }
   std::sort(rows.begin(), rows.end());
   return rows;
 }
 
 bool TAttListBox::Selected(int row) const {
-  return selectionModel() && selectionModel()->isRowSelected(row, {});
+  return selectionModel() && selectionModel()->isSelected(model()->index(row, 0));
 }
 
 void TAttListBox::SetSelected(int row, bool selected) {
@@ -653,7 +655,15 @@ void TAttListFrame::WMShowSession() {
   if (!ShownSession) {
     return;
   }
-  FillSessTypeCombo();
+  try {
+    FillSessTypeCombo();
+  } catch (const std::exception& e) {
+    // After a load that sent the main form to log on again, the same
+    // failure is not shown twice.
+    if (std::string(e.what()).find("Login As") == std::string::npos) {
+      throw;
+    }
+  }
   stxtDate->setText(QString::fromStdString(LongDateText(ShownSession->SessDate)));
   SetRollMarkedBox(ShownSession->RollMarked);
 }

@@ -13,7 +13,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <thread>
 
 #include "core/day_numbers.h"
 #include "core/message_table.h"
@@ -54,6 +56,7 @@ class AttListPageTest : public test::LiveServerTest {
     host_ = std::make_unique<test::TMessageWindow>();
     page_ = new TAttListFrame(host_.get(), Gateway());
     page_->TimeOfDay = [] { return 16 * 3600; };
+    page_->SetScale(10);
     host_->setCentralWidget(page_);
     host_->resize(1100, 600);
     host_->show();
@@ -419,18 +422,21 @@ TEST_F(AttListPageTest, EditBookingsSendsOnlyWhatChanges) {
       auto* dlg = qobject_cast<TChangeBookingDetailDlg*>(modal);
       ASSERT_NE(dlg, nullptr);
       EXPECT_TRUE(page_->DialogOpen);
-      if (c.status >= 0) {
-        // ADDT brings up the reason's list over the dialog.
-        dlg->Statuses()->setCurrentIndex(c.status);
-        Q_EMIT dlg->Statuses()->activated(c.status);
-      }
-      if (c.from) {
-        dlg->FromEdit()->setText(c.from);
-      }
-      if (c.bkgType >= 0) {
-        dlg->BkgTypes()->setCurrentIndex(c.bkgType);
-      }
-      dlg->findChild<QPushButton*>("111")->click();
+      // After this step: ADDT brings up the reason's list, which the script
+      // answers next.
+      QTimer::singleShot(0, dlg, [&c, dlg] {
+        if (c.status >= 0) {
+          dlg->Statuses()->setCurrentIndex(c.status);
+          Q_EMIT dlg->Statuses()->activated(c.status);
+        }
+        if (c.from) {
+          dlg->FromEdit()->setText(c.from);
+        }
+        if (c.bkgType >= 0) {
+          dlg->BkgTypes()->setCurrentIndex(c.bkgType);
+        }
+        dlg->findChild<QPushButton*>("111")->click();
+      });
     });
     if (c.status == 4) {
       script.Then([](QWidget* modal) {
@@ -593,15 +599,42 @@ TEST_F(AttListPageTest, LockOutsDisableTheEditingControls) {
 TEST_F(AttListPageTest, AFailingLockOutQueryKeepsEditingDisabled) {
   Fill();
   page_->TimeOfDay = [] { return 15 * 3600; };
-  Server().Services().Open(test::kLiveService)->Execute("DROP TABLE UserLockouts;");
+  Gate().Fail(test::RecordsetContaining("FROM UserLockouts"), "The lock-outs cannot be read.");
   test::ModalScript script;
   script.Then(test::PressOk);
   page_->Activate(WindowHandle(host_.get()));
-  ASSERT_EQ(script.Seen().size(), 1u) << "the error is shown";
+  ASSERT_EQ(script.Seen().size(), 1u);
+  EXPECT_EQ(script.Seen()[0].text, "The lock-outs cannot be read.");
   WaitLoaded();
   EXPECT_TRUE(page_->ShownSession);
   EXPECT_FALSE(page_->btnChangeDetail->isEnabled());
   EXPECT_FALSE(page_->chkRollMarked->isEnabled());
+}
+
+// Activation and the page's end wait for a running load: it reads the
+// children that activation clears and the page frees.
+TEST_F(AttListPageTest, ActivationAndTheEndWaitForARunningLoad) {
+  Fill();
+  page_->TimeOfDay = [] { return 15 * 3600; };
+  Open();
+  for (bool end : {false, true}) {
+    Gate().Hold(test::RecordsetContaining("FROM Bookings\r\nWHERE"));
+    page_->btnNextClick();
+    ASSERT_TRUE(RunLoopUntil([this] { return Gate().Held() > 0; }));
+    std::thread release([this] { Gate().Release(); });
+    if (end) {
+      delete page_;
+      page_ = nullptr;
+      release.join();
+      break;
+    }
+    page_->Activate(WindowHandle(host_.get()));
+    release.join();
+    WaitLoaded();
+    EXPECT_EQ(Shown(), std::make_pair(today_, int32_t{kAttAsc}));
+    ASSERT_EQ(page_->Records->Count(), 4);
+    EXPECT_EQ(page_->Records->Items(3)->Child->Name, "Child04, Kid04");
+  }
 }
 
 // A load that finds the session ended sends the main form to log on again.

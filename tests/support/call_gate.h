@@ -1,11 +1,13 @@
 #pragma once
-// Holds chosen calls of a live data server until the test releases them: the
-// server's beforeCall hook blocks the serving thread of each matching call.
+// Holds chosen calls of a live data server until the test releases them, or
+// fails them: the server's beforeCall hook blocks the serving thread of each
+// matching call, or raises the fault.
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 #include "platform/soap/envelope_reader.h"
@@ -22,6 +24,13 @@ class CallGate {
     std::lock_guard<std::mutex> lock(mutex_);
     match_ = std::move(match);
     open_ = false;
+  }
+  // Calls matching from now on fail with the text as the server's fault;
+  // null lets them through again.
+  void Fail(Match match, std::string text = "refused by the test") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fail_ = std::move(match);
+    failText_ = std::move(text);
   }
   // Lets the waiting calls and every later one through.
   void Release() {
@@ -43,6 +52,9 @@ class CallGate {
   // The hook.
   void Enter(const soap::Request& request) {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (fail_ && fail_(request)) {
+      throw std::runtime_error(failText_);
+    }
     if (open_ || !match_ || !match_(request)) {
       return;
     }
@@ -59,6 +71,8 @@ class CallGate {
   std::mutex mutex_;
   std::condition_variable changed_;
   Match match_;
+  Match fail_;
+  std::string failText_;
   bool open_ = true;
   int held_ = 0;
 };
