@@ -278,11 +278,11 @@ CREATE TABLE IF NOT EXISTS Child (
   ChildCRN VARCHAR(10) COLLATE NOCASE,
   Active BOOLEAN NOT NULL DEFAULT 0,
   DuplicateName BOOLEAN NOT NULL DEFAULT 0,
-  IndigenousStatus INTEGER,
-  Disability INTEGER,
-  DisabilityDate INTEGER,
-  SpecialNeeds INTEGER,
-  SpecialNeedsDate INTEGER
+  IndigenousStatus INTEGER DEFAULT 0,
+  Disability INTEGER DEFAULT 0,
+  DisabilityDate INTEGER DEFAULT 0,
+  SpecialNeeds INTEGER DEFAULT 0,
+  SpecialNeedsDate INTEGER DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS ChildBooleanOptionNames (
   OptionID INTEGER PRIMARY KEY,

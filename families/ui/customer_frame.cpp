@@ -23,6 +23,7 @@
 #include "platform/ui/post_message.h"
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_messages.h"
+#include "server/domain_lists.h"
 #include "server/lookup_lists.h"
 #include "server/vy_data_module.h"
 #include "sessions/locations.h"
@@ -235,6 +236,7 @@ void TCustomerFrame::BuildTabs() {
   }
   BuildSummaryTab(pgSummary);
   BuildCustomerTab(pgParents);
+  BuildChildrenTab(pgChildren);
   layout()->addWidget(PageControl1);
   qobject_cast<QVBoxLayout*>(layout())->setStretchFactor(PageControl1, 1);
   PageControl1->tabBar()->installEventFilter(this);
@@ -438,6 +440,8 @@ void TCustomerFrame::Activate(HWND ownerWnd) {
   LoadFamilyList(gateway_, SortOrder, Lists);
   ChooseCurrentFamily();
   FillFamilyBox();
+  LoadChildGroupNames();
+  LoadChildOptionNames();
   ChildDocsRoot = ReadSettingString("Settings", "ChildDocsRoot", "").substr(0, kChildDocsRootMax);
   RefreshPage();
   PostShown(true);
@@ -452,6 +456,7 @@ void TCustomerFrame::ApplyLockouts() {
   }
   spbtnNew->setEnabled(true);
   btnDelete->setEnabled(true);
+  LockChildDetails(false);
   for (const std::string& action : ReadUserLockouts(gateway_, "Customers")) {
     if (QWidget* sheet = SheetByName(action)) {
       PageControl1->setTabVisible(PageControl1->indexOf(sheet), false);
@@ -471,7 +476,10 @@ void TCustomerFrame::ApplyLockouts() {
       btnDelete->setEnabled(false);
     }
     const int index = PageControl1->indexOf(sheet);
-    if (PageControl1->isTabVisible(index)) {
+    if (sheet == pgChildren) {
+      // The child list stays usable; the details cannot be changed.
+      LockChildDetails(true);
+    } else if (PageControl1->isTabVisible(index)) {
       PageControl1->setTabEnabled(index, false);
     }
   }

@@ -6,28 +6,42 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "core/integer_list.h"
 #include "families/family_lists.h"
+#include "families/ui/child_group_run.h"
 #include "shell/page_frame.h"
 #include "shell/page_registry.h"
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
 namespace qb {
 
+class TACEdit;
 class TArrowButton;
+class TChildBooleanOptionsList;
+class TChildDetails;
+class TChildLocationsList;
+class TChildNotesList;
+class TExtChildrenList;
 class TLocations;
+class TOrvMaskEdit;
+class TSetChildOptionThread;
+class TShortStringList;
 class TSummaryPageThread;
 class TToolTipManager;
 class TVyDataModule;
@@ -100,6 +114,49 @@ class TCustomerFrame : public TPageFrame {
   QComboBox* cboDistribChild;
   // Customer tab.
   QLabel* lblEzidebitUser;
+  // Children tab: the list and the family's children at other services
+  // beside the details panel; pnlChildren holds it all.
+  QWidget* pnlChildren;
+  QListWidget* lbxChildFirstNames;
+  QPushButton* btnAddNewChild;
+  QPushButton* btnDeleteChild;
+  QTreeWidget* lvwExtChildren;
+  QPushButton* btnExternalChildren;
+  QWidget* pnlChildDetails;
+  QGroupBox* pnlChildInfo;
+  QLineEdit* edtFirstName;
+  QLineEdit* edtLastName;
+  QLineEdit* edtSex;
+  TOrvMaskEdit* edtBirthdate;
+  QLineEdit* edtGrade;
+  TOrvMaskEdit* edtChildCRN;
+  QLabel* lblChildCLinkName;
+  QCheckBox* chkActive;
+  TACEdit* edtChildGroup;
+  QListWidget* chklbxChildOptions;
+  QPushButton* btnAddChecklistItem;
+  QPushButton* btnDeleteChecklistItem;
+  QTabWidget* pgcChildDetails;
+  QWidget* tabChildNotes;
+  QWidget* tabChildOther;
+  QWidget* tabCensus;
+  QWidget* tabChildLocations;
+  QWidget* tabChildDocuments;
+  QTreeWidget* lvwChildNotes;
+  QWidget* pnlFirstLineOfNote;
+  QLineEdit* edtChildNoteText;
+  QPushButton* btnAddChildNote;
+  QPushButton* btnEditChildNote;
+  QPushButton* btnDeleteChildNote;
+  QGroupBox* grpIndigenousStatus;
+  QButtonGroup* rgIndigenousStatus;
+  QComboBox* cboDisability;
+  TOrvMaskEdit* mskedtDisabilityDate;
+  QComboBox* cboSpecialNeeds;
+  TOrvMaskEdit* mskedtSpecialNeedsDate;
+  QTreeWidget* lvwChildLocations;
+  QPushButton* btnAddChildLocation;
+  QPushButton* btnDeleteChildLocation;
   // Hints on the family fields, registered again on every activation.
   TToolTipManager* ToolTipManager1;
 
@@ -133,11 +190,50 @@ class TCustomerFrame : public TPageFrame {
   int32_t BookingsShownFor = 0;
   int32_t AttendancesShownFor = 0;
 
+  // The child group: at most one of its loads runs; the others wait.
+  bool ChildPageLoading = false;
+  bool ExtChildrenLoading = false;
+  bool ChildDetailsLoading = false;
+  bool ChildNotesLoading = false;
+  bool ChildLocationsLoading = false;
+  bool ChildOtherLoading = false;
+  bool ChildOptionsLoading = false;
+  bool ChildDocumentsLoading = false;
+  bool ChildPagePending = false;
+  bool ExtChildrenPending = false;
+  bool ChildDetailsPending = false;
+  bool ChildNotesPending = false;
+  bool ChildLocationsPending = false;
+  bool ChildOtherPending = false;
+  bool ChildOptionsPending = false;
+  bool ChildDocumentsPending = false;
+  // Checklist values of the shown child (null when none) and the items that
+  // read as "no" without a value.
+  std::unique_ptr<TChildBooleanOptionsList> ChildOptions;
+  TIntegerList DefaultFalseOptions;
+
   void RefreshPage();
   void LoadSummary();
   void ClearSummaryTab();
   // Any load running or waiting.
   bool LoadsPending() const;
+
+  // Start operations of the child group.
+  void LoadChildPage();
+  void LoadExtChildren();
+  void LoadChildDetails();
+  void LoadChildNotes();
+  void LoadChildLocations();
+  void LoadChildOther();
+  void LoadChildOptions();
+  void LoadChildDocuments();
+  // A load of the child group running or waiting.
+  bool ChildLoadsPending() const;
+  // The choices of the school or group box and the checklist's items.
+  void LoadChildGroupNames();
+  void LoadChildOptionNames();
+  // Saves one checklist value of the current child in the background.
+  void StartSetChildOption(int32_t optionID, int32_t newValue);
 
   // The focused edit of the page when modified since its last save.
   QLineEdit* ModifiedActiveEdit() const;
@@ -158,6 +254,26 @@ class TCustomerFrame : public TPageFrame {
   void btnDeleteParentNoteClick();
   bool PageControl1Changing();
   void PageControl1Change();
+  // Children tab.
+  void lbxChildFirstNamesClick();
+  void btnAddNewChildClick();
+  void btnDeleteChildClick();
+  void edtChildNameExit(QLineEdit* edit);
+  void edtSexExit();
+  void ChildDateExit(TOrvMaskEdit* edit);
+  void ChildTextExit(QLineEdit* edit);
+  void edtChildCRNExit();
+  void ChildCheckboxClick();
+  void rgIndigenousStatusClick();
+  void cboDisabilitySelect();
+  void cboSpecialNeedsSelect();
+  void lvwChildNotesSelectItem();
+  void btnAddChildNoteClick();
+  void btnEditChildNoteClick();
+  void btnDeleteChildNoteClick();
+  void btnAddChildLocationClick();
+  void btnDeleteChildLocationClick();
+  void btnExternalChildrenClick();
 
  protected:
   bool event(QEvent* e) override;
@@ -192,6 +308,59 @@ class TCustomerFrame : public TPageFrame {
   void WMCustError();
   int32_t SelectedNoteID() const;
 
+  // Children tab.
+  enum TChildLoad : int {
+    clChildPage,
+    clExtChildren,
+    clChildDetails,
+    clChildNotes,
+    clChildLocations,
+    clChildOther,
+    clChildOptions,
+    clChildDocuments,
+  };
+  void BuildChildrenTab(QWidget* sheet);
+  void BuildChildInfo(QWidget* parent);
+  void BuildChildNotesSheet(QWidget* sheet);
+  void BuildCensusSheet(QWidget* sheet);
+  void BuildChildLocationsSheet(QWidget* sheet);
+  void AddChildExit(QLineEdit* edit, std::function<void()> handler);
+  // The pgChildren lock-out: details panel and child buttons disabled.
+  void LockChildDetails(bool locked);
+  void RefreshChildrenTab();
+  void ClearChildrenTab();
+  void StartChildLoad(TChildLoad load);
+  TChildGroupRun NewChildGroupRun(TChildLoad load);
+  void ChildLoadDone();
+  bool ChildGroupMessage(TWinMsgEvent& msg);
+  void StartChildLoads();
+  void WMChildList(int32_t parentID, std::unique_ptr<TShortStringList> list);
+  void WMExtChildren(int32_t parentID, std::unique_ptr<TExtChildrenList> list);
+  void WMChildDetails(int32_t childID, std::unique_ptr<TChildDetails> details);
+  void WMChildNotes(int32_t childID, std::unique_ptr<TChildNotesList> notes);
+  void WMChildLocations(int32_t childID, std::unique_ptr<TChildLocationsList> sites);
+  void ResetChildPanel();
+  // The details boxes and census choices emptied without their events, and
+  // whether they can be typed into (not while another child's load).
+  void ClearChildFields();
+  void EnableChildFields(bool enabled);
+  void ClearChildNotes();
+  void SelectChildEntry(int index);
+  void SetChildOptionDone(const TSetChildOptionThread& thread);
+  void ShowChildSaveError(const std::exception& e);
+  // The loads, displays and resets of the Other Child Items, checklist and
+  // Documents parts of the tab.
+  void BuildChildItemsControls();
+  TChildGroupRun NewChildOtherRun();
+  TChildGroupRun NewChildOptionsRun();
+  TChildGroupRun NewChildDocumentsRun();
+  void WMChildOtherItems(int32_t childID, TWinMsgEvent& msg);
+  void WMChildOptions(int32_t childID, TWinMsgEvent& msg);
+  void WMChildDocuments(int32_t childID, TWinMsgEvent& msg);
+  void ClearChildOtherItems();
+  void ClearChildOptions();
+  void ClearChildDocuments();
+
   TVyDataModule& gateway_;
   QThreadPool loadWorkers_;
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
@@ -202,6 +371,12 @@ class TCustomerFrame : public TPageFrame {
   int approvedTab_ = -1;
   int shownTab_ = 0;
   bool revertingTab_ = false;
+  // The running load of the child group and what it serves.
+  TChildGroupRun childRun_;
+  TChildLoad childRunLoad_ = clChildPage;
+  bool childDetailsLocked_ = false;
+  // The child whose details the panel shows (0: none).
+  int32_t detailsShownFor_ = 0;
 };
 
 // The page as the main menu opens it ("TCustomerFrame"), on that gateway.

@@ -66,7 +66,7 @@ void TCustomerFrame::RefreshPage() {
       CustomerShownFor = ParentID;
       break;
     case 2:
-      ChildrenShownFor = ParentID;
+      RefreshChildrenTab();
       break;
     case 3:
       ContactsShownFor = ParentID;
@@ -138,6 +138,9 @@ bool TCustomerFrame::event(QEvent* e) {
   TWinMsgEvent* msg = AsWinMsg(e);
   if (!msg) {
     return TPageFrame::event(e);
+  }
+  if (ChildGroupMessage(*msg)) {
+    return true;
   }
   switch (msg->Msg()) {
     case WM_SUMMARY:
@@ -249,7 +252,7 @@ void TCustomerFrame::WMCustError() {
 }
 
 bool TCustomerFrame::LoadsPending() const {
-  return SummaryLoading;
+  return SummaryLoading || ChildLoadsPending();
 }
 
 int32_t TCustomerFrame::SelectedNoteID() const {

@@ -32,6 +32,7 @@ void TOrvMaskEdit::SetText(const QString& value) {
   }
   editing_.SetSavedText(text());
   editing_.SetChanged(false);
+  setModified(false);
 }
 
 void TOrvMaskEdit::Revert() {
@@ -39,11 +40,15 @@ void TOrvMaskEdit::Revert() {
     editing_.ReplaceText(editing_.SavedText());
   }
   editing_.SetChanged(false);
+  setModified(false);
 }
 
 void TOrvMaskEdit::keyPressEvent(QKeyEvent* event) {
   if (!Masked() || !editing_.KeyPress(event)) {
     QLineEdit::keyPressEvent(event);
+  } else if (editing_.Changed()) {
+    // The mask writes the text itself, which would read as unmodified.
+    setModified(true);
   }
 }
 

@@ -25,7 +25,9 @@ class TOrvMaskEdit : public QLineEdit {
 
   // Leaving an incomplete value is allowed.
   void ValidateEdit() {}
-  // Restores the text the control had before the current editing.
+  // Restores the text the control had before the current editing; the
+  // control then reads as unmodified, as after SetText. Typing that changes
+  // the text marks it modified.
   void Revert();
 
  protected:
