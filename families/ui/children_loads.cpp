@@ -139,21 +139,26 @@ void TCustomerFrame::LoadChildDocuments() {
 }
 
 void TCustomerFrame::StartChildLoad(TChildLoad load) {
-  const TChildLoadRule& rule = kChildLoadRules[load];
   const bool busy = std::any_of(std::begin(kChildLoadRules), std::end(kChildLoadRules),
                                 [this](const TChildLoadRule& r) { return this->*r.Loading; });
   if (busy) {
-    this->*rule.Pending = true;
+    this->*kChildLoadRules[load].Pending = true;
     return;
   }
+  RunChildLoad(load);
+}
+
+bool TCustomerFrame::RunChildLoad(TChildLoad load) {
+  const TChildLoadRule& rule = kChildLoadRules[load];
   this->*rule.Pending = false;
-  // A child load needs a child: with "<New Child>" selected there is none.
+  // A child load needs a child: none while "<New Child>" is selected or
+  // another family's children are on their way.
   if (load != clChildPage && load != clExtChildren && ChildID == 0) {
-    return;
+    return false;
   }
   TChildGroupRun run = NewChildGroupRun(load);
   if (!run.Thread) {
-    return;
+    return false;
   }
   this->*rule.Loading = true;
   childRun_ = std::move(run);
@@ -162,6 +167,16 @@ void TCustomerFrame::StartChildLoad(TChildLoad load) {
     thread->Execute();
     QMetaObject::invokeMethod(this, &TCustomerFrame::ChildLoadDone, Qt::QueuedConnection);
   });
+  return true;
+}
+
+void TCustomerFrame::RunFirstWaitingAfter(TChildLoad load) {
+  for (int next : kChildLoadRules[load].Next) {
+    if (next != kNoLoad && this->*kChildLoadRules[next].Pending &&
+        RunChildLoad(static_cast<TChildLoad>(next))) {
+      return;
+    }
+  }
 }
 
 TChildGroupRun TCustomerFrame::NewChildGroupRun(TChildLoad load) {
@@ -199,24 +214,23 @@ void TCustomerFrame::ChildLoadDone() {
   }
   if (load == clExtChildren) {
     if (thread.ID != ParentID) {
-      LoadExtChildren();
+      if (!RunChildLoad(load)) {
+        RunFirstWaitingAfter(load);
+      }
       return;
     }
   } else if (ChildPagePending) {
     // The family changed: its children come first, and their display
     // starts the child loads.
-    LoadChildPage();
+    RunChildLoad(clChildPage);
     return;
   } else if (load != clChildPage && thread.ID != ChildID) {
-    StartChildLoad(load);
+    if (!RunChildLoad(load)) {
+      RunFirstWaitingAfter(load);
+    }
     return;
   }
-  for (int next : rule.Next) {
-    if (next != kNoLoad && this->*kChildLoadRules[next].Pending) {
-      StartChildLoad(static_cast<TChildLoad>(next));
-      break;
-    }
-  }
+  RunFirstWaitingAfter(load);
   PostMessage(WindowHandle(this), rule.Message, static_cast<WPARAM>(thread.ID), run.TakeResult());
 }
 
@@ -257,6 +271,7 @@ void TCustomerFrame::RefreshChildrenTab() {
     return;
   }
   if (ParentID == 0) {
+    ChildID = 0;
     ClearChildrenTab();
     pnlChildren->setEnabled(true);
     ChildrenShownFor = 0;
@@ -268,6 +283,8 @@ void TCustomerFrame::RefreshChildrenTab() {
     ClearChildrenTab();
     ChildrenShownFor = 0;
   }
+  // No child of the new family is current until its list is shown.
+  ChildID = 0;
   pnlChildren->setEnabled(false);
   LoadChildPage();
   LoadExtChildren();

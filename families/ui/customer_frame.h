@@ -330,6 +330,12 @@ class TCustomerFrame : public TPageFrame {
   void RefreshChildrenTab();
   void ClearChildrenTab();
   void StartChildLoad(TChildLoad load);
+  // Starts the load while none of the group runs; false when it has nothing
+  // to load (a child load without a child).
+  bool RunChildLoad(TChildLoad load);
+  // Starts the first waiting load that can run, in the order of the load
+  // that completed.
+  void RunFirstWaitingAfter(TChildLoad load);
   TChildGroupRun NewChildGroupRun(TChildLoad load);
   void ChildLoadDone();
   bool ChildGroupMessage(TWinMsgEvent& msg);

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,7 +50,11 @@ class TRecordingMainForm : public QMainWindow {
 class CustomerPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, gate_.Hook());
+    live_ =
+        std::make_unique<LiveServer>(AddLiveServiceAndUser, [this](const soap::Request& request) {
+          Record(request);
+          gate_.Enter(request);
+        });
     live_->LogOn();
     Gateway().SetUserName(kLiveUser);
     Seed();
@@ -128,6 +133,28 @@ class CustomerPageTest : public ::testing::Test {
     return std::get<std::string>(result.rows.at(0).at(0));
   }
 
+  // Every call the server receives: the operation, and for GetRecordset its
+  // SQL, in the order they arrive.
+  void Record(const soap::Request& request) {
+    std::string call = request.Operation();
+    const auto& op = contracts::IVyDataServer::Get().GetRecordset;
+    if (call == op.Info().name) {
+      call = std::get<0>(op.ReadArguments(request));
+    }
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    calls_.push_back(std::move(call));
+  }
+  std::vector<std::string> Calls() {
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    return calls_;
+  }
+  void ForgetCalls() {
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    calls_.clear();
+  }
+
+  std::mutex callsMutex_;
+  std::vector<std::string> calls_;
   std::unique_ptr<LiveServer> live_;
   CallGate gate_;
   std::unique_ptr<TRecordingMainForm> main_;
