@@ -1,6 +1,8 @@
 // The customer page against the stand-in data server on the demo families:
 //   - opening a family with the Summary tab showing, from the navigator click
 //     to the tab's last display;
+//   - the same with the Children tab showing: the family's children list and
+//     children at other services, then the loads of its last child;
 //   - fifty quick Next clicks, from the last click until the last family is
 //     shown;
 // each as a ratio of the round trips of that family's loads (the same calls
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPushButton>
+#include <QTabWidget>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +20,10 @@
 #include "bench/support/demo_installation.h"
 #include "bench/support/median_reporter.h"
 #include "core/day_numbers.h"
+#include "families/child_details.h"
+#include "families/child_locations.h"
+#include "families/child_notes.h"
+#include "families/ext_children.h"
 #include "families/fam_summary.h"
 #include "families/ui/customer_frame.h"
 #include "platform/ado/recordset.h"
@@ -43,32 +50,44 @@ Installation& Demo() {
   return *g_demo;
 }
 
-// The page activated on the first family, its Summary tab showing.
+// The page activated on the first family, its Summary tab (or its Children
+// tab) showing.
 struct OpenPage {
-  explicit OpenPage(qb::TVyDataModule& gateway) {
+  explicit OpenPage(qb::TVyDataModule& gateway, bool children = false) {
     gateway.CurrParent = 1;
     page = std::make_unique<qb::TCustomerFrame>(&host, gateway);
     page->Activate(qb::WindowHandle(&host));
     Settle();
+    if (children) {
+      page->PageControl1->setCurrentWidget(page->pgChildren);
+      Settle();
+    }
   }
 
-  // Runs the event loop until the current family's summary is shown. The
-  // summary reaches the page as a posted message, so the check runs right
-  // after each posted message is handled: the time stops when the page is
-  // done, not at the next tick of a timer, and the loop sleeps meanwhile.
+  // Runs the event loop until the current family's tab is shown. Results
+  // reach the page as posted messages, so the check runs right after each
+  // posted message is handled: the time stops when the page is done, not at
+  // the next tick of a timer, and the loop sleeps meanwhile. The results
+  // already posted when the last load ends are shown before it returns.
   void Settle() {
     qb::TCustomerFrame& p = *page;
-    const auto settled = [&p] { return !p.LoadsPending() && p.SummaryShownFor == p.ParentID; };
-    if (settled()) {
-      return;
-    }
-    QEventLoop loop;
-    const qb::test::PostedMessageProbe probe([&] {
-      if (settled()) {
-        loop.quit();
+    const auto settled = [&p] {
+      if (p.LoadsPending()) {
+        return false;
       }
-    });
-    loop.exec();
+      return p.PageControl1->currentWidget() == p.pgChildren ? p.ChildrenShownFor == p.ParentID
+                                                             : p.SummaryShownFor == p.ParentID;
+    };
+    if (!settled()) {
+      QEventLoop loop;
+      const qb::test::PostedMessageProbe probe([&] {
+        if (settled()) {
+          loop.quit();
+        }
+      });
+      loop.exec();
+    }
+    QCoreApplication::processEvents();
   }
 
   QWidget host;
@@ -84,6 +103,22 @@ void SummaryRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
   g.GetRecordset(qb::Format(qb::kSqlSummaryNotes, parentID));
 }
 
+// What the Children tab asks of the server for one family, one call after
+// another: one line per load of the group.
+void ChildrenRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  qb::TChildPageThread children(g, parentID);
+  children.Execute();
+  qb::TExtChildrenThread(g, parentID).Execute();
+  const std::unique_ptr<qb::TShortStringList> list = children.TakeResult();
+  const int32_t child = list && list->Count() > 0 ? list->GetData(list->Count() - 1) : 0;
+  if (child == 0) {
+    return;
+  }
+  qb::TChildDetailsThread(g, child).Execute();
+  qb::TChildNotesThread(g, child).Execute();
+  qb::TChildLocationsThread(g, child).Execute();
+}
+
 void OpenFamily(benchmark::State& state) {
   Installation& inst = Demo();
   OpenPage open(*inst.gateway);
@@ -92,6 +127,27 @@ void OpenFamily(benchmark::State& state) {
     // Next, or back to the first family from the last.
     (page.arwbtnNext->isEnabled() ? page.arwbtnNext : page.arwbtnFirst)->click();
     open.Settle();
+  }
+}
+
+void OpenFamilyChildren(benchmark::State& state) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway, true);
+  qb::TCustomerFrame& page = *open.page;
+  for (auto _ : state) {
+    (page.arwbtnNext->isEnabled() ? page.arwbtnNext : page.arwbtnFirst)->click();
+    open.Settle();
+  }
+}
+
+void OpenFamilyChildrenRoundTrips(benchmark::State& state) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway);
+  const qb::TIntegerList& families = *open.page->NavList;
+  int index = 0;
+  for (auto _ : state) {
+    index = (index + 1) % families.Count();
+    ChildrenRoundTrips(*inst.gateway, families[index]);
   }
 }
 
@@ -159,6 +215,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   for (auto [name, fn] : {std::pair{"OpenFamily", &OpenFamily},
                           std::pair{"OpenFamilyRoundTrips", &OpenFamilyRoundTrips},
+                          std::pair{"OpenFamilyChildren", &OpenFamilyChildren},
+                          std::pair{"OpenFamilyChildrenRoundTrips", &OpenFamilyChildrenRoundTrips},
                           std::pair{"QuickNext", &QuickNext},
                           std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips}}) {
     benchmark::RegisterBenchmark(name, fn)
@@ -167,6 +225,8 @@ int main(int argc, char** argv) {
         ->ReportAggregatesOnly(true);
   }
   const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
+    Report(m, "Open a family, Children shown", "OpenFamilyChildren",
+           "OpenFamilyChildrenRoundTrips");
     Report(m, "Open a family, Summary shown", "OpenFamily", "OpenFamilyRoundTrips");
     Report(m, "50 quick Next clicks, last family shown", "QuickNext", "QuickNextRoundTrips");
   });

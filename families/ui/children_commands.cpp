@@ -103,10 +103,10 @@ void TCustomerFrame::ShowChildSaveError(const std::exception& e) {
 }
 
 void TCustomerFrame::edtChildNameExit(QLineEdit* edit) {
-  ExitRefused = false;
   if (!edit->isModified()) {
     return;
   }
+  ExitRefused = false;
   const std::string name = ProperCaseName(Trimmed(edit->text()));
   edit->setText(QString::fromStdString(name));
   if (ChildID != 0 && !name.empty()) {
@@ -124,9 +124,9 @@ void TCustomerFrame::edtChildNameExit(QLineEdit* edit) {
   if (ChildID != 0) {
     UndoEditText(edit);
     edit->setFocus();
+    ExitRefused = true;
     MsgBoxIds(OwnerWidget(), kMsgCannotDeleteName, kMsgCaptionCannotDeleteName,
               MB_OK | MB_ICONWARNING);
-    ExitRefused = true;
     return;
   }
   // A new child: added once both names are there.
@@ -163,15 +163,15 @@ void TCustomerFrame::edtChildNameExit(QLineEdit* edit) {
 }
 
 void TCustomerFrame::edtSexExit() {
-  ExitRefused = false;
   if (!edtSex->isModified()) {
     return;
   }
+  ExitRefused = false;
   const std::string sex = Trimmed(edtSex->text());
   if (!sex.empty() && sex != "F" && sex != "M") {
-    ExitRefused = true;
     UndoEditText(edtSex);
     edtSex->setFocus();
+    ExitRefused = true;
     MsgBoxIds(OwnerWidget(), kMsgOnlyMOrF, kMsgCaptionInvalidGender, MB_OK | MB_ICONWARNING);
     return;
   }
@@ -190,10 +190,10 @@ void TCustomerFrame::edtSexExit() {
 }
 
 void TCustomerFrame::ChildDateExit(TOrvMaskEdit* edit) {
-  ExitRefused = false;
   if (!edit->isModified()) {
     return;
   }
+  ExitRefused = false;
   TDateTime date = 0;
   bool blank = false;
   if (!TryParseDateText(edit->Text().toStdString(), date, blank)) {
@@ -224,10 +224,10 @@ void TCustomerFrame::ChildDateExit(TOrvMaskEdit* edit) {
 }
 
 void TCustomerFrame::ChildTextExit(QLineEdit* edit) {
-  ExitRefused = false;
   if (!edit->isModified() || ChildID == 0) {
     return;
   }
+  ExitRefused = false;
   try {
     TWaitCursor wait;
     gateway_.ExecuteSQL(Format(kSqlUpdateChildField, ColumnOf(edit),
@@ -240,10 +240,10 @@ void TCustomerFrame::ChildTextExit(QLineEdit* edit) {
 }
 
 void TCustomerFrame::edtChildCRNExit() {
-  ExitRefused = false;
   if (!edtChildCRN->isModified()) {
     return;
   }
+  ExitRefused = false;
   const std::string crn = Trimmed(edtChildCRN->Text());
   if (!crn.empty() && !IsValidCRN(crn)) {
     edtChildCRN->Revert();
