@@ -4,6 +4,7 @@
 #include "sessions/ui/bookings_frame.h"
 #include "sessions/ui/fee_scales_frame.h"
 #include "sessions/ui/perm_waiting_frame.h"
+#include "sessions/ui/sess_vacs_frame.h"
 #include "sessions/ui/session_props_dlg.h"
 #include "sessions/ui/sessions_frame.h"
 #include "shell/add_funding_dlg.h"
@@ -41,6 +42,12 @@ void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [&gateway](QWidget* owner) -> TPageFrame* { return new TFeeScalesFrame(owner, gateway); },
        [](const TPageFrame* frame) {
          return dynamic_cast<const TFeeScalesFrame*>(frame) != nullptr;
+       }});
+  registry.RegisterPage(
+      {"TSessVacsFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TSessVacsFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TSessVacsFrame*>(frame) != nullptr;
        }});
 }
 
