@@ -15,10 +15,16 @@ namespace {
 using DemoStage = void (*)(DemoStageContext&);
 
 // The stages in the order they run; see demo_stages.h.
-const DemoStage kDemoStages[] = {
-    DemoSetUpStage,         DemoFamiliesStage,       DemoChildNoteTextsStage,
-    DemoSessionsStage,      DemoActivitiesStage,     DemoWaitingListStage,
-    DemoSessionExtrasStage, DemoAttendanceListStage, DemoAttendanceVersionsStage};
+const DemoStage kDemoStages[] = {DemoSetUpStage,
+                                 DemoFamiliesStage,
+                                 DemoChildNoteTextsStage,
+                                 DemoSessionsStage,
+                                 DemoActivitiesStage,
+                                 DemoWaitingListStage,
+                                 DemoSessionExtrasStage,
+                                 DemoAttendanceListStage,
+                                 DemoSessionVacanciesStage,
+                                 DemoAttendanceVersionsStage};
 
 }  // namespace
 

@@ -78,6 +78,9 @@ void DemoSessionExtrasStage(DemoStageContext& demo);
 // After the sessions stage: make-up bookings, and the IS cases' fundings
 // and children's days.
 void DemoAttendanceListStage(DemoStageContext& demo);
+// After the attendance list's stage: Half Day Morning's coming days full,
+// full with children waiting, and with free places but children waiting.
+void DemoSessionVacanciesStage(DemoStageContext& demo);
 // CCMS results: saved versions of some processed attendance records.
 void DemoAttendanceVersionsStage(DemoStageContext& demo);
 

@@ -9,6 +9,7 @@
 #include "dataserver/service_database.h"
 #include "dataserver/service_store.h"
 #include "dataserver/user_store.h"
+#include "platform/rtl/format.h"
 #include "server/payloads.h"
 
 namespace qb {
@@ -497,6 +498,34 @@ TEST(DemoData, WaitingListCoversWhatThePageShows) {
   EXPECT_GE(notes, 8);
   EXPECT_LE(notes, 12);
   EXPECT_EQ(paragraphs, 1);
+}
+
+// What the session vacancies page shows for Half Day Morning over its
+// weeks: days full, full with children waiting, and with free places but
+// children waiting; never more bookings than places.
+TEST(DemoData, HalfDayMorningVacancies) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  const int32_t today = ServerDayNo();
+  FillDemoService(store, "VACAN", "Vacancies", YearOfDayNo(today), 42, 120, summary);
+  auto db = store.Open("VACAN");
+  const std::string days = Format(
+      "SELECT (SELECT Count(*) FROM Bookings AS B WHERE B.SessionDate = S.SessionDate AND "
+      "B.SessTypeID = S.SessTypeID AND B.Status = 1) AS Booked, (SELECT Count(*) FROM WaitingList "
+      "AS W WHERE W.SessionDate = S.SessionDate AND W.SessTypeID = S.SessTypeID) AS Waiting, "
+      "T.MaxAttend FROM Sessions AS S INNER JOIN SessionTypes AS T ON T.SessTypeID = S.SessTypeID "
+      "WHERE T.SessionType = 'Half Day Morning' AND S.SessionDate BETWEEN %d AND %d",
+      WeekStartMonday(today) - 28, WeekEndingSunday(today) + 364);
+  auto count = [&](const std::string& where) {
+    SqliteStatement statement =
+        db->Db().Prepare("SELECT Count(*) FROM (" + days + ") AS D WHERE " + where);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  EXPECT_EQ(count("MaxAttend <> 10 OR Booked > MaxAttend"), 0);
+  EXPECT_GE(count("Booked = MaxAttend AND Waiting = 0"), 1) << "FULL";
+  EXPECT_GE(count("Booked = MaxAttend AND Waiting > 0"), 1) << "*FULL*";
+  EXPECT_GE(count("Booked < MaxAttend AND Waiting > 0"), 1) << "*n*";
 }
 
 }  // namespace
