@@ -2,6 +2,9 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "core/day_numbers.h"
 #include "dataserver/demo_stages.h"
 #include "dataserver/server_clock.h"
@@ -24,7 +27,24 @@ const DemoStage kDemoStages[] = {DemoSetUpStage,
                                  DemoSessionExtrasStage,
                                  DemoAttendanceListStage,
                                  DemoSessionVacanciesStage,
-                                 DemoAttendanceVersionsStage};
+                                 DemoAttendanceVersionsStage,
+                                 DemoChildrenTabStage};
+
+// The files of both services' documents, each once, in path order.
+void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> files,
+                        const std::vector<std::string>& more) {
+  files.insert(files.end(), more.begin(), more.end());
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  const std::string name = dataDir + "/" + kDemoDocumentsList;
+  std::ofstream list(name, std::ios::trunc);
+  for (const std::string& file : files) {
+    list << file << '\n';
+  }
+  if (!list.flush()) {
+    throw EDataServerError("Cannot write " + name);
+  }
+}
 
 }  // namespace
 
@@ -54,6 +74,8 @@ DemoSummary CreateDemoInstallation(const std::string& dataDir, uint32_t seed) {
   FillDemoService(store, "SUNNY", "Sunnyside Children's Services", year, seed, 120, summary);
   DemoSummary second;
   FillDemoService(store, "RIVER", "Riverbend Early Learning", year, seed + 1, 30, second);
+
+  WriteDocumentsList(dataDir, summary.documentFiles, second.documentFiles);
 
   static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
   unsigned char random[14];

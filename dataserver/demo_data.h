@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -19,7 +20,15 @@ struct DemoSummary {
   int children = 0;
   int sessions = 0;
   int bookings = 0;
+  // The child documents' files, relative to the documents folder with "/"
+  // separators, that the demo script makes (not every document has one).
+  std::vector<std::string> documentFiles;
 };
+
+// The list of document files that scripts/run-demo makes under
+// kDemoDocumentsFolder, one relative path a line, in the data folder.
+inline constexpr const char* kDemoDocumentsList = "child-documents.txt";
+inline constexpr const char* kDemoDocumentsFolder = "child-documents";
 
 // Fills one new service with demo data for the given year.
 void FillDemoService(ServiceStore& store, const std::string& dataId, const std::string& name,

@@ -75,6 +75,10 @@ void DemoWaitingListStage(DemoStageContext& demo);
 // After the sessions stage: extra-charge types, extra charges, and booked
 // children also waiting on full days.
 void DemoSessionExtrasStage(DemoStageContext& demo);
+// What the children tab of the customer page shows beyond the families
+// stage: census choices and Centrelink names, other items, checklist values,
+// children at other services and documents.
+void DemoChildrenTabStage(DemoStageContext& demo);
 // After the sessions stage: make-up bookings, and the IS cases' fundings
 // and children's days.
 void DemoAttendanceListStage(DemoStageContext& demo);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <fstream>
+#include <set>
 
 #include "core/day_numbers.h"
 #include "dataserver/server_clock.h"
@@ -526,6 +529,92 @@ TEST(DemoData, HalfDayMorningVacancies) {
   EXPECT_GE(count("Booked = MaxAttend AND Waiting = 0"), 1) << "FULL";
   EXPECT_GE(count("Booked = MaxAttend AND Waiting > 0"), 1) << "*FULL*";
   EXPECT_GE(count("Booked < MaxAttend AND Waiting > 0"), 1) << "*n*";
+}
+
+// What the children tab meets in the demo: census columns never Null, a
+// third with Centrelink names, notes beginning with blank lines, other
+// items, checklist values with a default-no item, children at other services
+// and documents whose files the demo script makes, all but one.
+TEST(DemoData, ChildrenTabData) {
+  QTemporaryDir dir;
+  DemoSummary summary = CreateDemoInstallation(dir.path().toStdString(), 42);
+  ServiceStore store(dir.path().toStdString());
+  auto db = store.Open("SUNNY");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  const double children = static_cast<double>(count("SELECT Count(*) FROM Child"));
+  EXPECT_EQ(count("SELECT Count(*) FROM Child WHERE IndigenousStatus IS NULL OR Disability IS "
+                  "NULL OR DisabilityDate IS NULL OR SpecialNeeds IS NULL OR SpecialNeedsDate IS "
+                  "NULL OR Active IS NULL"),
+            0);
+  EXPECT_NEAR(count("SELECT Count(*) FROM Child WHERE ClinkLastName IS NOT NULL") / children, 0.33,
+              0.1);
+  EXPECT_EQ(count("SELECT Count(*) FROM Child WHERE ClinkLastName IS NOT NULL AND ClinkFirstName "
+                  "IS NULL"),
+            1);
+  EXPECT_GT(count("SELECT Count(*) FROM Child WHERE MiddleName IS NOT NULL"), 0);
+  EXPECT_GT(count("SELECT Count(*) FROM Child WHERE Disability > 0 AND DisabilityDate > 0"), 0);
+  EXPECT_GT(count("SELECT Count(*) FROM Child WHERE SpecialNeeds > 0 AND SpecialNeedsDate > 0"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM Child WHERE (Disability = 0) <> (DisabilityDate = 0) OR "
+                  "(SpecialNeeds = 0) <> (SpecialNeedsDate = 0)"),
+            0);
+
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildNotes AS N WHERE Not Exists (SELECT * FROM "
+                  "ChildNoteTexts AS T WHERE T.NoteID = N.NoteID)"),
+            0);
+  EXPECT_GT(count("SELECT Count(*) FROM ChildNoteTexts WHERE NoteText LIKE char(13, 10, 13, 10) "
+                  "|| '_%'"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildNoteTexts WHERE substr(NoteText, 1, 1) = char(10)"),
+            1);
+
+  const double otherItems = static_cast<double>(
+      count("SELECT Count(DISTINCT ChildID) FROM ChildStringOptions WHERE OptionID <> 3"));
+  EXPECT_NEAR(otherItems / children, 0.25, 0.1);
+  EXPECT_GT(count("SELECT Count(*) FROM (SELECT ChildID FROM ChildStringOptions WHERE OptionID "
+                  "<> 3 GROUP BY ChildID HAVING Count(*) = 2) AS T"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildStringOptions AS O WHERE Not Exists (SELECT * FROM "
+                  "ChildStringOptionValues AS V WHERE V.ValueID = O.ValueID AND V.OptionID = "
+                  "O.OptionID)"),
+            0);
+
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildBooleanOptionNames WHERE DefaultToFalse <> 0"), 1);
+  EXPECT_NEAR(count("SELECT Count(DISTINCT ChildID) FROM ChildBooleanOptions WHERE OptionID > 1") /
+                  children,
+              0.45, 0.12);
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildBooleanOptions WHERE OptionValue NOT IN (1, 2)"), 0);
+
+  EXPECT_GE(count("SELECT Count(DISTINCT ParentID) FROM ExternalChildren"), 5);
+  EXPECT_EQ(count("SELECT Count(*) FROM ExternalChildren WHERE NumExternal = 0"), 1);
+
+  EXPECT_NEAR(count("SELECT Count(DISTINCT ChildID) FROM ChildDocuments") / children, 0.1, 0.06);
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildDocuments WHERE RelativePath LIKE '%\\%'"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM (SELECT RelativePath FROM ChildDocuments GROUP BY "
+                  "ChildID, RelativePath HAVING Count(*) = 2) AS T"),
+            1);
+  // Every stored path has its file in the list except one.
+  std::ifstream listFile(dir.path().toStdString() + "/child-documents.txt");
+  std::set<std::string> listed;
+  for (std::string line; std::getline(listFile, line);) {
+    listed.insert(line);
+  }
+  int missing = 0;
+  for (const char* id : {"SUNNY", "RIVER"}) {
+    auto service = store.Open(id);
+    SqliteStatement paths = service->Db().Prepare("SELECT RelativePath FROM ChildDocuments");
+    while (paths.Step()) {
+      std::string path = paths.Text(0);
+      std::replace(path.begin(), path.end(), '\\', '/');
+      EXPECT_LE(path.size(), 80u) << path;
+      missing += listed.count(path) == 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GE(listed.size(), 5u);
+  EXPECT_EQ(missing, 2) << "one in each service";
+  EXPECT_EQ(summary.documentFiles.size() > 0, true);
 }
 
 }  // namespace
