@@ -304,6 +304,7 @@ void TAttListFrame::BuildList(QWidget* parent) {
   HeaderControl1->setSectionsClickable(false);
   HeaderControl1->setSectionResizeMode(QHeaderView::Interactive);
   HeaderControl1->setMinimumSectionSize(0);
+  HeaderControl1->setFixedHeight(QFontMetrics(ListFont(true)).height() + 6);
   for (int i = 0; i < kColumns; ++i) {
     HeaderControl1->resizeSection(i, kSections[i].width);
     maxWidths_[static_cast<size_t>(i)] = kSections[i].maxWidth;
