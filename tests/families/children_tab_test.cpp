@@ -621,6 +621,22 @@ TEST_F(ChildrenTabTest, NoteTextEditedInLetterCaseOnlyIsSaved) {
             1);
 }
 
+TEST_F(ChildrenTabTest, ChecklistValuesAreSavedBesideTheLoads) {
+  TCustomerFrame* f = OpenChildren(1);
+  ASSERT_EQ(f->ChildID, 12);
+  f->StartSetChildOption(2, 1);
+  EXPECT_TRUE(WaitFor([&] {
+    QCoreApplication::processEvents();
+    return Count("ChildBooleanOptions WHERE ChildID = 12 AND OptionID = 2 AND OptionValue = 1") ==
+           1;
+  }));
+  // A value the server refuses is reported in the page's error box.
+  const std::vector<SeenModal> refused =
+      Answering({PressOk}, [f] { f->StartSetChildOption(77, 1); });
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].title, "Error");
+}
+
 TEST(ExtChildrenMinDate, FourWeeksBackInItsFinancialYearsWeekCalendar) {
   EXPECT_EQ(ExtChildrenMinDate(EncodeDayNo(2024, 8, 10)), EncodeDayNo(2024, 7, 1));
   EXPECT_EQ(ExtChildrenMinDate(EncodeDayNo(2024, 7, 20)), EncodeDayNo(2023, 7, 3));
