@@ -41,8 +41,8 @@ int FirstChangedEntry(const std::vector<TChecklistEntry>& entries,
   return -1;
 }
 
-std::unique_ptr<TChildBooleanOptionsList> TChildOptionsThread::Read(TVyDataModule& gateway) {
-  return gateway.GetChildrenBooleanOptions(0, ChildID, std::string());
+void TChildOptionsThread::Load() {
+  result_ = Gateway().GetChildrenBooleanOptions(0, ID, std::string());
 }
 
 }  // namespace qb

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "families/child_load_thread.h"
+#include "families/child_group_thread.h"
 #include "server/domain_lists.h"
 
 namespace qb {
@@ -38,12 +38,12 @@ int FirstChangedEntry(const std::vector<TChecklistEntry>& entries,
                       const TIntegerList& defaultFalseOptions);
 
 // One child's values.
-class TChildOptionsThread : public TChildLoadThread<TChildBooleanOptionsList> {
+class TChildOptionsThread : public TChildGroupLoad<TChildBooleanOptionsList> {
  public:
-  using TChildLoadThread::TChildLoadThread;
+  using TChildGroupLoad::TChildGroupLoad;
 
  protected:
-  std::unique_ptr<TChildBooleanOptionsList> Read(TVyDataModule& gateway) override;
+  void Load() override;
 };
 
 }  // namespace qb

@@ -55,17 +55,16 @@ bool RelativeToRoot(const std::string& root, const std::string& path, std::strin
 
 }  // namespace
 
-std::unique_ptr<TShortStringList> TChildDocumentsThread::Read(TVyDataModule& gateway) {
-  auto documents = std::make_unique<TShortStringList>(true);
-  std::unique_ptr<Recordset> rs = gateway.GetRecordset(Format(kSqlChildDocuments, ChildID));
+void TChildDocumentsThread::Load() {
+  result_ = std::make_unique<TShortStringList>(true);
+  std::unique_ptr<Recordset> rs = Gateway().GetRecordset(Format(kSqlChildDocuments, ID));
   if (rs->RecordCount() == 0) {
-    return documents;
+    return;
   }
   Fields& f = rs->Fields();
   for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-    documents->AddNameValue(TextOf(f[0]), TextOf(f[1]));
+    result_->AddNameValue(TextOf(f[0]), TextOf(f[1]));
   }
-  return documents;
 }
 
 std::vector<std::string> LoadChildDocDescriptions(TVyDataModule& gateway, int32_t childID) {

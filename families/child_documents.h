@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/short_string_list.h"
-#include "families/child_load_thread.h"
+#include "families/child_group_thread.h"
 
 namespace qb {
 
@@ -26,12 +26,12 @@ constexpr int kDocDescriptionMax = 50;
 
 // The child's documents in a name-value list: the description (sorted,
 // unique ignoring case) and the relative path as stored.
-class TChildDocumentsThread : public TChildLoadThread<TShortStringList> {
+class TChildDocumentsThread : public TChildGroupLoad<TShortStringList> {
  public:
-  using TChildLoadThread::TChildLoadThread;
+  using TChildGroupLoad::TChildGroupLoad;
 
  protected:
-  std::unique_ptr<TShortStringList> Read(TVyDataModule& gateway) override;
+  void Load() override;
 };
 
 // The child's descriptions, sorted ignoring case.

@@ -41,17 +41,16 @@ std::vector<std::string> ColumnTexts(Recordset& rs, int column) {
 
 }  // namespace
 
-std::unique_ptr<TShortStringList> TChildOtherThread::Read(TVyDataModule& gateway) {
-  auto items = std::make_unique<TShortStringList>(true);
-  std::unique_ptr<Recordset> rs = gateway.GetRecordset(Format(kSqlChildOtherItems, ChildID));
+void TChildOtherThread::Load() {
+  result_ = std::make_unique<TShortStringList>(true);
+  std::unique_ptr<Recordset> rs = Gateway().GetRecordset(Format(kSqlChildOtherItems, ID));
   if (rs->RecordCount() == 0) {
-    return items;
+    return;
   }
   Fields& f = rs->Fields();
   for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-    items->AddNameValue(TextOf(f[0]), TextOf(f[1]));
+    result_->AddNameValue(TextOf(f[0]), TextOf(f[1]));
   }
-  return items;
 }
 
 std::string ChildGroupOf(const TShortStringList& items) {

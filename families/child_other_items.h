@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/short_string_list.h"
-#include "families/child_load_thread.h"
+#include "families/child_group_thread.h"
 
 namespace qb {
 
@@ -25,12 +25,12 @@ constexpr int kOtherItemTextMax = 50;
 
 // The child's items in a name-value list (names sorted, unique ignoring
 // case: of two names differing only in case the first read stays).
-class TChildOtherThread : public TChildLoadThread<TShortStringList> {
+class TChildOtherThread : public TChildGroupLoad<TShortStringList> {
  public:
-  using TChildLoadThread::TChildLoadThread;
+  using TChildGroupLoad::TChildGroupLoad;
 
  protected:
-  std::unique_ptr<TShortStringList> Read(TVyDataModule& gateway) override;
+  void Load() override;
 };
 
 struct TOtherItemRow {

@@ -1,6 +1,6 @@
 #include "families/ui/add_child_other_item_dlg.h"
 
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,7 +77,14 @@ TAddChildOtherItemDlg::~TAddChildOtherItemDlg() {
 }
 
 bool TAddChildOtherItemDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edtItemValue && event->type() == QEvent::FocusIn) {
+  // Entering the box once until it is left: not again as the dialog becomes
+  // active, nor for a second focus notice without leaving it in between.
+  if (watched == edtItemValue && event->type() == QEvent::FocusOut) {
+    entered_ = false;
+  } else if (watched == edtItemValue && event->type() == QEvent::FocusIn && !entered_ &&
+             static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+             static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    entered_ = true;
     Guarded([this] { edtItemValueEnter(); });
   }
   return QDialog::eventFilter(watched, event);

@@ -43,6 +43,7 @@ class TAddChildOtherItemDlg : public QDialog {
   // The trimmed item name last searched for, and what the search found.
   std::string itemName_;
   std::unique_ptr<std::vector<std::string>> values_;
+  bool entered_ = false;
 };
 
 }  // namespace qb

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
@@ -489,6 +490,7 @@ void TCustomerFrame::LoadChildGroupNames() {
 }
 
 void TCustomerFrame::LoadChildOptionNames() {
+  const QSignalBlocker block(chklbxChildOptions);
   chklbxChildOptions->clear();
   DefaultFalseOptions.Clear();
   std::unique_ptr<Recordset> rs = gateway_.GetRecordset(kSqlChildOptionNames);

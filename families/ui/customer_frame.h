@@ -43,6 +43,7 @@ class TOrvMaskEdit;
 class TSetChildOptionThread;
 class TShortStringList;
 class TSummaryPageThread;
+class TSysImageList;
 class TToolTipManager;
 class TVyDataModule;
 class TWinMsgEvent;
@@ -157,6 +158,14 @@ class TCustomerFrame : public TPageFrame {
   QTreeWidget* lvwChildLocations;
   QPushButton* btnAddChildLocation;
   QPushButton* btnDeleteChildLocation;
+  QTreeWidget* lvwChildOther;
+  QPushButton* btnAddChildOther;
+  QPushButton* btnDeleteChildOther;
+  QTreeWidget* lvwChildDocuments;
+  QPushButton* btnAddChildDocument;
+  QPushButton* btnViewChildDocument;
+  QPushButton* btnDeleteChildDocument;
+  TSysImageList* sysimgChildDocs;
   // Hints on the family fields, registered again on every activation.
   TToolTipManager* ToolTipManager1;
 
@@ -274,6 +283,15 @@ class TCustomerFrame : public TPageFrame {
   void btnAddChildLocationClick();
   void btnDeleteChildLocationClick();
   void btnExternalChildrenClick();
+  void ChildACEditExit();
+  void btnAddChildOtherClick();
+  void btnDeleteChildOtherClick();
+  void chklbxChildOptionsClickCheck();
+  void btnAddChecklistItemClick();
+  void btnDeleteChecklistItemClick();
+  void btnViewChildDocumentClick();
+  void btnAddChildDocumentClick();
+  void btnDeleteChildDocumentClick();
 
  protected:
   bool event(QEvent* e) override;
@@ -366,6 +384,9 @@ class TCustomerFrame : public TPageFrame {
   void ClearChildOtherItems();
   void ClearChildOptions();
   void ClearChildDocuments();
+  // The current child's entry text in the child list.
+  std::string ChildListName() const;
+  void AddChecklistEntry(const std::string& name, int32_t optionID, Qt::CheckState state);
 
   TVyDataModule& gateway_;
   QThreadPool loadWorkers_;
