@@ -57,13 +57,36 @@ ScriptedServer::ScriptedServer(Handler handler, const std::string& certFile,
   if (port_ > 0 && listenSocket != INVALID_SOCKET) {
     ::listen(listenSocket, SOMAXCONN);
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // The library's stop() does nothing until its loop runs, so a server
+  // destroyed before its thread got that far would never stop: the loop
+  // announces itself when it makes its task queue, and the destructor waits
+  // for that (or for the thread's end) before stopping it.
+  server_->new_task_queue = [this] {
+    MarkListening();
+    return new httplib::ThreadPool(CPPHTTPLIB_THREAD_POOL_COUNT);
+  };
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    MarkListening();
+  });
   // The socket already listens: early connections wait in its backlog.
 }
 
 ScriptedServer::~ScriptedServer() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    listeningChanged_.wait(lock, [this] { return listening_; });
+  }
   server_->stop();
   thread_.join();
+}
+
+void ScriptedServer::MarkListening() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listening_ = true;
+  }
+  listeningChanged_.notify_all();
 }
 
 std::vector<RecordedRequest> ScriptedServer::Requests() const {

@@ -2,6 +2,7 @@
 // A loopback HTTP(S) server for tests: each request is recorded and answered
 // by the test's handler. Runs on its own thread on a free port.
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,12 +43,16 @@ class ScriptedServer {
   std::vector<RecordedRequest> Requests() const;
 
  private:
+  void MarkListening();
+
   Handler handler_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
   mutable std::mutex mutex_;
   std::vector<RecordedRequest> requests_;
+  std::condition_variable listeningChanged_;
+  bool listening_ = false;
 };
 
 }  // namespace qb::test
