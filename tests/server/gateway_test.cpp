@@ -418,10 +418,13 @@ TEST(GatewayTest, SixteenThreadsShareTheGatewayAndGetTheirOwnReplies) {
   std::atomic<int> mismatches{0};
   std::atomic<int> calls{0};
   std::vector<std::thread> workers;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  for (int t = 0; t < 16; ++t) {
+  // A set number of calls each, of every kind: a loaded machine makes the
+  // run slower, never shorter.
+  constexpr int kThreads = 16;
+  constexpr int kCallsEach = 16;
+  for (int t = 0; t < kThreads; ++t) {
     workers.emplace_back([&, t] {
-      for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+      for (int i = 0; i < kCallsEach; ++i) {
         const int n = t * 100000 + i;
         bool ok = false;
         switch (i % 4) {
@@ -457,7 +460,7 @@ TEST(GatewayTest, SixteenThreadsShareTheGatewayAndGetTheirOwnReplies) {
     w.join();
   }
   EXPECT_EQ(mismatches.load(), 0);
-  EXPECT_GT(calls.load(), 64);
+  EXPECT_EQ(calls.load(), kThreads * kCallsEach);
 }
 
 }  // namespace
