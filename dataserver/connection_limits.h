@@ -12,8 +12,8 @@ struct ConnectionLimits {
   // Connections served at once, one thread each (--threads): an office of
   // 50 desktops with several connections each.
   size_t threads = 512;
-  // An accepted connection that gets no thread within this time is answered
-  // 503 (busy) instead of hanging.
+  // An accepted connection that waits this long for a thread while all of
+  // them are busy is answered 503 (busy) instead of hanging.
   std::chrono::milliseconds queueWaitLimit{1000};
   // A kept-alive connection idle for this long is closed; it gives its
   // thread up sooner when other connections wait for one.

@@ -70,7 +70,10 @@ void ConnectionPool::TurnAway() {
   tlTurningAway = true;
   std::unique_lock<std::mutex> lock(mutex_);
   while (!shuttingDown_) {
-    if (jobs_.empty()) {
+    // While every queued connection has a free, starting or yielding thread
+    // coming for it, none waits for a busy one, however slowly a loaded
+    // machine runs that thread: only a new connection can change that.
+    if (jobs_.size() <= idle_ + starting_ + yielding_) {
       overdueCheck_.wait(lock);
       continue;
     }
