@@ -1,11 +1,13 @@
-// IBookingServices: extra-charge types, the extra charges of a session, a
-// session type's name and removing bookings from a session.
+// IBookingServices: extra-charge types, the extra charges of a session and
+// of one child over many days, a session type's name and removing bookings
+// from a session.
 
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "core/text_helpers.h"
 #include "dataserver/call_context.h"
@@ -29,6 +31,8 @@ constexpr int kBlankChargeNameText = 70252;
 constexpr int kNoChargeTypeText = 70253;
 constexpr int kNotMoneyText = 70254;
 constexpr int kChildNotBookedText = 70255;
+constexpr int kNoBookingOnDayText = 70421;
+constexpr int kSubmittedWeekText = 70422;
 
 int64_t ScalarInt(SqliteDb& db, const std::string& sql, std::initializer_list<int64_t> args) {
   SqliteStatement s = db.Prepare(sql);
@@ -47,6 +51,49 @@ Currency ReadMoneyText(const std::string& text) {
     throw EDataServerError(Format(LoadStr(kNotMoneyText), text));
   }
   return Currency::FromDouble(std::strtod(text.c_str(), nullptr));
+}
+
+void RequireChargeType(SqliteDb& db, int32_t chargeId) {
+  if (ScalarInt(db, "SELECT Count(*) FROM ChargeTypes WHERE ChargeID = ?", {chargeId}) == 0) {
+    throw EDataServerError(Format(LoadStr(kNoChargeTypeText), chargeId));
+  }
+}
+
+// The extra-charges page's rule: a day on or before the child's latest
+// submitted attendance week of the type's site and care type (a record
+// neither cancelled nor unsubmitted) is changed on the attendance list only.
+void RequireAfterSubmittedWeek(SqliteDb& db, int32_t childId, const SessionTypeRow& type,
+                               const std::vector<int32_t>& days) {
+  const int64_t weekEnd = ScalarInt(
+      db,
+      "SELECT IFNULL(Max(WeekEnd), 0) FROM AttendanceRecords WHERE ChildID = ? AND LocationID = "
+      "? AND CareType = ? AND AttendanceStatus <> 0 AND Cancelled = 0",
+      {childId, type.locationId, type.careType});
+  if (!days.empty() && days.front() <= weekEnd) {
+    throw EDataServerError(Format(LoadStr(kSubmittedWeekText), childId,
+                                  DateToShortText(static_cast<TDateTime>(weekEnd))));
+  }
+}
+
+// Every day holds a booking or a waiting-list entry of the child in the
+// session type (the page counts a waiting day as booked).
+void RequireBookedDays(SqliteDb& db, int32_t childId, int32_t sessTypeId,
+                       const std::vector<int32_t>& days) {
+  SqliteStatement s = db.Prepare(
+      "SELECT EXISTS (SELECT 1 FROM Bookings WHERE SessionDate = ?1 AND SessTypeID = ?2 AND "
+      "ChildID = ?3) OR EXISTS (SELECT 1 FROM WaitingList WHERE SessionDate = ?1 AND SessTypeID "
+      "= ?2 AND ChildID = ?3)");
+  for (int32_t day : days) {
+    s.Bind(1, static_cast<int64_t>(day))
+        .Bind(2, static_cast<int64_t>(sessTypeId))
+        .Bind(3, static_cast<int64_t>(childId));
+    const bool booked = s.Step() && s.Int(0) != 0;
+    s.Reset();
+    if (!booked) {
+      throw EDataServerError(Format(LoadStr(kNoBookingOnDayText), childId,
+                                    DateToShortText(static_cast<TDateTime>(day))));
+    }
+  }
 }
 
 }  // namespace
@@ -111,40 +158,38 @@ void RegisterExtraChargeOperations(OperationTable& table) {
   // Attendance List page or its booking edits, an unknown charge type, an
   // amount that is not money text, a list that cannot be read and a child
   // not booked at the session.
-  table.Add(c.AddSessionExtraCharges, [](CallContext& ctx, int32_t& sessionDate,
-                                         int32_t& sessTypeId, int32_t& chargeTypeId,
-                                         std::string& amount, std::string& childIds) {
-    RequireAttendanceListEdits(ctx);
-    SqliteDb& db = ctx.Service().Db();
-    SqliteTransaction transaction(db);
-    if (ScalarInt(db, "SELECT Count(*) FROM ChargeTypes WHERE ChargeID = ?", {chargeTypeId}) == 0) {
-      throw EDataServerError(Format(LoadStr(kNoChargeTypeText), chargeTypeId));
-    }
-    const Currency money = ReadMoneyText(amount);
-    const std::vector<int32_t> children = ReadIdList(childIds);
-    for (int32_t id : children) {
-      if (ScalarInt(db,
-                    "SELECT Count(*) FROM Bookings WHERE SessionDate = ? AND SessTypeID "
-                    "= ? AND ChildID = ?",
-                    {sessionDate, sessTypeId, id}) == 0) {
-        throw EDataServerError(Format(LoadStr(kChildNotBookedText), id));
-      }
-    }
-    SqliteStatement add = db.Prepare(
-        "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) "
-        "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM ExtraCharges WHERE "
-        "SessionDate = ?1 AND SessTypeID = ?2 AND ChildID = ?3 AND ChargeID = ?4)");
-    for (int32_t id : children) {
-      add.Bind(1, static_cast<int64_t>(sessionDate))
-          .Bind(2, static_cast<int64_t>(sessTypeId))
-          .Bind(3, static_cast<int64_t>(id))
-          .Bind(4, static_cast<int64_t>(chargeTypeId))
-          .Bind(5, money.ToDouble());
-      add.Run();
-      add.Reset();
-    }
-    transaction.Commit();
-  });
+  table.Add(c.AddSessionExtraCharges,
+            [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId, int32_t& chargeTypeId,
+               std::string& amount, std::string& childIds) {
+              RequireAttendanceListEdits(ctx);
+              SqliteDb& db = ctx.Service().Db();
+              SqliteTransaction transaction(db);
+              RequireChargeType(db, chargeTypeId);
+              const Currency money = ReadMoneyText(amount);
+              const std::vector<int32_t> children = ReadIdList(childIds);
+              for (int32_t id : children) {
+                if (ScalarInt(db,
+                              "SELECT Count(*) FROM Bookings WHERE SessionDate = ? AND SessTypeID "
+                              "= ? AND ChildID = ?",
+                              {sessionDate, sessTypeId, id}) == 0) {
+                  throw EDataServerError(Format(LoadStr(kChildNotBookedText), id));
+                }
+              }
+              SqliteStatement add = db.Prepare(
+                  "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) "
+                  "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM ExtraCharges WHERE "
+                  "SessionDate = ?1 AND SessTypeID = ?2 AND ChildID = ?3 AND ChargeID = ?4)");
+              for (int32_t id : children) {
+                add.Bind(1, static_cast<int64_t>(sessionDate))
+                    .Bind(2, static_cast<int64_t>(sessTypeId))
+                    .Bind(3, static_cast<int64_t>(id))
+                    .Bind(4, static_cast<int64_t>(chargeTypeId))
+                    .Bind(5, money.ToDouble());
+                add.Run();
+                add.Reset();
+              }
+              transaction.Commit();
+            });
 
   // In one transaction, deletes the listed (ChildID, ChargeID) charges of
   // the session; the amounts sent are not read. Refuses a user locked out
@@ -168,6 +213,70 @@ void RegisterExtraChargeOperations(OperationTable& table) {
         }
         transaction.Commit();
       });
+
+  // In one transaction, a charge of the type and amount for the child on
+  // each listed day of the session type; a day already charged that type
+  // keeps the one row it has. Refuses, writing nothing, a user locked out of
+  // the Extra Charges page, an unknown session type or charge type (0
+  // included), an amount that is not money text, a list that cannot be
+  // read, a day without a booking or waiting-list entry of the child in the
+  // type, and a day on or before the child's latest submitted week of the
+  // type's site and care type.
+  table.Add(c.AddChildExtraCharges,
+            [](CallContext& ctx, int32_t& childId, int32_t& sessTypeId, int32_t& chargeId,
+               std::string& amount, std::string& sessionDates) {
+              RequirePageNotLockedOut(ctx, "btnExtraCharges", "Extra Charges");
+              SqliteDb& db = ctx.Service().Db();
+              SqliteTransaction transaction(db);
+              const SessionTypeRow type = RequireSessionType(db, sessTypeId);
+              RequireChargeType(db, chargeId);
+              const Currency money = ReadMoneyText(amount);
+              const std::vector<int32_t> days = ReadDayList(sessionDates);
+              RequireBookedDays(db, childId, sessTypeId, days);
+              RequireAfterSubmittedWeek(db, childId, type, days);
+              SqliteStatement add = db.Prepare(
+                  "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) "
+                  "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM ExtraCharges WHERE "
+                  "SessionDate = ?1 AND SessTypeID = ?2 AND ChildID = ?3 AND ChargeID = ?4)");
+              for (int32_t day : days) {
+                add.Bind(1, static_cast<int64_t>(day))
+                    .Bind(2, static_cast<int64_t>(sessTypeId))
+                    .Bind(3, static_cast<int64_t>(childId))
+                    .Bind(4, static_cast<int64_t>(chargeId))
+                    .Bind(5, money.ToDouble());
+                add.Run();
+                add.Reset();
+              }
+              transaction.Commit();
+            });
+
+  // In one transaction, deletes the child's charges of the type and charge
+  // type on the listed days. Refuses, writing nothing, a user locked out of
+  // the Extra Charges page, an unknown session type or charge type (0
+  // included), a list that cannot be read and a day on or before the
+  // child's latest submitted week of the type's site and care type.
+  table.Add(c.DeleteChildExtraCharges, [](CallContext& ctx, int32_t& childId, int32_t& sessTypeId,
+                                          int32_t& chargeId, std::string& sessionDates) {
+    RequirePageNotLockedOut(ctx, "btnExtraCharges", "Extra Charges");
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    const SessionTypeRow type = RequireSessionType(db, sessTypeId);
+    RequireChargeType(db, chargeId);
+    const std::vector<int32_t> days = ReadDayList(sessionDates);
+    RequireAfterSubmittedWeek(db, childId, type, days);
+    SqliteStatement remove = db.Prepare(
+        "DELETE FROM ExtraCharges WHERE SessionDate = ? AND SessTypeID = ? AND ChildID = ? AND "
+        "ChargeID = ?");
+    for (int32_t day : days) {
+      remove.Bind(1, static_cast<int64_t>(day))
+          .Bind(2, static_cast<int64_t>(sessTypeId))
+          .Bind(3, static_cast<int64_t>(childId))
+          .Bind(4, static_cast<int64_t>(chargeId));
+      remove.Run();
+      remove.Reset();
+    }
+    transaction.Commit();
+  });
 
   // The session type's name; refuses an unknown type.
   table.Add(c.GetSessionName, [](CallContext& ctx, int32_t& sessTypeId) {

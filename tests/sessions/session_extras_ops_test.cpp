@@ -152,6 +152,116 @@ TEST_F(SessionExtrasOpsTest, SessionWritesRefuseAndWriteNothing) {
   }
 }
 
+// Child 16 of type 1: booked on 45418 to 45420, waiting on 45421.
+class ChildExtraChargesOpsTest : public SessionExtrasOpsTest {
+ protected:
+  void SetUp() override {
+    SessionExtrasOpsTest::SetUp();
+    ExecuteSQL(
+        "INSERT INTO Bookings (SessionDate, SessTypeID, ChildID, Status, BkgType) VALUES (45419, "
+        "1, 16, 1, 1), (45420, 1, 16, 1, 2);");
+    ExecuteSQL("INSERT INTO WaitingList (SessionDate, SessTypeID, ChildID) VALUES (45421, 1, 16);");
+  }
+  std::string ChildCharges() {
+    return Rows(
+        "SELECT SessionDate, ChargeID, Amount FROM ExtraCharges WHERE ChildID = 16 ORDER BY 1, "
+        "2;");
+  }
+  int64_t Stamp(int32_t day) {
+    auto rs = Gateway().GetRecordset("SELECT Stamp FROM SessionStamps WHERE SessionDate = " +
+                                     std::to_string(day) + " AND SessTypeID = 1;");
+    return rs->Eof() ? 0 : rs->Fields()[0].AsInteger();
+  }
+};
+
+TEST_F(ChildExtraChargesOpsTest, ChargesAreAddedOncePerDayAndDeletedByType) {
+  Gateway().AddChildExtraCharges(16, 1, 1, *IdList({45420, 45418}), Currency::FromRaw(-125000));
+  const int64_t before = Stamp(45419);
+  // 45418 and 45420 keep their charge; a waiting day counts as booked.
+  Gateway().AddChildExtraCharges(16, 1, 1, *IdList({45418, 45419, 45420, 45421}),
+                                 Currency::FromInt(5));
+  Gateway().AddChildExtraCharges(16, 1, 3, *IdList({45419}), Currency::FromInt(2));
+  EXPECT_EQ(ChildCharges(), "45418:1:-12.5 45419:1:5 45419:3:2 45420:1:-12.5 45421:1:5 ");
+  EXPECT_GT(Stamp(45419), before) << "the session's stamp moves";
+
+  Gateway().DeleteChildExtraCharges(16, 1, 1, *IdList({45419, 45420, 45422}));
+  EXPECT_EQ(ChildCharges(), "45418:1:-12.5 45419:3:2 45421:1:5 ");
+  EXPECT_EQ(Rows("SELECT ChildID, ChargeID FROM ExtraCharges WHERE SessionDate = 45418 ORDER BY "
+                 "1, 2;"),
+            "12:1 16:1 ")
+      << "other children keep theirs";
+}
+
+TEST_F(ChildExtraChargesOpsTest, ChildChargeWritesRefuseAndWriteNothing) {
+  const auto& ops = contracts::IBookingServices::Get();
+  const auto add = [&ops](int32_t type, int32_t charge, const char* amount, const char* dates) {
+    return [=, &ops](TVyDataModule& g) {
+      g.GetIBookingServices().Call(ops.AddChildExtraCharges, 16, type, charge, std::string(amount),
+                                   std::string(dates));
+    };
+  };
+  const auto remove = [&ops](int32_t charge, const char* dates) {
+    return [=, &ops](TVyDataModule& g) {
+      g.GetIBookingServices().Call(ops.DeleteChildExtraCharges, 16, 1, charge, std::string(dates));
+    };
+  };
+  // Attendance submitted for site 1's care type 2 up to Sunday 12 May.
+  const char* submitted =
+      "INSERT INTO AttendanceRecords (ChildID, LocationID, CareType, WeekEnd, AttendanceStatus, "
+      "Cancelled) VALUES (16, 1, 2, 45424, 1, 0);";
+  const char* unsubmitted =
+      "INSERT INTO AttendanceRecords (ChildID, LocationID, CareType, WeekEnd, AttendanceStatus, "
+      "Cancelled) VALUES (16, 1, 2, 45431, 0, 0), (16, 1, 2, 45438, 3, -1), (16, 2, 2, 45438, 3, "
+      "0);";
+  const struct {
+    const char* what;
+    const char* setup;
+    std::function<void(TVyDataModule&)> call;
+    const char* fault;
+  } cases[] = {
+      {"no charge type", "", add(1, 0, "5", "45419"), "There is no charge type 0."},
+      {"unknown charge type", "", add(1, 9, "5", "45419"), "There is no charge type 9."},
+      {"unknown session type", "", add(9, 1, "5", "45419"), "There is no session type 9."},
+      {"not money", "", add(1, 1, "abc", "45419"), "\"abc\" is not an amount of money."},
+      {"unreadable dates", "", add(1, 1, "5", "45419, x"), "The list sent cannot be read."},
+      {"a day without booking", "", add(1, 1, "5", "45419..45422"),
+       "Child 16 has no booking of this session type on 10-May-24."},
+      {"another type's booking", "", add(2, 1, "5", "45418"),
+       "Child 16 has no booking of this session type on 6-May-24."},
+      {"add in a submitted week", submitted, add(1, 1, "5", "45419"),
+       "The attendance records of child 16 are submitted up to 12-May-24: extra charges up to "
+       "that date are changed on the Attendance List."},
+      {"delete in a submitted week", submitted, remove(1, "45418"),
+       "The attendance records of child 16 are submitted up to 12-May-24: extra charges up to "
+       "that date are changed on the Attendance List."},
+      {"delete, no charge type", "", remove(0, "45418"), "There is no charge type 0."},
+      {"add, page locked",
+       "INSERT INTO UserLockouts (AppUser, Context, BlockedAction) VALUES ('anna', 'MainMenu', "
+       "'btnExtraCharges');",
+       add(1, 1, "5", "45419"), "You are locked out of the Extra Charges page."},
+      {"delete, page locked",
+       "INSERT INTO UserLockouts (AppUser, Context, BlockedAction) VALUES ('anna', 'MainMenu', "
+       "'btnExtraCharges');",
+       remove(1, "45418"), "You are locked out of the Extra Charges page."},
+  };
+  for (const auto& c : cases) {
+    ExecuteSQL("DELETE FROM UserLockouts;");
+    ExecuteSQL("DELETE FROM AttendanceRecords;");
+    if (*c.setup) {
+      ExecuteSQL(c.setup);
+    }
+    const std::string before = Snapshot();
+    EXPECT_EQ(FaultOf([&] { c.call(Gateway()); }), c.fault) << c.what;
+    EXPECT_EQ(Snapshot(), before) << c.what;
+  }
+  // Unsubmitted, cancelled and other sites' records leave the days open.
+  ExecuteSQL("DELETE FROM UserLockouts;");
+  ExecuteSQL("DELETE FROM AttendanceRecords;");
+  ExecuteSQL(unsubmitted);
+  add(1, 1, "-1.5", "45419")(Gateway());
+  EXPECT_EQ(ChildCharges(), "45419:1:-1.5 ");
+}
+
 TEST_F(SessionExtrasOpsTest, SessionNameAndDeletingBookingsWithTheirExtras) {
   EXPECT_EQ(Gateway().GetSessionName(3), "Late Start");
   EXPECT_EQ(FaultOf([&] { Gateway().GetSessionName(99); }), "There is no session type 99.");
