@@ -43,6 +43,13 @@ struct TBookingBox : TBox {
   bool FundingReached = false;
 };
 
+// A day of the extra-charges page.
+struct TExtChgsBox : TBookingBox {
+  // The child has an extra charge of the session type that day (of the
+  // chosen charge type when one is chosen).
+  bool HasExtraCharge = false;
+};
+
 // A day of the sessions page.
 struct TSessionBox : TBookingBox {
   bool InTerm = false;
