@@ -28,7 +28,8 @@ const DemoStage kDemoStages[] = {DemoSetUpStage,
                                  DemoAttendanceListStage,
                                  DemoSessionVacanciesStage,
                                  DemoAttendanceVersionsStage,
-                                 DemoChildrenTabStage};
+                                 DemoChildrenTabStage,
+                                 DemoChildExtraChargesStage};
 
 // The files of both services' documents, each once, in path order.
 void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> files,

@@ -87,5 +87,8 @@ void DemoAttendanceListStage(DemoStageContext& demo);
 void DemoSessionVacanciesStage(DemoStageContext& demo);
 // CCMS results: saved versions of some processed attendance records.
 void DemoAttendanceVersionsStage(DemoStageContext& demo);
+// Last: one child's extra charges on about one in twenty of the year's
+// bookings of every session type.
+void DemoChildExtraChargesStage(DemoStageContext& demo);
 
 }  // namespace qb

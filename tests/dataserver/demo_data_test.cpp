@@ -297,8 +297,7 @@ TEST(DemoData, SessionExtras) {
             0);
 
   // Six charge types, one hidden and two never used; charges only on
-  // booked children, one per type and booking, on about one in ten past
-  // vacation-care bookings.
+  // booked children, one per type and booking.
   EXPECT_EQ(count("SELECT Count(*) AS N FROM ChargeTypes"), 6);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM ChargeTypes WHERE HideInList"), 1);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM ChargeTypes AS T WHERE Not Exists (SELECT * FROM "
@@ -315,12 +314,37 @@ TEST(DemoData, SessionExtras) {
       "FROM Bookings AS B INNER JOIN SessionTypes AS T ON T.SessTypeID = B.SessTypeID WHERE "
       "T.CareType = 3 AND B.SessionDate < " +
       std::to_string(ServerDayNo());
+  const std::string charged =
+      "SELECT Count(*) AS N FROM ExtraCharges AS E WHERE Exists (SELECT * " + pastVacation +
+      " AND B.SessionDate = E.SessionDate AND B.SessTypeID = E.SessTypeID AND B.ChildID = "
+      "E.ChildID)";
   const int64_t vacation = count("SELECT Count(*) AS N " + pastVacation);
-  const int64_t charged = count("SELECT Count(*) AS N FROM ExtraCharges");
   if (vacation >= 300) {
-    EXPECT_GT(charged * 100, vacation * 5);
-    EXPECT_LT(charged * 100, vacation * 15);
+    // One in ten, and one in twenty of the rest for the one-child charges.
+    EXPECT_GT(count(charged) * 100, vacation * 8);
+    EXPECT_LT(count(charged) * 100, vacation * 22);
   }
+  // The one-child charges on about one in twenty of the year's bookings of
+  // every other care type, of shown and used types only.
+  const std::string otherCare =
+      "FROM Bookings AS B INNER JOIN SessionTypes AS T ON T.SessTypeID = B.SessTypeID WHERE "
+      "T.CareType <> 3";
+  const int64_t others = count("SELECT Count(*) AS N " + otherCare);
+  const int64_t othersCharged =
+      count("SELECT Count(*) AS N FROM ExtraCharges AS E WHERE Exists (SELECT * " + otherCare +
+            " AND B.SessionDate = E.SessionDate AND B.SessTypeID = E.SessTypeID AND B.ChildID = "
+            "E.ChildID)");
+  ASSERT_GE(others, 300);
+  EXPECT_GT(othersCharged * 100, others * 3);
+  EXPECT_LT(othersCharged * 100, others * 8);
+  EXPECT_EQ(count("SELECT Count(DISTINCT E.SessTypeID) AS N FROM ExtraCharges AS E"),
+            count("SELECT Count(DISTINCT SessTypeID) AS N FROM Bookings"));
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM ExtraCharges AS E INNER JOIN ChargeTypes AS C ON "
+                  "C.ChargeID = E.ChargeID WHERE C.HideInList AND Exists (SELECT * " +
+                  otherCare +
+                  " AND B.SessionDate = E.SessionDate AND B.SessTypeID = E.SessTypeID AND "
+                  "B.ChildID = E.ChildID)"),
+            0);
   // Every day with children waiting has one of them booked as well.
   EXPECT_EQ(count("SELECT Count(*) AS N FROM (SELECT DISTINCT SessionDate, SessTypeID FROM "
                   "WaitingList) AS D WHERE Not Exists (SELECT * FROM WaitingList AS W INNER JOIN "
