@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include "calendar_test_support.h"
 #include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/window_messages.h"
+#include "sessions/ui/charge_types_dlg.h"
 #include "sessions/ui/extra_charges_frame.h"
 #include "shell/message_window.h"
 #include "shell/modal_script.h"
@@ -319,6 +321,48 @@ TEST_F(ExtraChargesPageTest, AnotherChildDuringTheBookingsLoadIsWhatTheBoxesShow
   page_->Deactivate();
   EXPECT_EQ(Gateway().CurrChild.load(), 1);
   EXPECT_EQ(Gateway().CurrParent.load(), 1);
+}
+
+// Hiding the chosen type in the charge types dialog leaves "[Show All]"
+// chosen, and the marks follow it.
+TEST_F(ExtraChargesPageTest, TheChargeTypesDialogRefillsTheListAndKeepsItTrue) {
+  Open(1);
+  Choose(1, kAsc, kExcursion);
+  page_->edtAmount->setText("4");
+  test::ModalScript script;
+  script.Then([](QWidget* modal) {
+    auto* dlg = qobject_cast<TChargeTypesDlg*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    const auto found = dlg->lvwExtChgTypes->findItems("Excursion", Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1);
+    found[0]->setCheckState(0, Qt::Unchecked);
+    dlg->btnDone->click();
+  });
+  page_->cboChargeTypeID->setCurrentIndex(page_->cboChargeTypeID->count() - 1);
+  page_->cboChargeTypeIDSelect(page_->cboChargeTypeID->count() - 1);
+  WaitSettled();
+  ASSERT_EQ(script.Seen().size(), 1u);
+  EXPECT_EQ(page_->ChargeID, 0);
+  EXPECT_EQ(page_->cboChargeTypeID->currentText(), "[Show All]");
+  EXPECT_EQ(page_->cboChargeTypeID->count(), 3) << "[Show All], Incursion, [Charge Types ..]";
+  EXPECT_EQ(page_->edtAmount->text(), "");
+  EXPECT_TRUE(Box(22).HasExtraCharge) << "every type's charges again";
+  EXPECT_FALSE(Box(20).CanSelect);
+}
+
+// The page can be freed as soon as a held load is let go: it waits for the
+// load, whose result then reaches nothing.
+TEST_F(ExtraChargesPageTest, FreedWhileALoadEnds) {
+  Open(1);
+  Choose(1, kAsc, kExcursion);
+  Gate().Hold(test::OperationNamed("GetChildBookingDates"));
+  Pick(page_->cboChild, 2, &TExtraChargesFrame::cboChildSelect);
+  ASSERT_TRUE(RunLoopUntil([this] { return Gate().Held() > 0; }));
+  Gate().Release();
+  delete page_;
+  page_ = nullptr;
+  RunLoopUntil([] { return false; }, 100);
+  EXPECT_TRUE(host_->Messages.empty());
 }
 
 // A failed load is the page's own error box, even when the session ended;
