@@ -134,6 +134,7 @@ void TFeeScalesFrame::BuildControls() {
   lblNoFeeSchedule = new QLabel(this);
   lblNoFeeSchedule->setObjectName(QStringLiteral("lblNoFeeSchedule"));
   lblNoFeeSchedule->setWordWrap(true);
+  lblNoFeeSchedule->setText(Q(LoadStr(kStrNoSchedules)));
   lblNoFeeSchedule->setAlignment(Qt::AlignCenter);
 
   pnlMain = new QWidget(this);
@@ -267,6 +268,7 @@ QWidget* TFeeScalesFrame::BuildFeesTab() {
     edit->setAlignment(Qt::AlignCenter);
     edit->setProperty("Tag", tag);
     edit->setFrame(false);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("$8,888.88")) + 16);
     grid->addWidget(edit, tag / 4 + 1, tag % 4 + 1);
     FeeEdits[static_cast<size_t>(tag)] = edit;
     connect(edit, &QLineEdit::editingFinished, this, [this, tag] { edtPermChild1Exit(tag); });
@@ -308,7 +310,8 @@ QWidget* TFeeScalesFrame::BuildFeesTab() {
   stays->addWidget(btnAddShortStay, 0, Qt::AlignLeft);
 
   auto* layout = new QHBoxLayout(tab);
-  layout->addWidget(pnlFees);
+  pnlFees->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  layout->addWidget(pnlFees, 0);
   layout->addWidget(pnlShortStays, 1);
   return tab;
 }
@@ -507,6 +510,7 @@ void TFeeScalesFrame::TreeView1Change(QTreeWidgetItem* node) {
       lblNoFeeSchedule->setText(Q(LoadStr(kStrNoSessTypes)));
       NoSessTypesShown = true;
       pnlMain->hide();
+      lblNoFeeSchedule->show();
       btnNewFeeScale->setEnabled(false);
       btnNewSubSchedule->setEnabled(false);
       return;
@@ -521,6 +525,7 @@ void TFeeScalesFrame::TreeView1Change(QTreeWidgetItem* node) {
         NoSessTypesShown = false;
       }
       pnlMain->hide();
+      lblNoFeeSchedule->show();
       btnNewFeeScale->setEnabled(true);
       btnNewSubSchedule->setEnabled(false);
       return;
@@ -551,6 +556,7 @@ void TFeeScalesFrame::LoadSchedule() {
 }
 
 void TFeeScalesFrame::ShowSchedule() {
+  lblNoFeeSchedule->hide();
   pnlMain->show();
   lblEffDate->setText(ShortDate(Rec.EffectiveDate));
   const TFeeTreeItem* type = FindSessType(Rec.SessTypeID);
@@ -609,6 +615,7 @@ void TFeeScalesFrame::ShowWeeklyFees() {
     return;
   }
   pcFees->setTabVisible(weeklyTab, true);
+  btnCreateWeeklyFees->setEnabled(Editing);
   pnlWeekly->setVisible(AddingWeekly || Rec.WeeklyFees);
   btnAddWeeklyFee->setVisible(AddingWeekly);
   pnlWeekly->setEnabled(AddingWeekly);

@@ -321,6 +321,17 @@ void TFeeScalesFrame::btnSaveClick() {
   for (auto [first, fees] : {std::pair{0, &Rec.PermChildFees}, std::pair{4, &Rec.CasChildFees}}) {
     int count = 0;
     while (count < 4 && !FeeEdits[static_cast<size_t>(first + count)]->text().isEmpty()) {
+      // An amount refused on leaving its edit is still shown there but was
+      // never stored: saving would send another amount than the one shown.
+      QLineEdit* edit = FeeEdits[static_cast<size_t>(first + count)];
+      Currency shown;
+      if (!ReadFeeEdit(edit, shown) || shown != fees->Fees[static_cast<size_t>(count)]) {
+        MsgBoxIds(OwnerWidget(), kMsgRateIncreases, kMsgRateIncreasesCaption,
+                  MB_OK | MB_ICONWARNING);
+        edit->setFocus();
+        Editing = true;
+        return;
+      }
       ++count;
     }
     fees->Count = count;

@@ -21,6 +21,7 @@
 #include "platform/msgbox/time_entry.h"
 #include "platform/rtl/currency_text.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/rtl/trim.h"
 #include "server/vy_data_module.h"
 #include "sessions/locations.h"
@@ -138,6 +139,16 @@ QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel) {
   return row;
 }
 
+// Save's checks: a failure is shown under "Error" and the dialog stays.
+template <class Dlg>
+void GuardedSave(Dlg* dlg, void (Dlg::*save)()) {
+  try {
+    (dlg->*save)();
+  } catch (const std::exception& e) {
+    MessageBox(dlg, e.what(), "Error", MB_OK | MB_ICONERROR);
+  }
+}
+
 QString TimeText(int32_t secs) {
   return QString::fromStdString(SecondsToTimeText(secs)).trimmed();
 }
@@ -159,6 +170,8 @@ bool ReadFeeEdit(const QLineEdit* edit, Currency& fee) {
   if (!text.empty() && text.front() == '$') {
     text.erase(0, 1);
   }
+  // Amounts of a thousand or more are shown with separators: they read back.
+  std::erase(text, FormatSettings().ThousandSeparator);
   return !text.empty() && TryStrToCurr(text, fee);
 }
 
@@ -212,7 +225,8 @@ TShortStayDlg::TShortStayDlg(QWidget* owner, TShortStayDlgData& data, bool large
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
   layout->addLayout(ButtonRow(save, cancel));
-  connect(save, &QPushButton::clicked, this, &TShortStayDlg::SaveClick);
+  connect(save, &QPushButton::clicked, this,
+          [this] { GuardedSave(this, &TShortStayDlg::SaveClick); });
   connect(cancel, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
 }
 
@@ -297,7 +311,8 @@ TAddWeeklyFeesDlg::TAddWeeklyFeesDlg(QWidget* owner, TWeeklyFeeDlgData& data)
   layout->addWidget(group);
   layout->addWidget(rate);
   layout->addLayout(ButtonRow(save, cancel));
-  connect(save, &QPushButton::clicked, this, &TAddWeeklyFeesDlg::SaveClick);
+  connect(save, &QPushButton::clicked, this,
+          [this] { GuardedSave(this, &TAddWeeklyFeesDlg::SaveClick); });
   connect(cancel, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
 }
 

@@ -34,7 +34,8 @@ using TFourFees = std::array<Currency, 4>;
 // Leaving a fee edit: a readable amount is shown as currency with two
 // decimals, an unreadable one empties the edit, an empty edit stays empty.
 void FormatFeeEdit(QLineEdit* edit);
-// The edit's amount (a leading "$" ignored); false when empty or unreadable.
+// The edit's amount (a leading "$" and thousands separators ignored); false
+// when empty or unreadable.
 bool ReadFeeEdit(const QLineEdit* edit, Currency& fee);
 // The fees of a row of edits up to the first that gives none; their count.
 int ReadFeeRow(const std::array<QLineEdit*, 4>& edits, TFourFees& fees);

@@ -429,6 +429,45 @@ TEST(DemoData, WhatTheBookingsPageMeets) {
 
 // Activities at the vacation-care sessions, child groups and "No Photo":
 // what the activity bookings and group lists windows show.
+// What the fee schedules page meets: fees for one to three children that
+// decrease, casual fees, higher fees from July, an hourly type, weekly fees
+// on long day care, a short stay on after school care and three family
+// categories with sub-schedules under the July schedules.
+TEST(DemoData, WhatTheFeeSchedulesPageMeets) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "FEESC", "F", 2024, 7, 12, summary);
+  auto db = store.Open("FEESC");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  const std::string july = std::to_string(EncodeDayNo(2024, 7, 1));
+
+  EXPECT_EQ(count("SELECT Count(*) FROM FeeScales WHERE NOT (PermChild1 > PermChild2 AND "
+                  "PermChild2 > PermChild3 AND PermChild4 Is Null AND CasChild1 > CasChild2)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM FeeScales AS J WHERE EffectiveDate = " + july +
+                  " AND PermChild1 > (SELECT PermChild1 FROM FeeScales AS E WHERE E.SessTypeID "
+                  "= J.SessTypeID AND E.EffectiveDate < J.EffectiveDate)"),
+            2);
+  EXPECT_EQ(count("SELECT Group_Concat(SessTypeID) FROM FeeScales WHERE SessionChgBasis = 2"), 5);
+  EXPECT_EQ(count("SELECT Count(*) FROM MultiSessionFees WHERE SessTypeID = 4 AND SpanType = 1 "
+                  "AND ((TargetCount = 5 AND ShortWeekOnly = 0) OR (TargetCount = 3 AND "
+                  "ShortWeekOnly <> 0))"),
+            4);
+  EXPECT_GT(count("SELECT Count(*) FROM ShortStays AS S INNER JOIN FeeScales AS F ON "
+                  "F.SessTypeID = S.SessTypeID AND F.EffectiveDate = S.EffectiveDate WHERE "
+                  "S.SessTypeID = 2 AND S.Duration < F.SessStdHours"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM ParentCategories"), 3);
+  EXPECT_EQ(count("SELECT Count(*) FROM ParentCatFees AS C WHERE C.EffectiveDate = (SELECT "
+                  "Max(EffectiveDate) FROM FeeScales AS F WHERE F.SessTypeID = C.SessTypeID) AND "
+                  "C.SessTypeID IN (2, 4)"),
+            6);
+}
+
 TEST(DemoData, ActivitiesAndChildGroups) {
   QTemporaryDir dir;
   ServiceStore store(dir.path().toStdString());

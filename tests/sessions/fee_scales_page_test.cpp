@@ -248,6 +248,7 @@ TEST_F(FeeScalesPageTest, TreeListsTypesSchedulesOldestFirstAndSubSchedulesByCat
   Select(Node(kLDC));
   EXPECT_EQ(page_->TreeView1->currentItem(), Node(kLDC, Day(7, 5)));
   EXPECT_EQ(page_->lblEffDate->text(), "5-Jul-27");
+  EXPECT_FALSE(page_->lblNoFeeSchedule->isVisible());
   EXPECT_EQ(page_->lblSessionName->text(), "Long Day");
   EXPECT_EQ(page_->lblCareType->text(), "LDC");
   EXPECT_EQ(page_->lblTimeStart->text().trimmed(), "7:30 AM");
@@ -270,6 +271,7 @@ TEST_F(FeeScalesPageTest, TreeListsTypesSchedulesOldestFirstAndSubSchedulesByCat
   Select(page_->TreeView1->topLevelItem(1));
   EXPECT_TRUE(page_->lblNoFeeSchedule->text().startsWith("No session types defined"));
   EXPECT_FALSE(page_->pnlMain->isVisible());
+  EXPECT_TRUE(page_->lblNoFeeSchedule->isVisible());
   EXPECT_FALSE(page_->btnNewFeeScale->isEnabled());
   EXPECT_FALSE(page_->btnNewSubSchedule->isEnabled());
   Select(Node(kREG));
@@ -319,7 +321,8 @@ TEST_F(FeeScalesPageTest, ASchedulesFeesBasesShortStaysAndWeeklyFeesAreShown) {
             (std::vector<std::string>{"5,$25.00,$24.00,,,Flat", "3+,$27.00,,,,Stepped",
                                       "3,$26.00,,,,Flat"}));
   // Create Weekly Fees does nothing on a saved schedule.
-  page_->btnCreateWeeklyFees->click();
+  EXPECT_FALSE(page_->btnCreateWeeklyFees->isEnabled());
+  page_->btnCreateWeeklyFeesClick();
   EXPECT_FALSE(page_->AddingWeekly);
   EXPECT_FALSE(page_->pnlWeekly->isEnabled());
 }
@@ -354,13 +357,20 @@ TEST_F(FeeScalesPageTest, ANewScheduleTakesTheLatestBasesFeesAreCheckedAsEntered
   EXPECT_EQ(Seen(script).substr(Seen(script).find('|') + 1),
             "Rate Should Not Increase: You should enter a \"per child\"|");
   EXPECT_EQ(page_->Rec.PermChildFees.Count, 1);
+  // The refused amount stays in its edit; Save does not send another one.
+  EnterFee(4, "1250");
+  EXPECT_EQ(Fee(4)->text(), "$1,250.00");
+  script.Then(Answer(QMessageBox::Ok));
+  page_->btnSave->click();
+  EXPECT_EQ(script.Seen().back().title, "Rate Should Not Increase");
+  EXPECT_TRUE(page_->Editing);
+  EXPECT_EQ(Count("FeeScales"), 4);
   EnterFee(1, "12.50");
   // A fourth fee with the third empty is above the third's: refused, and
   // left in its edit.
   script.Then(Answer(QMessageBox::Ok));
   EnterFee(3, "10");
   EXPECT_EQ(Fee(3)->text(), "$10.00");
-  EnterFee(4, "14");
   EXPECT_EQ(page_->Rec.PermChildFees.Count, 2);
 
   // Moving off the schedule is refused while it is unsaved.
@@ -379,6 +389,7 @@ TEST_F(FeeScalesPageTest, ANewScheduleTakesTheLatestBasesFeesAreCheckedAsEntered
   EXPECT_EQ(saved.PermChildFees.Count, 2);
   EXPECT_EQ(saved.PermChildFees.Fees[1], Currency::FromDouble(12.5));
   EXPECT_EQ(saved.CasChildFees.Count, 1);
+  EXPECT_EQ(saved.CasChildFees.Fees[0], Currency::FromDouble(1250));
   EXPECT_EQ(saved.SessChargeBasis, 1);
   EXPECT_EQ(saved.AbsenceChargeBasis, 2);
   EXPECT_EQ(saved.LateCancBasis, 2);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@
 #include "sessions/ui/activity_bkgs_dlg.h"
 #include "sessions/ui/booking_timings_dlg.h"
 #include "sessions/ui/bookings_frame.h"
+#include "sessions/ui/fee_scales_frame.h"
+#include "sessions/ui/fee_schedule_dlgs.h"
 #include "sessions/ui/first_term_dlg.h"
 #include "sessions/ui/group_lists_form.h"
 #include "sessions/ui/new_sess_type_dlg.h"
@@ -457,6 +460,95 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            }
            wizard.hide();
            return clipped;
+         }},
+        {"TFeeScalesFrame",
+         [this] {
+           // Opened from its link, showing a schedule with a short stay and a
+           // weekly fee.
+           ExecuteSQL(
+               "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType, "
+               "StartTime, EndTime) VALUES (5, 'After School Care', 1, 1, 54000, 64800);");
+           ExecuteSQL(
+               "INSERT INTO FeeScales (SessTypeID, EffectiveDate, CareType, StartTime, EndTime, "
+               "SessionChgBasis, SessStdHours, AbsenceChgBasis, LateCancChgBasis, SickChgBasis, "
+               "ChildCountBasis, PermChild1, PermChild2, CasChild1) VALUES (5, 46000, 1, 54000, "
+               "64800, 1, 3, 2, 2, 2, 1, 126.5, 120, 130);");
+           ExecuteSQL(
+               "INSERT INTO ShortStays (SessTypeID, EffectiveDate, Duration, BkgType, Child1) "
+               "VALUES (5, 46000, 1.333, 1, 100);");
+           ExecuteSQL(
+               "INSERT INTO MultiSessionFees (SessTypeID, EffectiveDate, SpanType, TargetCount, "
+               "ChildCountBasis, ShortWeekOnly, Child1) VALUES (5, 46000, 1, 3, 2, False, 110);");
+           TPageRegistry registry;
+           RegisterSessionsPages(registry, Gateway());
+           QMdiArea area;
+           area.resize(1020, 560);
+           TMainMenuForm menu(Gateway(), &area, registry);
+           menu.resize(area.size());
+           menu.show();
+           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
+           menu.OpenPage("TFeeScalesFrame");
+           auto* page = menu.findChild<TFeeScalesFrame*>();
+           EXPECT_NE(page, nullptr);
+           std::vector<TClippedText> clipped;
+           if (page) {
+             page->TreeView1->setCurrentItem(page->FindSchedule(5, 46000)->Node);
+             clipped = ClippedTexts(&menu);
+             page->pcFees->setCurrentWidget(page->tabshtWeekly);
+             const std::vector<TClippedText> weekly = ClippedTexts(page->tabshtWeekly);
+             clipped.insert(clipped.end(), weekly.begin(), weekly.end());
+           }
+           return clipped;
+         }},
+        {"SHORTSTAYDLG",
+         [] {
+           TShortStayDlgData data;
+           TShortStayDlg dlg(nullptr, data, false);
+           return WalkShown(dlg);
+         }},
+        {"SHORTSTAYDLG13",
+         [] {
+           TShortStayDlgData data;
+           TShortStayDlg dlg(nullptr, data, true);
+           return WalkShown(dlg);
+         }},
+        {"ADDWEEKLYFEESDLG",
+         [] {
+           TWeeklyFeeDlgData data;
+           TAddWeeklyFeesDlg dlg(nullptr, data);
+           return WalkShown(dlg);
+         }},
+        {"NEWFEESCALEDLG",
+         [this] {
+           std::unique_ptr<TLocations> sites = LoadLocations(Gateway());
+           TNewFeeScaleData data;
+           data.Locations = sites.get();
+           data.LocationID = 1;
+           TNewFeeScaleDlg dlg(nullptr, Gateway(), data, false);
+           return WalkShown(dlg);
+         }},
+        {"NEWFEESCALEDLG13",
+         [this] {
+           std::unique_ptr<TLocations> sites = LoadLocations(Gateway());
+           TNewFeeScaleData data;
+           data.Locations = sites.get();
+           data.LocationID = 1;
+           TNewFeeScaleDlg dlg(nullptr, Gateway(), data, true);
+           return WalkShown(dlg);
+         }},
+        {"SELECTPARENTCATDLG",
+         [] {
+           TShortStringList categories;
+           categories.AddWithData("Health Care Card", 1);
+           TSelectParentCatDlg dlg(nullptr, categories,
+                                   [](QWidget*, std::string&) { return false; });
+           return WalkShown(dlg);
+         }},
+        {"New parent category",
+         [] {
+           std::string description;
+           TNewParentCatDlg dlg(nullptr, description);
+           return WalkShown(dlg);
          }},
     };
   }
