@@ -96,6 +96,57 @@ void RequireBookedDays(SqliteDb& db, int32_t childId, int32_t sessTypeId,
   }
 }
 
+// One extra charge row: the charge type of a child at a session.
+struct ExtraChargeKey {
+  int32_t SessionDate;
+  int32_t SessTypeID;
+  int32_t ChildID;
+  int32_t ChargeID;
+};
+
+// Adds the amount under each key; a key already charged keeps the one row
+// it has.
+void AddExtraCharges(SqliteDb& db, const std::vector<ExtraChargeKey>& keys,
+                     const Currency& amount) {
+  SqliteStatement add = db.Prepare(
+      "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) "
+      "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM ExtraCharges WHERE "
+      "SessionDate = ?1 AND SessTypeID = ?2 AND ChildID = ?3 AND ChargeID = ?4)");
+  for (const ExtraChargeKey& key : keys) {
+    add.Bind(1, static_cast<int64_t>(key.SessionDate))
+        .Bind(2, static_cast<int64_t>(key.SessTypeID))
+        .Bind(3, static_cast<int64_t>(key.ChildID))
+        .Bind(4, static_cast<int64_t>(key.ChargeID))
+        .Bind(5, amount.ToDouble());
+    add.Run();
+    add.Reset();
+  }
+}
+
+// The keys of one child's charge of one type on each of the days.
+std::vector<ExtraChargeKey> ChildChargeKeys(const std::vector<int32_t>& days, int32_t sessTypeId,
+                                            int32_t childId, int32_t chargeId) {
+  std::vector<ExtraChargeKey> keys;
+  for (int32_t day : days) {
+    keys.push_back({day, sessTypeId, childId, chargeId});
+  }
+  return keys;
+}
+
+void DeleteExtraCharges(SqliteDb& db, const std::vector<ExtraChargeKey>& keys) {
+  SqliteStatement remove = db.Prepare(
+      "DELETE FROM ExtraCharges WHERE SessionDate = ? AND SessTypeID = ? AND ChildID = ? AND "
+      "ChargeID = ?");
+  for (const ExtraChargeKey& key : keys) {
+    remove.Bind(1, static_cast<int64_t>(key.SessionDate))
+        .Bind(2, static_cast<int64_t>(key.SessTypeID))
+        .Bind(3, static_cast<int64_t>(key.ChildID))
+        .Bind(4, static_cast<int64_t>(key.ChargeID));
+    remove.Run();
+    remove.Reset();
+  }
+}
+
 }  // namespace
 
 void RegisterExtraChargeOperations(OperationTable& table) {
@@ -175,44 +226,30 @@ void RegisterExtraChargeOperations(OperationTable& table) {
                   throw EDataServerError(Format(LoadStr(kChildNotBookedText), id));
                 }
               }
-              SqliteStatement add = db.Prepare(
-                  "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) "
-                  "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM ExtraCharges WHERE "
-                  "SessionDate = ?1 AND SessTypeID = ?2 AND ChildID = ?3 AND ChargeID = ?4)");
+              std::vector<ExtraChargeKey> keys;
               for (int32_t id : children) {
-                add.Bind(1, static_cast<int64_t>(sessionDate))
-                    .Bind(2, static_cast<int64_t>(sessTypeId))
-                    .Bind(3, static_cast<int64_t>(id))
-                    .Bind(4, static_cast<int64_t>(chargeTypeId))
-                    .Bind(5, money.ToDouble());
-                add.Run();
-                add.Reset();
+                keys.push_back({sessionDate, sessTypeId, id, chargeTypeId});
               }
+              AddExtraCharges(db, keys, money);
               transaction.Commit();
             });
 
   // In one transaction, deletes the listed (ChildID, ChargeID) charges of
   // the session; the amounts sent are not read. Refuses a user locked out
   // of the Attendance List page or its booking edits.
-  table.Add(
-      c.DeleteSessionExtraCharges, [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId,
-                                      contracts::VySessionExtChgs& details) {
-        RequireAttendanceListEdits(ctx);
-        SqliteDb& db = ctx.Service().Db();
-        SqliteTransaction transaction(db);
-        SqliteStatement remove = db.Prepare(
-            "DELETE FROM ExtraCharges WHERE SessionDate = ? AND SessTypeID = ? AND ChildID = ? AND "
-            "ChargeID = ?");
-        for (const contracts::SessionExtChg& charge : details.Charges) {
-          remove.Bind(1, static_cast<int64_t>(sessionDate))
-              .Bind(2, static_cast<int64_t>(sessTypeId))
-              .Bind(3, static_cast<int64_t>(charge.ChildID))
-              .Bind(4, static_cast<int64_t>(charge.ChargeID));
-          remove.Run();
-          remove.Reset();
-        }
-        transaction.Commit();
-      });
+  table.Add(c.DeleteSessionExtraCharges,
+            [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId,
+               contracts::VySessionExtChgs& details) {
+              RequireAttendanceListEdits(ctx);
+              SqliteDb& db = ctx.Service().Db();
+              SqliteTransaction transaction(db);
+              std::vector<ExtraChargeKey> keys;
+              for (const contracts::SessionExtChg& charge : details.Charges) {
+                keys.push_back({sessionDate, sessTypeId, charge.ChildID, charge.ChargeID});
+              }
+              DeleteExtraCharges(db, keys);
+              transaction.Commit();
+            });
 
   // In one transaction, a charge of the type and amount for the child on
   // each listed day of the session type; a day already charged that type
@@ -234,19 +271,7 @@ void RegisterExtraChargeOperations(OperationTable& table) {
               const std::vector<int32_t> days = ReadDayList(sessionDates);
               RequireBookedDays(db, childId, sessTypeId, days);
               RequireAfterSubmittedWeek(db, childId, type, days);
-              SqliteStatement add = db.Prepare(
-                  "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) "
-                  "SELECT ?1, ?2, ?3, ?4, ?5 WHERE NOT EXISTS (SELECT 1 FROM ExtraCharges WHERE "
-                  "SessionDate = ?1 AND SessTypeID = ?2 AND ChildID = ?3 AND ChargeID = ?4)");
-              for (int32_t day : days) {
-                add.Bind(1, static_cast<int64_t>(day))
-                    .Bind(2, static_cast<int64_t>(sessTypeId))
-                    .Bind(3, static_cast<int64_t>(childId))
-                    .Bind(4, static_cast<int64_t>(chargeId))
-                    .Bind(5, money.ToDouble());
-                add.Run();
-                add.Reset();
-              }
+              AddExtraCharges(db, ChildChargeKeys(days, sessTypeId, childId, chargeId), money);
               transaction.Commit();
             });
 
@@ -264,17 +289,7 @@ void RegisterExtraChargeOperations(OperationTable& table) {
     RequireChargeType(db, chargeId);
     const std::vector<int32_t> days = ReadDayList(sessionDates);
     RequireAfterSubmittedWeek(db, childId, type, days);
-    SqliteStatement remove = db.Prepare(
-        "DELETE FROM ExtraCharges WHERE SessionDate = ? AND SessTypeID = ? AND ChildID = ? AND "
-        "ChargeID = ?");
-    for (int32_t day : days) {
-      remove.Bind(1, static_cast<int64_t>(day))
-          .Bind(2, static_cast<int64_t>(sessTypeId))
-          .Bind(3, static_cast<int64_t>(childId))
-          .Bind(4, static_cast<int64_t>(chargeId));
-      remove.Run();
-      remove.Reset();
-    }
+    DeleteExtraCharges(db, ChildChargeKeys(days, sessTypeId, childId, chargeId));
     transaction.Commit();
   });
 
