@@ -13,6 +13,7 @@
 #include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
+#include "dataserver/session_rules.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/trim.h"
 #include "platform/soap/decimal.h"
@@ -123,13 +124,6 @@ int64_t LatestSubmittedWeekEnd(SqliteDb& db, int64_t sessTypeId) {
       "a.RecordNo = b.AttRecNo WHERE a.AttendanceStatus > 0 AND a.Cancelled = 0 AND "
       "b.SessTypeID = ?");
   s.Bind(1, sessTypeId);
-  return s.Step() ? s.Int(0) : 0;
-}
-
-int64_t BackdatePass(SqliteDb& db) {
-  SqliteStatement s = db.Prepare(
-      "SELECT CAST(SettingValue AS INTEGER) FROM ServerSettings WHERE SettingName = "
-      "'BackdatePass'");
   return s.Step() ? s.Int(0) : 0;
 }
 

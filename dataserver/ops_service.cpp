@@ -3,6 +3,7 @@
 #include "dataserver/data_server.h"
 #include "dataserver/operations.h"
 #include "dataserver/server_clock.h"
+#include "dataserver/session_rules.h"
 #include "server/contracts/ccms_services.h"
 #include "server/contracts/session_services.h"
 #include "server/contracts/vy_data_server.h"
@@ -86,10 +87,7 @@ void RegisterServiceOperations(OperationTable& table) {
         .Run();
   });
   table.Add(c.GetBackdatePass, [](CallContext& ctx) -> int32_t {
-    return static_cast<int32_t>(
-        ScalarInt(ctx.Service().Db(),
-                  "SELECT CAST(SettingValue AS INTEGER) FROM ServerSettings WHERE SettingName = "
-                  "'BackdatePass'"));
+    return static_cast<int32_t>(BackdatePass(ctx.Service().Db()));
   });
 
   const auto& sessions = contracts::ISessionServices::Get();

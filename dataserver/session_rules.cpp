@@ -63,14 +63,14 @@ std::vector<int32_t> ReadList(const std::string& text, int32_t low, int32_t high
   return values;
 }
 
+}  // namespace
+
 int64_t BackdatePass(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
       "SELECT CAST(SettingValue AS INTEGER) FROM ServerSettings WHERE SettingName = "
       "'BackdatePass'");
   return s.Step() ? s.Int(0) : 0;
 }
-
-}  // namespace
 
 std::vector<int32_t> ReadDayList(const std::string& text) {
   return ReadList(text, kFirstDay, kLastDay, true);

@@ -23,6 +23,10 @@ std::string RangeTextOf(const std::vector<int32_t>& days);
 // Values as comma text in their order.
 std::string CommaTextOf(const std::vector<int64_t>& values);
 
+// The backdate pass date the service keeps (SetBackdatePass), 0 when none
+// is set.
+int64_t BackdatePass(SqliteDb& db);
+
 // The whole-number first column of every row the query answers, with the
 // values bound to its parameters in order.
 std::vector<int64_t> IntColumn(SqliteDb& db, const std::string& sql,
