@@ -38,15 +38,6 @@ std::string IdListSql(const std::vector<int32_t>& ids) {
 
 // The first column of the first row of a query with integer arguments; 0
 // when there is no row.
-int64_t ScalarInt(SqliteDb& db, const std::string& sql, std::initializer_list<int64_t> args) {
-  SqliteStatement s = db.Prepare(sql);
-  int index = 1;
-  for (int64_t arg : args) {
-    s.Bind(index++, arg);
-  }
-  return s.Step() ? s.Int(0) : 0;
-}
-
 std::string SessionTypeName(SqliteDb& db, int32_t sessTypeId) {
   SqliteStatement s =
       db.Prepare("SELECT IFNULL(SessionType, '') FROM SessionTypes WHERE SessTypeID = ?");

@@ -17,6 +17,7 @@
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
 #include "dataserver/server_clock.h"
+#include "dataserver/session_rules.h"
 #include "platform/rtl/format.h"
 #include "server/contracts/vy_data_server.h"
 
@@ -106,20 +107,14 @@ void MarkDuplicateNames(SqliteDb& db, int64_t childID, const std::string& oldFir
       .Run();
 }
 
-int64_t Count(SqliteDb& db, const std::string& sql, int64_t id) {
-  SqliteStatement s = db.Prepare(sql);
-  s.Bind(1, id);
-  return s.Step() ? s.Int(0) : 0;
-}
-
 // What keeps a child: bookings, attendance records and money rows.
 void RefuseDeletingBusyChild(SqliteDb& db, int32_t childID) {
   const char* const keepers[] = {"Bookings",      "SessionActivityBookings", "AttendanceRecords",
                                  "WeeklyCharges", "BookingCharges",          "Charges",
                                  "ExtraCharges"};
   for (const char* table : keepers) {
-    if (Count(db, std::string("SELECT Count(*) FROM ") + table + " WHERE ChildID = ?", childID) >
-        0) {
+    if (ScalarInt(db, std::string("SELECT Count(*) FROM ") + table + " WHERE ChildID = ?",
+                  {childID}) > 0) {
       throw EDataServerError(LoadStr(kBusyChildText));
     }
   }

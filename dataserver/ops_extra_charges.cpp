@@ -34,15 +34,6 @@ constexpr int kChildNotBookedText = 70255;
 constexpr int kNoBookingOnDayText = 70421;
 constexpr int kSubmittedWeekText = 70422;
 
-int64_t ScalarInt(SqliteDb& db, const std::string& sql, std::initializer_list<int64_t> args) {
-  SqliteStatement s = db.Prepare(sql);
-  int index = 1;
-  for (int64_t arg : args) {
-    s.Bind(index++, arg);
-  }
-  return s.Step() ? s.Int(0) : 0;
-}
-
 // Money text as the client sends it: decimal text with at most four
 // decimals ("12.5", "-3", "0.0500").
 Currency ReadMoneyText(const std::string& text) {

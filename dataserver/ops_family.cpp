@@ -12,6 +12,7 @@
 #include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
+#include "dataserver/session_rules.h"
 #include "server/contracts/vy_data_server.h"
 
 namespace qb {
@@ -19,12 +20,6 @@ namespace qb {
 namespace {
 
 constexpr int kFamilyNameMax = 25;
-
-int64_t ScalarInt(SqliteDb& db, const std::string& sql, int64_t id) {
-  SqliteStatement s = db.Prepare(sql);
-  s.Bind(1, id);
-  return s.Step() ? s.Int(0) : 0;
-}
 
 // The next customer reference when the service numbers them itself: the one
 // the family's place in ParentID order gives, or the first free one after it.
@@ -76,7 +71,7 @@ void RefuseDeletingBusyFamily(SqliteDb& db, int64_t parentID) {
       "ParentID = ?)",
   };
   for (const char* check : checks) {
-    if (ScalarInt(db, check, parentID) > 0) {
+    if (ScalarInt(db, check, {parentID}) > 0) {
       throw EDataServerError(
           "The family cannot be deleted: it or its children have bookings, attendance records "
           "or account entries");
@@ -169,7 +164,7 @@ void RegisterFamilyOperations(OperationTable& table) {
     RequireCustomerSheetNotLockedOut(ctx, "pgSummary", "Summary");
     SqliteDb& db = ctx.Service().Db();
     SqliteTransaction transaction(db);
-    if (ScalarInt(db, "SELECT Count(*) FROM Parents WHERE ParentID = ?", parentID) == 0) {
+    if (ScalarInt(db, "SELECT Count(*) FROM Parents WHERE ParentID = ?", {parentID}) == 0) {
       throw EDataServerError("No family with that ParentID");
     }
     RefuseDeletingBusyFamily(db, parentID);

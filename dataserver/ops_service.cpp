@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kMaxSites = 12;
 
-int64_t ScalarInt(SqliteDb& db, const std::string& sql) {
-  SqliteStatement statement = db.Prepare(sql);
-  return statement.Step() ? statement.Int(0) : 0;
-}
-
 // BPAY customer references from the service's prefix and start number: the
 // prefix, then the start number plus the family's place, as wide as the
 // start number is written.

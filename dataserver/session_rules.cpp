@@ -121,6 +121,15 @@ std::vector<int64_t> IntColumn(SqliteDb& db, const std::string& sql,
   return column;
 }
 
+int64_t ScalarInt(SqliteDb& db, const std::string& sql, std::initializer_list<int64_t> values) {
+  SqliteStatement s = db.Prepare(sql);
+  int index = 0;
+  for (int64_t value : values) {
+    s.Bind(++index, value);
+  }
+  return s.Step() ? s.Int(0) : 0;
+}
+
 std::vector<int32_t> DayColumn(SqliteDb& db, const std::string& sql,
                                std::initializer_list<int64_t> values) {
   const std::vector<int64_t> column = IntColumn(db, sql, values);

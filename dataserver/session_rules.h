@@ -31,6 +31,9 @@ int64_t BackdatePass(SqliteDb& db);
 // values bound to its parameters in order.
 std::vector<int64_t> IntColumn(SqliteDb& db, const std::string& sql,
                                std::initializer_list<int64_t> values);
+// The whole-number first column of the first row the query answers, 0 when
+// it answers none.
+int64_t ScalarInt(SqliteDb& db, const std::string& sql, std::initializer_list<int64_t> values = {});
 // The same for a query of days.
 std::vector<int32_t> DayColumn(SqliteDb& db, const std::string& sql,
                                std::initializer_list<int64_t> values);
