@@ -51,7 +51,6 @@ constexpr int kOtherItemsPercent = 25;
 constexpr int kChecklistPercent = 50;
 constexpr int kDocumentsPercent = 10;
 constexpr int kExternalFamilyEvery = 15;
-constexpr int64_t kGroupOption = 3;
 constexpr int64_t kNoPhotoOption = 1;
 constexpr int64_t kDefaultFalseOption = 4;
 
