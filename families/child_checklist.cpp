@@ -28,11 +28,12 @@ int ChecklistValue(Qt::CheckState state) {
 }
 
 int FirstChangedEntry(const std::vector<TChecklistEntry>& entries,
-                      const TChildBooleanOptionsList* values, int32_t childID,
-                      const TIntegerList& defaultFalseOptions) {
+                      const TChildBooleanOptionsList* values, const TChecklistSaveQueue& queued,
+                      int32_t childID, const TIntegerList& defaultFalseOptions) {
   for (size_t i = 0; i < entries.size(); ++i) {
     const TChecklistEntry& entry = entries[i];
-    const int stored = values ? values->GetOption(childID, entry.OptionID) : 0;
+    const int stored = queued.Queued(childID, entry.OptionID)
+                           .value_or(values ? values->GetOption(childID, entry.OptionID) : 0);
     const bool defaultFalse = defaultFalseOptions.IndexOf(entry.OptionID) >= 0;
     if (entry.State != ChecklistState(stored, defaultFalse)) {
       return static_cast<int>(i);

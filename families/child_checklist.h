@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "families/child_group_thread.h"
+#include "families/set_child_option.h"
 #include "server/domain_lists.h"
 
 namespace qb {
@@ -31,11 +32,12 @@ struct TChecklistEntry {
   Qt::CheckState State = Qt::PartiallyChecked;
 };
 
-// The first entry (from the top) whose state differs from what the stored
-// values give it, -1 when none does; no values count as none recorded.
+// The first entry (from the top) whose state differs from what its value
+// gives it, -1 when none does. An entry's value is that of its last queued
+// save, else the stored one; no values count as none recorded.
 int FirstChangedEntry(const std::vector<TChecklistEntry>& entries,
-                      const TChildBooleanOptionsList* values, int32_t childID,
-                      const TIntegerList& defaultFalseOptions);
+                      const TChildBooleanOptionsList* values, const TChecklistSaveQueue& queued,
+                      int32_t childID, const TIntegerList& defaultFalseOptions);
 
 // One child's values.
 class TChildOptionsThread : public TChildGroupLoad<TChildBooleanOptionsList> {

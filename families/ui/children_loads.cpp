@@ -514,11 +514,17 @@ void TCustomerFrame::LoadChildOptionNames() {
 }
 
 void TCustomerFrame::StartSetChildOption(int32_t optionID, int32_t newValue) {
-  auto thread = std::make_shared<TSetChildOptionThread>(gateway_, ChildID, optionID, newValue);
-  loadWorkers_.start([this, thread] {
-    thread->Execute();
+  auto save = std::make_shared<TSetChildOptionThread>(gateway_, ChildID, optionID, newValue);
+  if (optionSaves_.Push(save)) {
+    RunSetChildOption(std::move(save));
+  }
+}
+
+void TCustomerFrame::RunSetChildOption(std::shared_ptr<TSetChildOptionThread> save) {
+  loadWorkers_.start([this, save] {
+    save->Execute();
     QMetaObject::invokeMethod(
-        this, [this, thread] { SetChildOptionDone(*thread); }, Qt::QueuedConnection);
+        this, [this, save] { SetChildOptionDone(*save); }, Qt::QueuedConnection);
   });
 }
 
@@ -526,10 +532,11 @@ void TCustomerFrame::SetChildOptionDone(const TSetChildOptionThread& thread) {
   if (thread.Failed()) {
     ErrorText = thread.ErrorText();
     PostMessage(WindowHandle(this), WM_CUSTERROR);
-    return;
-  }
-  if (ChildOptions) {
+  } else if (ChildOptions) {
     ChildOptions->SetOption(thread.ChildID, thread.OptionID, thread.NewValue);
+  }
+  if (std::shared_ptr<TSetChildOptionThread> next = optionSaves_.Pop()) {
+    RunSetChildOption(std::move(next));
   }
 }
 

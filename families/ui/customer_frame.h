@@ -14,6 +14,7 @@
 
 #include "core/integer_list.h"
 #include "families/family_lists.h"
+#include "families/set_child_option.h"
 #include "families/ui/child_group_run.h"
 #include "shell/page_frame.h"
 #include "shell/page_registry.h"
@@ -40,7 +41,6 @@ class TChildNotesList;
 class TExtChildrenList;
 class TLocations;
 class TOrvMaskEdit;
-class TSetChildOptionThread;
 class TShortStringList;
 class TSummaryPageThread;
 class TSysImageList;
@@ -370,6 +370,7 @@ class TCustomerFrame : public TPageFrame {
   void EnableChildFields(bool enabled);
   void ClearChildNotes();
   void SelectChildEntry(int index);
+  void RunSetChildOption(std::shared_ptr<TSetChildOptionThread> save);
   void SetChildOptionDone(const TSetChildOptionThread& thread);
   void ShowChildSaveError(const std::exception& e);
   // The loads, displays and resets of the Other Child Items, checklist and
@@ -390,6 +391,7 @@ class TCustomerFrame : public TPageFrame {
 
   TVyDataModule& gateway_;
   QThreadPool loadWorkers_;
+  TChecklistSaveQueue optionSaves_;
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
   // The family name as last shown or saved, put back when a blank one is refused.
   std::string savedFamilyName_;

@@ -296,7 +296,8 @@ void TCustomerFrame::chklbxChildOptionsClickCheck() {
     const QListWidgetItem* entry = chklbxChildOptions->item(i);
     entries.push_back({entry->data(Qt::UserRole).toInt(), entry->checkState()});
   }
-  const int changed = FirstChangedEntry(entries, ChildOptions.get(), ChildID, DefaultFalseOptions);
+  const int changed =
+      FirstChangedEntry(entries, ChildOptions.get(), optionSaves_, ChildID, DefaultFalseOptions);
   if (changed < 0) {
     return;
   }

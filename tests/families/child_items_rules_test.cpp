@@ -155,14 +155,15 @@ TEST(ChildChecklistRulesTest, TheFirstEntryThatDiffersFromItsStoredValueIsSaved)
   defaultFalse.Add(4);
   const std::vector<TChecklistEntry> asStored = {
       {1, Qt::Checked}, {2, Qt::Unchecked}, {3, Qt::PartiallyChecked}, {4, Qt::Unchecked}};
-  EXPECT_EQ(FirstChangedEntry(asStored, &values, 7, defaultFalse), -1);
+  const TChecklistSaveQueue none;
+  EXPECT_EQ(FirstChangedEntry(asStored, &values, none, 7, defaultFalse), -1);
   std::vector<TChecklistEntry> clicked = asStored;
   clicked[3].State = Qt::PartiallyChecked;
-  EXPECT_EQ(FirstChangedEntry(clicked, &values, 7, defaultFalse), 3);
+  EXPECT_EQ(FirstChangedEntry(clicked, &values, none, 7, defaultFalse), 3);
   clicked[2].State = Qt::Checked;
-  EXPECT_EQ(FirstChangedEntry(clicked, &values, 7, defaultFalse), 2);
+  EXPECT_EQ(FirstChangedEntry(clicked, &values, none, 7, defaultFalse), 2);
   // Without values every entry shows as not recorded.
-  EXPECT_EQ(FirstChangedEntry(asStored, nullptr, 7, defaultFalse), 0);
+  EXPECT_EQ(FirstChangedEntry(asStored, nullptr, none, 7, defaultFalse), 0);
 }
 
 TEST(ChildOtherItemsRulesTest, TheGroupIsShownApartFromTheListedItems) {

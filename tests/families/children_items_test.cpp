@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -291,6 +292,28 @@ TEST_F(ChildChecklistTest, EachClickMovesOnAndIsSavedAtOnce) {
   EXPECT_EQ(f->chklbxChildOptions->item(3)->checkState(), Qt::Unchecked);
   EXPECT_EQ(Stored(11, 1), "1");
   EXPECT_EQ(Stored(11, 2), "2");
+}
+
+TEST_F(ChildChecklistTest, QuickClicksAreAllSavedInTheirOrder) {
+  OpenChild(1, 11);
+  ForgetCalls();
+  // The first save waits on the server while the entry is clicked twice
+  // more, back to grey: the last click is saved too, after the other two.
+  gate_.Hold(OperationNamed("SetChildBooleanOption"));
+  Toggle(2);
+  ASSERT_TRUE(gate_.WaitHeld(1));
+  Toggle(2);
+  Toggle(2);
+  gate_.Release();
+  const auto saves = [&] {
+    const std::vector<std::string> calls = Calls();
+    return std::count(calls.begin(), calls.end(), "SetChildBooleanOption");
+  };
+  EXPECT_TRUE(WaitFor([&] { return saves() == 3 && Stored(11, 3) == "none"; }, 7000))
+      << saves() << " saves, stored " << Stored(11, 3);
+  SelectChild(12);
+  SelectChild(11);
+  EXPECT_EQ(States()[2], Qt::PartiallyChecked);
 }
 
 TEST_F(ChildChecklistTest, ItemsAreAddedAndDeletedForAllChildren) {
