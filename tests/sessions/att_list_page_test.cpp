@@ -256,6 +256,17 @@ TEST_F(AttListPageTest, OpensOnTodaysNearestTypeAndFillsTheCombo) {
   EXPECT_EQ(script.Seen()[0].text, AttBoxText(MessageText(341)));
 }
 
+// Without sessions today the page opens on the first session of the next
+// date that has one, whatever the time of day.
+TEST_F(AttListPageTest, WithoutSessionsTodayOpensOnTheNextDatesFirstSession) {
+  Fill();
+  ExecuteSQL(Format("DELETE FROM Sessions WHERE SessionDate = %d;", today_));
+  page_->TimeOfDay = [] { return 17 * 3600 + 300; };
+  Open();
+  EXPECT_EQ(Shown(), std::make_pair(today_ + 7, int32_t{kAttAsc}));
+  EXPECT_EQ(page_->stxtDate->text().toStdString(), LongDateText(today_ + 7));
+}
+
 // While a load is held the user asks for other sessions: only the newest
 // request is ever shown, and the page cannot be left meanwhile.
 TEST_F(AttListPageTest, TheNewestRequestWinsOverAHeldLoad) {
