@@ -69,6 +69,7 @@ void DataServer::RegisterOperations() {
   RegisterSessionTypeOperations(operations_);
   RegisterAttendanceListOperations(operations_);
   RegisterFeeScheduleOperations(operations_);
+  RegisterCCBOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -79,6 +79,7 @@ void DemoSetUpStage(DemoStageContext& demo) {
     add.Reset();
   }
   DemoSessionTypeProperties(demo);
+  DemoCCBRates(demo);
 }
 
 }  // namespace qb

@@ -58,6 +58,8 @@ void DemoSetUpStage(DemoStageContext& demo);
 // The end of the set-up stage: session type properties that only their
 // dialog shows.
 void DemoSessionTypeProperties(DemoStageContext& demo);
+// The end of the set-up stage: the CCB hourly rates.
+void DemoCCBRates(DemoStageContext& demo);
 void DemoFamiliesStage(DemoStageContext& demo);
 // The end of the families stage: the texts of the children's notes.
 void DemoChildNoteTextsStage(DemoStageContext& demo);

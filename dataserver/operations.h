@@ -20,5 +20,6 @@ void RegisterExtraChargeOperations(OperationTable& table);
 void RegisterSessionTypeOperations(OperationTable& table);
 void RegisterAttendanceListOperations(OperationTable& table);
 void RegisterFeeScheduleOperations(OperationTable& table);
+void RegisterCCBOperations(OperationTable& table);
 
 }  // namespace qb

@@ -153,13 +153,20 @@ std::string ChildDocumentsByDescriptionSql() {
          refusal;
 }
 
+// Step 9: the service's CCB hourly rates, each in force from its first day
+// until the next one starts.
+std::string CCBRatesSql() {
+  return "CREATE TABLE IF NOT EXISTS CCBRates (StartDate INTEGER PRIMARY KEY, Rate CURRENCY NOT "
+         "NULL);";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
-const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
-                          ChildNoteTextsSql,    ChildOptionNamesSql,
-                          ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,
-                          SessionStampsSql,     ChildDocumentsByDescriptionSql};
+const StepSql kSteps[] = {
+    StatusReseedSql,     SessionTypeDeleteTriggersSql,   ChildNoteTextsSql,
+    ChildOptionNamesSql, ChildWaitingNotesSql,           ChargeTypeDeleteTriggerSql,
+    SessionStampsSql,    ChildDocumentsByDescriptionSql, CCBRatesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

@@ -680,5 +680,22 @@ TEST(DemoData, ChildrenTabData) {
   EXPECT_EQ(summary.documentFiles.size() > 0, true);
 }
 
+TEST(DemoData, WhatTheFeeEstimatorMeets) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "FEEST", "F", 2024, 7, 40, summary);
+  auto db = store.Open("FEEST");
+  auto text = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Text(0) : std::string();
+  };
+
+  EXPECT_EQ(text("SELECT Group_Concat(StartDate || '=' || Rate, ' ') FROM (SELECT * FROM "
+                 "CCBRates ORDER BY StartDate)"),
+            Format("%d=3.3 %d=3.42 %d=3.55", EncodeDayNo(2022, 7, 1), EncodeDayNo(2023, 7, 1),
+                   EncodeDayNo(2024, 7, 1)));
+}
+
 }  // namespace
 }  // namespace qb
