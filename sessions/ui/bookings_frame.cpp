@@ -157,10 +157,7 @@ TBookingsFrame::~TBookingsFrame() {
 }
 
 void TBookingsFrame::AddLegend() {
-  auto* legend = new QGridLayout(shpLegendBackgnd);
-  legend->setContentsMargins(2, 2, 2, 2);
-  legend->setHorizontalSpacing(4);
-  legend->setVerticalSpacing(2);
+  QGridLayout* legend = NewLegendGrid();
   const struct {
     const char* Caption;
     TColor Color;
@@ -174,18 +171,10 @@ void TBookingsFrame::AddLegend() {
     auto* swatches = new QHBoxLayout;
     swatches->setSpacing(0);
     for (TColor color : {item.Color, item.Second}) {
-      auto* swatch = new QLabel(shpLegendBackgnd);
-      swatch->setFixedSize(12, 12);
-      swatch->setAutoFillBackground(true);
-      QPalette palette = swatch->palette();
-      palette.setColor(QPalette::Window, ToQColor(color));
-      swatch->setPalette(palette);
-      swatches->addWidget(swatch);
+      swatches->addWidget(NewLegendSwatch(color, 12));
     }
-    auto* label = new QLabel(QString::fromUtf8(item.Caption), shpLegendBackgnd);
-    label->setObjectName(QStringLiteral("lblLegend%1").arg(row + 1));
     legend->addLayout(swatches, row % 2, (row / 2) * 2);
-    legend->addWidget(label, row % 2, (row / 2) * 2 + 1);
+    legend->addWidget(NewLegendCaption(item.Caption, row + 1), row % 2, (row / 2) * 2 + 1);
     ++row;
   }
 }

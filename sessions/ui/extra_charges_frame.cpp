@@ -125,26 +125,15 @@ TExtraChargesFrame::~TExtraChargesFrame() {
 }
 
 void TExtraChargesFrame::AddLegend() {
-  auto* legend = new QGridLayout(shpLegendBackgnd);
-  legend->setContentsMargins(2, 2, 2, 2);
-  legend->setHorizontalSpacing(4);
-  legend->setVerticalSpacing(2);
+  QGridLayout* legend = NewLegendGrid();
   const struct {
     const char* Caption;
     TColor Color;
   } items[] = {{"Bookings", clBooked}, {"Extra Charges", clExtraCharge}};
   int row = 0;
   for (const auto& item : items) {
-    auto* swatch = new QLabel(shpLegendBackgnd);
-    swatch->setFixedSize(12, 12);
-    swatch->setAutoFillBackground(true);
-    QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, ToQColor(item.Color));
-    swatch->setPalette(palette);
-    auto* label = new QLabel(QString::fromUtf8(item.Caption), shpLegendBackgnd);
-    label->setObjectName(QStringLiteral("lblLegend%1").arg(row + 1));
-    legend->addWidget(swatch, row, 0);
-    legend->addWidget(label, row, 1);
+    legend->addWidget(NewLegendSwatch(item.Color, 12), row, 0);
+    legend->addWidget(NewLegendCaption(item.Caption, row + 1), row, 1);
     ++row;
   }
 }

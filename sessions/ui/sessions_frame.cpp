@@ -121,10 +121,7 @@ TSessionsFrame::~TSessionsFrame() {
 }
 
 void TSessionsFrame::AddLegend() {
-  auto* legend = new QGridLayout(shpLegendBackgnd);
-  legend->setContentsMargins(2, 2, 2, 2);
-  legend->setHorizontalSpacing(4);
-  legend->setVerticalSpacing(2);
+  QGridLayout* legend = NewLegendGrid();
   const struct {
     const char* Caption;
     TColor Color;
@@ -134,18 +131,11 @@ void TSessionsFrame::AddLegend() {
                {"Full Session", clFullSession}};
   int row = 0;
   for (const auto& item : items) {
-    auto* swatch = new QLabel(shpLegendBackgnd);
+    QLabel* swatch = NewLegendSwatch(item.Color, 24);
     swatch->setObjectName(QStringLiteral("shpLegend%1").arg(row + 1));
-    swatch->setFixedSize(24, 12);
     swatch->setFrameShape(QFrame::Box);
-    swatch->setAutoFillBackground(true);
-    QPalette palette = swatch->palette();
-    palette.setColor(QPalette::Window, ToQColor(item.Color));
-    swatch->setPalette(palette);
-    auto* label = new QLabel(QString::fromUtf8(item.Caption), shpLegendBackgnd);
-    label->setObjectName(QStringLiteral("lblLegend%1").arg(row + 1));
     legend->addWidget(swatch, row % 2, (row / 2) * 2);
-    legend->addWidget(label, row % 2, (row / 2) * 2 + 1);
+    legend->addWidget(NewLegendCaption(item.Caption, row + 1), row % 2, (row / 2) * 2 + 1);
     ++row;
   }
 }

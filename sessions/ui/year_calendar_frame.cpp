@@ -1,6 +1,7 @@
 #include "sessions/ui/year_calendar_frame.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -146,6 +147,30 @@ TCalendarPanel* TYearCalendarFrame::Panel(int index) const {
   const std::array<TCalendarPanel*, 4> panels = {CalendarPanel1, CalendarPanel2, CalendarPanel3,
                                                  CalendarPanel4};
   return panels.at(static_cast<size_t>(index));
+}
+
+QGridLayout* TYearCalendarFrame::NewLegendGrid() {
+  auto* legend = new QGridLayout(shpLegendBackgnd);
+  legend->setContentsMargins(2, 2, 2, 2);
+  legend->setHorizontalSpacing(4);
+  legend->setVerticalSpacing(2);
+  return legend;
+}
+
+QLabel* TYearCalendarFrame::NewLegendSwatch(TColor color, int width) {
+  auto* swatch = new QLabel(shpLegendBackgnd);
+  swatch->setFixedSize(width, 12);
+  swatch->setAutoFillBackground(true);
+  QPalette palette = swatch->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  swatch->setPalette(palette);
+  return swatch;
+}
+
+QLabel* TYearCalendarFrame::NewLegendCaption(const char* caption, int n) {
+  auto* label = new QLabel(QString::fromUtf8(caption), shpLegendBackgnd);
+  label->setObjectName(QStringLiteral("lblLegend%1").arg(n));
+  return label;
 }
 
 void TYearCalendarFrame::CreateBoxes() {

@@ -29,8 +29,10 @@
 #include "shell/page_frame.h"
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
+class QLabel;
 class QMouseEvent;
 class QVBoxLayout;
 
@@ -95,6 +97,11 @@ class TYearCalendarFrame : public TPageFrame {
   void chkMaskClick(QCheckBox* box);
 
  protected:
+  // The page's legend on shpLegendBackgnd: a grid whose entries the page
+  // places, each a colour swatch (12 high) and a caption named lblLegend<n>.
+  QGridLayout* NewLegendGrid();
+  QLabel* NewLegendSwatch(TColor color, int width);
+  QLabel* NewLegendCaption(const char* caption, int n);
   // Fills Boxes with 260 boxes of the page's box class.
   virtual void CreateBoxes();
   // The boxes as the page's box class, which CreateBoxes made them.
