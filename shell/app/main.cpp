@@ -1,4 +1,5 @@
 // The program: one copy per desktop session, one data gateway, the main form.
+#include "billing/ui/billing_pages.h"
 #include "families/ui/customer_frame.h"
 #include "platform/fonts/forms_font.h"
 #include "platform/rtl/exception.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   qb::RegisterToolsCommands();
   qb::RegisterSessionsPages(qb::TPageRegistry::Global(), gateway);
   qb::RegisterSessionTypeForms(gateway);
+  qb::RegisterBillingPages(qb::TPageRegistry::Global(), gateway);
   qb::TPageRegistry::Global().RegisterPage(qb::CustomerFramePageClass(gateway));
   qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));
   qb::TMainForm mainForm(gateway, qb::MakeMainMenu);

@@ -15,11 +15,13 @@ class TMessageWindow : public QMainWindow {
   TMessageWindow() : Area(new QMdiArea(this)) { setCentralWidget(Area); }
   QMdiArea* Area;
   std::vector<unsigned> Messages;
+  std::vector<WPARAM> WParams;
 
  protected:
   bool event(QEvent* event) override {
     if (TWinMsgEvent* message = AsWinMsg(event)) {
       Messages.push_back(message->Msg());
+      WParams.push_back(message->WParam());
       return true;
     }
     return QMainWindow::event(event);
