@@ -29,7 +29,8 @@ const DemoStage kDemoStages[] = {DemoSetUpStage,
                                  DemoSessionVacanciesStage,
                                  DemoAttendanceVersionsStage,
                                  DemoChildrenTabStage,
-                                 DemoChildExtraChargesStage};
+                                 DemoChildExtraChargesStage,
+                                 DemoCCBAssessmentsStage};
 
 // The files of both services' documents, each once, in path order.
 void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> files,

@@ -1,5 +1,6 @@
 // Demo data, end of the sessions stage: what the session vacancies page
-// shows on Half Day Morning (ten places) over the coming weeks. Day by day
+// and the fee estimator show on Half Day Morning (ten places) over the
+// coming eight weeks or so. Day by day
 // the coming sessions are made full with children waiting, full, and left
 // with free places but children waiting, in turn, with one day in four left
 // as it was. A day that already has children waiting or no room left is
@@ -17,8 +18,7 @@ namespace qb {
 
 namespace {
 
-constexpr int kComingDays = 12;
-constexpr int kFewestDays = 4;
+constexpr int kComingDays = 40;
 
 enum class DayKind { FullWaiting, Full, FreeWaiting, AsItWas };
 constexpr DayKind kKinds[] = {DayKind::FullWaiting, DayKind::Full, DayKind::FreeWaiting,
@@ -66,7 +66,7 @@ void DemoSessionVacanciesStage(DemoStageContext& demo) {
   }
   // Late in the year the page's first weeks stand in for the coming ones.
   std::vector<int32_t> days = SessionDays(db, type.id, demo.today);
-  if (static_cast<int>(days.size()) < kFewestDays) {
+  if (static_cast<int>(days.size()) < kComingDays) {
     days = SessionDays(db, type.id, WeekStartMonday(demo.today) - 28);
   }
 

@@ -92,5 +92,7 @@ void DemoAttendanceVersionsStage(DemoStageContext& demo);
 // Last: one child's extra charges on about one in twenty of the year's
 // bookings of every session type.
 void DemoChildExtraChargesStage(DemoStageContext& demo);
+// Enrolment stage: CCB assessments of type 0 and enrolments, some with CCR.
+void DemoCCBAssessmentsStage(DemoStageContext& demo);
 
 }  // namespace qb

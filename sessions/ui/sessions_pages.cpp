@@ -3,6 +3,7 @@
 #include "sessions/ui/att_list_frame.h"
 #include "sessions/ui/bookings_frame.h"
 #include "sessions/ui/extra_charges_frame.h"
+#include "sessions/ui/fee_estimator_frame.h"
 #include "sessions/ui/fee_scales_frame.h"
 #include "sessions/ui/perm_waiting_frame.h"
 #include "sessions/ui/sess_vacs_frame.h"
@@ -31,6 +32,12 @@ void RegisterSessionsPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [&gateway](QWidget* owner) -> TPageFrame* { return new TBookingsFrame(owner, gateway); },
        [](const TPageFrame* frame) {
          return dynamic_cast<const TBookingsFrame*>(frame) != nullptr;
+       }});
+  registry.RegisterPage(
+      {"TFeeEstimatorFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TFeeEstimatorFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TFeeEstimatorFrame*>(frame) != nullptr;
        }});
   registry.RegisterPage(
       {"TExtraChargesFrame",

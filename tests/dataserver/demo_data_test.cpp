@@ -590,7 +590,7 @@ TEST(DemoData, HalfDayMorningVacancies) {
   };
   EXPECT_EQ(count("MaxAttend <> 10 OR Booked > MaxAttend"), 0);
   EXPECT_GE(count("Booked = MaxAttend AND Waiting = 0"), 1) << "FULL";
-  EXPECT_GE(count("Booked = MaxAttend AND Waiting > 0"), 1) << "*FULL*";
+  EXPECT_GE(count("Booked = MaxAttend AND Waiting > 0"), 4) << "*FULL*, over several weeks";
   EXPECT_GE(count("Booked < MaxAttend AND Waiting > 0"), 1) << "*n*";
 }
 
@@ -695,6 +695,25 @@ TEST(DemoData, WhatTheFeeEstimatorMeets) {
                  "CCBRates ORDER BY StartDate)"),
             Format("%d=3.3 %d=3.42 %d=3.55", EncodeDayNo(2022, 7, 1), EncodeDayNo(2023, 7, 1),
                    EncodeDayNo(2024, 7, 1)));
+
+  // Type-0 assessments for about 60% of the booked children, enrolments with
+  // CCR for about a third.
+  auto number = [&](const std::string& sql) { return std::stod(text(sql)); };
+  const double booked = number("SELECT Count(DISTINCT ChildID) FROM Bookings");
+  const double assessed =
+      number("SELECT Count(DISTINCT ChildID) FROM Assessments WHERE AsstType = 0");
+  EXPECT_GT(assessed / booked, 0.4);
+  EXPECT_LT(assessed / booked, 0.8);
+  const double ccr = number("SELECT Count(DISTINCT ChildID) FROM Enrolments WHERE CCRMethodID = 1");
+  EXPECT_GT(ccr / booked, 0.15);
+  EXPECT_LT(ccr / booked, 0.5);
+  EXPECT_EQ(number("SELECT Count(*) FROM Assessments WHERE MaxCCBHours NOT BETWEEN 24 AND 50 OR "
+                   "Child1 Is Null OR StartDate Is Null"),
+            0);
+  EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE MaxCCBHours <> Round(MaxCCBHours)"), 0);
+  EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE Child2 Is Null AND Child3 Is Not Null"),
+            0);
+  EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE Child2 Is Not Null"), 0);
 }
 
 }  // namespace
