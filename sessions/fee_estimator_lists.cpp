@@ -4,6 +4,7 @@
 
 #include "core/day_numbers.h"
 #include "platform/rtl/format.h"
+#include "sessions/schedule_in_force.h"
 
 namespace qb {
 
@@ -86,14 +87,7 @@ TFeesList::TFeesList() {
 
 const TFee* TFeesList::FeeAt(int32_t sessTypeID, int32_t date) const {
   const TFee key{sessTypeID, date, {}};
-  int index = 0;
-  if (FindValue(&key, index)) {
-    return Items(index);
-  }
-  if (index > 0 && Items(index - 1)->SessTypeID == sessTypeID) {
-    return Items(index - 1);
-  }
-  return nullptr;
+  return ScheduleInForce(*this, key);
 }
 
 int CompareSessions(const TSessionRecord* a, const TSessionRecord* b) {

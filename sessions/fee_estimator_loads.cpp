@@ -47,13 +47,6 @@ void ForEachRow(TVyDataModule& gateway, const std::string& sql, Read read) {
   rs->Close();
 }
 
-// The index of the key in the sorted keys, -1 when absent.
-int IndexOfKey(const std::vector<std::pair<int32_t, int32_t>>& keys, int32_t date, int32_t type) {
-  const std::pair<int32_t, int32_t> key{date, type};
-  const auto it = std::lower_bound(keys.begin(), keys.end(), key);
-  return it != keys.end() && *it == key ? static_cast<int>(it - keys.begin()) : -1;
-}
-
 std::pair<int32_t, int32_t> RowKey(Fields& fields) {
   return {fields["SessionDate"].AsInteger(), fields["SessTypeID"].AsInteger()};
 }
@@ -166,48 +159,57 @@ void TSessionsThread::Execute() {
   }
 }
 
-std::vector<std::pair<int32_t, int32_t>> SessionKeys(const TSessionsList& list) {
-  std::vector<std::pair<int32_t, int32_t>> keys;
-  keys.reserve(static_cast<size_t>(list.Count()));
+TSessionsKeyedLoad::TSessionsKeyedLoad(TVyDataModule& gateway, const TSessionsList& list,
+                                       const TEstChoice& choice)
+    : Choice(choice), gateway_(gateway) {
+  keys_.reserve(static_cast<size_t>(list.Count()));
   for (const TSessionRecord* session : list) {
-    keys.emplace_back(session->SessionDate, session->SessTypeID);
+    keys_.emplace_back(session->SessionDate, session->SessTypeID);
   }
-  std::sort(keys.begin(), keys.end());
-  return keys;
+  std::sort(keys_.begin(), keys_.end());
+}
+
+int TSessionsKeyedLoad::IndexOfSession(int32_t sessionDate, int32_t sessTypeID) const {
+  const std::pair<int32_t, int32_t> key{sessionDate, sessTypeID};
+  const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+  return it != keys_.end() && *it == key ? static_cast<int>(it - keys_.begin()) : -1;
+}
+
+template <class Found>
+void TSessionsKeyedLoad::ForEachSessionRow(const std::string& sql, Found found) {
+  ForEachRow(gateway_, sql, [&](Fields& f) {
+    const int index = IndexOfSession(f["SessionDate"].AsInteger(), f["SessTypeID"].AsInteger());
+    if (index >= 0) {
+      found(static_cast<size_t>(index), f);
+    }
+  });
 }
 
 TBookingCountsThread::TBookingCountsThread(TVyDataModule& gateway, const TSessionsList& list,
                                            const TEstChoice& choice)
-    : Choice(choice),
-      gateway_(gateway),
-      keys_(SessionKeys(list)),
-      bookings_(keys_.size()),
-      waiting_(keys_.size()) {}
+    : TSessionsKeyedLoad(gateway, list, choice),
+      bookings_(static_cast<size_t>(SessionCount())),
+      waiting_(static_cast<size_t>(SessionCount())) {}
 
 TBookingCountsThread::~TBookingCountsThread() {
   TerminateAndWait();
 }
 
 void TBookingCountsThread::Execute() {
-  if (keys_.empty()) {
+  if (SessionCount() == 0) {
     return;
   }
-  auto count = [this](int sql, std::vector<int32_t>& counts) {
-    ForEachRow(gateway_, Format(LoadStr(sql), Choice.FirstDay, Choice.LastDay), [&](Fields& f) {
-      const auto [date, type] = RowKey(f);
-      const int index = IndexOfKey(keys_, date, type);
-      if (index >= 0) {
-        counts[static_cast<size_t>(index)] = IntOrZero(f["CountOfChildID"]);
-      }
-    });
-  };
-  count(kBookingCountsSql, bookings_);
-  count(kWaitingCountsSql, waiting_);
+  for (auto [sql, counts] :
+       {std::pair{kBookingCountsSql, &bookings_}, std::pair{kWaitingCountsSql, &waiting_}}) {
+    ForEachSessionRow(
+        Format(LoadStr(sql), Choice.FirstDay, Choice.LastDay),
+        [counts](size_t index, Fields& f) { (*counts)[index] = IntOrZero(f["CountOfChildID"]); });
+  }
 }
 
 void TBookingCountsThread::Apply(TSessionsList& list) const {
   for (TSessionRecord* session : list) {
-    const int index = IndexOfKey(keys_, session->SessionDate, session->SessTypeID);
+    const int index = IndexOfSession(session->SessionDate, session->SessTypeID);
     session->Bookings = index >= 0 ? bookings_[static_cast<size_t>(index)] : 0;
     session->Waiting = index >= 0 ? waiting_[static_cast<size_t>(index)] : 0;
   }
@@ -215,38 +217,29 @@ void TBookingCountsThread::Apply(TSessionsList& list) const {
 
 TExistingBookingsThread::TExistingBookingsThread(TVyDataModule& gateway, const TSessionsList& list,
                                                  const TEstChoice& choice, int32_t childID)
-    : Choice(choice),
+    : TSessionsKeyedLoad(gateway, list, choice),
       ChildID(childID),
-      gateway_(gateway),
-      keys_(SessionKeys(list)),
-      booked_(keys_.size()),
-      waiting_(keys_.size()) {}
+      booked_(static_cast<size_t>(SessionCount())),
+      waiting_(static_cast<size_t>(SessionCount())) {}
 
 TExistingBookingsThread::~TExistingBookingsThread() {
   TerminateAndWait();
 }
 
 void TExistingBookingsThread::Execute() {
-  if (keys_.empty() || ChildID == 0) {
+  if (SessionCount() == 0 || ChildID == 0) {
     return;
   }
-  auto mark = [this](int sql, std::vector<char>& marks) {
-    ForEachRow(gateway_, Format(LoadStr(sql), Choice.FirstDay, Choice.LastDay, ChildID),
-               [&](Fields& f) {
-                 const auto [date, type] = RowKey(f);
-                 const int index = IndexOfKey(keys_, date, type);
-                 if (index >= 0) {
-                   marks[static_cast<size_t>(index)] = 1;
-                 }
-               });
-  };
-  mark(kChildBookingsSql, booked_);
-  mark(kChildWaitingSql, waiting_);
+  for (auto [sql, marks] :
+       {std::pair{kChildBookingsSql, &booked_}, std::pair{kChildWaitingSql, &waiting_}}) {
+    ForEachSessionRow(Format(LoadStr(sql), Choice.FirstDay, Choice.LastDay, ChildID),
+                      [marks](size_t index, Fields&) { (*marks)[index] = 1; });
+  }
 }
 
 void TExistingBookingsThread::Apply(TSessionsList& list) const {
   for (TSessionRecord* session : list) {
-    const int index = IndexOfKey(keys_, session->SessionDate, session->SessTypeID);
+    const int index = IndexOfSession(session->SessionDate, session->SessTypeID);
     session->WasBooked = session->Booked = index >= 0 && booked_[static_cast<size_t>(index)] != 0;
     session->OnWaitingList = index >= 0 && waiting_[static_cast<size_t>(index)] != 0;
   }

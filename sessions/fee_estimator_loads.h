@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -132,40 +133,54 @@ class TSessionsThread : public TLoadThread {
   TSessionsList& list_;
 };
 
-// The keys of a sessions list in look-up order, taken in the page's thread:
-// the counts and bookings loads look up in their own copy, so the list
-// itself may stay in display order while they run.
-std::vector<std::pair<int32_t, int32_t>> SessionKeys(const TSessionsList& list);
+// A load over the sessions of a list, looked up by date and type in a copy
+// of the list's keys taken in the page's thread: the list itself may stay
+// in display order, and be ticked, while the load runs.
+class TSessionsKeyedLoad : public TLoadThread {
+ public:
+  const TEstChoice Choice;
+
+ protected:
+  TSessionsKeyedLoad(TVyDataModule& gateway, const TSessionsList& list, const TEstChoice& choice);
+  int SessionCount() const { return static_cast<int>(keys_.size()); }
+  // The index of the session among the keys, -1 when the load did not know it.
+  int IndexOfSession(int32_t sessionDate, int32_t sessTypeID) const;
+  // Runs the SQL (first and last day, then more) and hands each row's session
+  // index to found.
+  template <class Found>
+  void ForEachSessionRow(const std::string& sql, Found found);
+
+  TVyDataModule& gateway_;
+
+ private:
+  std::vector<std::pair<int32_t, int32_t>> keys_;
+};
 
 // Bookings and Waiting of every session of the list the load was made for.
-class TBookingCountsThread : public TLoadThread {
+class TBookingCountsThread : public TSessionsKeyedLoad {
  public:
   TBookingCountsThread(TVyDataModule& gateway, const TSessionsList& list, const TEstChoice& choice);
   ~TBookingCountsThread() override;
-  const TEstChoice Choice;
 
-  // By key, in any order of the list; a session the load did not know
-  // gets no counts.
+  // By key, in any order of the list; a session the load did not know gets
+  // no counts.
   void Apply(TSessionsList& list) const;
 
  protected:
   void Execute() override;
 
  private:
-  TVyDataModule& gateway_;
-  std::vector<std::pair<int32_t, int32_t>> keys_;
   std::vector<int32_t> bookings_;
   std::vector<int32_t> waiting_;
 };
 
 // The child's bookings and waiting-list places among the sessions (none
 // without a child): WasBooked, Booked and OnWaitingList.
-class TExistingBookingsThread : public TLoadThread {
+class TExistingBookingsThread : public TSessionsKeyedLoad {
  public:
   TExistingBookingsThread(TVyDataModule& gateway, const TSessionsList& list,
                           const TEstChoice& choice, int32_t childID);
   ~TExistingBookingsThread() override;
-  const TEstChoice Choice;
   const int32_t ChildID;
 
   // By key, in any order of the list.
@@ -175,8 +190,6 @@ class TExistingBookingsThread : public TLoadThread {
   void Execute() override;
 
  private:
-  TVyDataModule& gateway_;
-  std::vector<std::pair<int32_t, int32_t>> keys_;
   std::vector<char> booked_;
   std::vector<char> waiting_;
 };

@@ -1,5 +1,7 @@
 #include "sessions/sess_timings_list.h"
 
+#include "sessions/schedule_in_force.h"
+
 namespace qb {
 
 namespace {
@@ -34,14 +36,7 @@ TSessTimings* TSessTimingsList::FindTimings(int32_t sessTypeID, int32_t date) co
   TSessTimings key;
   key.SessTypeID = sessTypeID;
   key.EffectiveDate = date;
-  int index = 0;
-  if (FindValue(&key, index)) {
-    return Items(index);
-  }
-  if (index > 0 && Items(index - 1)->SessTypeID == sessTypeID) {
-    return Items(index - 1);
-  }
-  return nullptr;
+  return ScheduleInForce(*this, key);
 }
 
 }  // namespace qb
