@@ -47,6 +47,7 @@ namespace {
 constexpr int kInvoiceBatchesTag = 6;
 constexpr int kColumnWidth = 90;
 constexpr int kBPAYIndex = 2;
+constexpr int kAttachmentsHeight = 90;
 
 // "You must enter your service's BPAY Biller Code ..." under "No Biller Code Entered".
 constexpr int kStrNoBillerText = 70541;
@@ -126,6 +127,7 @@ TInvoiceBatchesFrame::TInvoiceBatchesFrame(QWidget* owner, TVyDataModule& gatewa
   lvwInvBatches->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvwInvBatches->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvwInvBatches->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvwInvBatches->header()->setStretchLastSection(false);
   lvwInvBatches->setHeaderLabels({QStringLiteral("Close Date"), QStringLiteral("Printed"),
                                   QStringLiteral("Unprinted"), QStringLiteral("Debit Date")});
   const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter,
@@ -164,6 +166,7 @@ TInvoiceBatchesFrame::TInvoiceBatchesFrame(QWidget* owner, TVyDataModule& gatewa
   lblDocCount->setObjectName(QStringLiteral("lblDocCount"));
   lbxAttachments = new QListWidget(attachments);
   lbxAttachments->setObjectName(QStringLiteral("lbxAttachments"));
+  lbxAttachments->setMaximumHeight(kAttachmentsHeight);
   attachLabel->setBuddy(lbxAttachments);
   btnAddAttach = newButton("btnAddAttach", "Add");
   btnDeleteAttach = newButton("btnDeleteAttach", "Delete");
