@@ -7,7 +7,9 @@
 // 6.5 hours on both of its schedules, and booking it asks for the stay;
 // after school care has a 2-hour short stay. Long day care has weekly fees
 // (five days at a flat rate, three days in a short week). Three family
-// categories have sub-schedules under the July schedules.
+// categories have sub-schedules under the July schedules. Long day care
+// charges every absence; school-age care charges late cancellations only,
+// so its absent children are left off the roll.
 
 #include <array>
 
@@ -21,6 +23,9 @@ namespace {
 constexpr int64_t kLongDayCare = 4;
 constexpr int64_t kAfterSchoolCare = 2;
 constexpr int64_t kHalfDayMorning = 5;
+// A schedule's charge for an absence: none, or the session's fee.
+constexpr int64_t kNoCharge = 1;
+constexpr int64_t kFullCharge = 2;
 
 struct DemoFees {
   int64_t sessTypeId;
@@ -67,17 +72,21 @@ void AddSchedules(SqliteDb& db, int64_t date, int64_t later, const DemoFees& fee
       "SessionChgBasis, SessStdHours, AbsenceChgBasis, LateCancChgBasis, SickChgBasis, "
       "ChildCountBasis, PermChild1, PermChild2, PermChild3, CasChild1, CasChild2) SELECT "
       "SessTypeID, ?, CareType, StartTime + ?, EndTime, ?, (EndTime - StartTime - ?) / 3600.0, "
-      "2, 2, 2, 1, ?, ?, ?, ?, ? FROM SessionTypes WHERE SessTypeID = ?");
+      "?, 2, ?, 1, ?, ?, ?, ?, ? FROM SessionTypes WHERE SessTypeID = ?");
+  const bool schoolAge = fees.sessTypeId != kLongDayCare && fees.sessTypeId != kHalfDayMorning;
+  const int64_t absenceBasis = schoolAge ? kNoCharge : kFullCharge;
   schedule.Bind(1, date)
       .Bind(2, later)
       .Bind(3, int64_t{fees.sessTypeId == kHalfDayMorning ? 2 : 1})
       .Bind(4, later)
-      .Bind(5, fees.permanent[0])
-      .Bind(6, fees.permanent[1])
-      .Bind(7, fees.permanent[2])
-      .Bind(8, fees.casual[0])
-      .Bind(9, fees.casual[1])
-      .Bind(10, fees.sessTypeId);
+      .Bind(5, absenceBasis)
+      .Bind(6, absenceBasis)
+      .Bind(7, fees.permanent[0])
+      .Bind(8, fees.permanent[1])
+      .Bind(9, fees.permanent[2])
+      .Bind(10, fees.casual[0])
+      .Bind(11, fees.casual[1])
+      .Bind(12, fees.sessTypeId);
   schedule.Run();
 }
 

@@ -1,6 +1,9 @@
 // Demo stage 1, set-up: the service's details (in New South Wales, with
 // customer references made from the BPAY start number, as the families
-// stage writes them), its sites, funding approvals and session types.
+// stage writes them), its sites, funding approvals and session types, whose
+// rolls print in several layouts: by grade before school, by child group
+// after school, one roll per group in vacation care, the long day care roll
+// and the day-release roll for the half day morning.
 
 #include <string>
 
@@ -19,14 +22,15 @@ struct SessionTypeDef {
   int maxAttend;
   int start;  // seconds after midnight
   int end;
+  int rollType;  // the layout of its attendance roll
 };
 
 const SessionTypeDef kSessionTypes[] = {
-    {1, "Before School Care", "BSC", 1, 2, 30, 7 * 3600, 9 * 3600},
-    {2, "After School Care", "ASC", 1, 1, 45, 15 * 3600, 18 * 3600},
-    {3, "Vacation Care", "VAC", 1, 3, 40, 7 * 3600 + 1800, 18 * 3600},
-    {4, "Long Day Care", "LDC", 2, 4, 40, 7 * 3600, 18 * 3600},
-    {5, "Half Day Morning", "LDCAM", 2, 4, 10, 7 * 3600, 12 * 3600 + 1800},
+    {1, "Before School Care", "BSC", 1, 2, 30, 7 * 3600, 9 * 3600, 6},
+    {2, "After School Care", "ASC", 1, 1, 45, 15 * 3600, 18 * 3600, 5},
+    {3, "Vacation Care", "VAC", 1, 3, 40, 7 * 3600 + 1800, 18 * 3600, 9},
+    {4, "Long Day Care", "LDC", 2, 4, 40, 7 * 3600, 18 * 3600, 2},
+    {5, "Half Day Morning", "LDCAM", 2, 4, 10, 7 * 3600, 12 * 3600 + 1800, 11},
 };
 
 }  // namespace
@@ -61,7 +65,7 @@ void DemoSetUpStage(DemoStageContext& demo) {
       "INSERT INTO SessionTypes (SessTypeID, SessionType, AbbrevName, LocationID, CareType, "
       "MaxAttend, StartTime, EndTime, PrintStartTime, PrintEndTime, AllowPubHolSessions, "
       "SessionColor, SchoolAgeIncl, Child02Incl, RollType) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, "
-      "0, ?, ?, ?, 1)");
+      "0, ?, ?, ?, ?)");
   for (const SessionTypeDef& t : kSessionTypes) {
     bool schoolAge = t.location == 1;
     add.Bind(1, static_cast<int64_t>(t.id))
@@ -74,7 +78,8 @@ void DemoSetUpStage(DemoStageContext& demo) {
         .Bind(8, static_cast<int64_t>(t.end))
         .Bind(9, static_cast<int64_t>(0x40C0E0 + t.id * 0x101))
         .Bind(10, static_cast<int64_t>(schoolAge ? 1 : 0))
-        .Bind(11, static_cast<int64_t>(schoolAge ? 0 : 1));
+        .Bind(11, static_cast<int64_t>(schoolAge ? 0 : 1))
+        .Bind(12, static_cast<int64_t>(t.rollType));
     add.Run();
     add.Reset();
   }

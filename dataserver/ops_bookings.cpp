@@ -102,6 +102,41 @@ void RunForDays(SqliteStatement& s, int64_t childId, int64_t sessTypeId,
 void RegisterBookingOperations(OperationTable& table) {
   const auto& c = contracts::IBookingServices::Get();
 
+  // Whether bookings of the status are charged at the type's session on
+  // the date, by the type's own fee schedule (not a family category's) in
+  // force then: the one with the greatest EffectiveDate on or before the
+  // date. Present (1) and present-cessation (6) bookings are charged,
+  // cancelled ones (4) are not; an absence (2) is charged when the
+  // schedule's AbsenceChgBasis is 2 (full charge), a late cancellation (3)
+  // by its LateCancChgBasis and an approved absence (5) by its
+  // SickChgBasis. False for any other status, an unknown type and a date
+  // before the type's first schedule. Reads only.
+  table.Add(c.NonAttCharged, [](CallContext& ctx, int32_t& sessionDate, int32_t& sessTypeId,
+                                uint8_t& status) {
+    SqliteStatement s = ctx.Service().Db().Prepare(
+        "SELECT IFNULL(AbsenceChgBasis, 0), IFNULL(LateCancChgBasis, 0), "
+        "IFNULL(SickChgBasis, 0) FROM FeeScales WHERE SessTypeID = ? AND EffectiveDate "
+        "<= ? ORDER BY EffectiveDate DESC LIMIT 1");
+    s.Bind(1, static_cast<int64_t>(sessTypeId)).Bind(2, static_cast<int64_t>(sessionDate));
+    if (!s.Step()) {
+      return false;
+    }
+    constexpr int64_t kFullCharge = 2;
+    switch (status) {
+      case 1:
+      case 6:
+        return true;
+      case 2:
+        return s.Int(0) == kFullCharge;
+      case 3:
+        return s.Int(1) == kFullCharge;
+      case 5:
+        return s.Int(2) == kFullCharge;
+      default:
+        return false;
+    }
+  });
+
   // The days from StartDate to EndDate on which the session type has a
   // session and the Status-1 bookings of every session type of its site and
   // care type reach the Places of that site's and care type's approval (when

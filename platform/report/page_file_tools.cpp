@@ -13,10 +13,14 @@
 namespace qb {
 
 std::string NewQRPTempFile() {
-  std::string path = QDir::tempPath().toStdString() + "/QRPXXXXXX.tmp";
+  return NewTempPageFile("QRP", ".tmp");
+}
+
+std::string NewTempPageFile(const std::string& prefix, const std::string& extension) {
+  std::string path = QDir::tempPath().toStdString() + "/" + prefix + "XXXXXX" + extension;
   std::vector<char> buf(path.begin(), path.end());
   buf.push_back('\0');
-  int fd = mkstemps(buf.data(), 4);
+  int fd = mkstemps(buf.data(), static_cast<int>(extension.size()));
   if (fd < 0)
     throw EQRPageFileError("Cannot create a temporary file: " + std::string(std::strerror(errno)));
   close(fd);

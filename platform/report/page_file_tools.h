@@ -10,6 +10,9 @@ namespace qb {
 // A new, empty, uniquely named file "QRP*.tmp" in the system's temporary
 // folder (readable by its owner only); returns its full name.
 std::string NewQRPTempFile();
+// The same with a name of Prefix, six random characters and Extension
+// (".qrp").
+std::string NewTempPageFile(const std::string& prefix, const std::string& extension);
 
 // Joins the page files of FileList, in order, into DestFile: 0 done, -1
 // DestFile empty, -2 no list given, -3 the list is empty (the last failing

@@ -62,28 +62,26 @@ std::string StatusText(int status) {
 
 }  // namespace
 
-namespace {
-
-TRollLayout PortraitLayout() {
+TRollLayout PortraitRollLayout() {
   return {false,
           kHeaderHeight,
           kColumnHeaderHeight,
           kRowHeight,
-          true,
-          {{"Name", "", 236},
+          {{"Present", "PRESENT", 70},
+           {"Name", "", 236},
            {"TimeIn", "Time In", 70},
            {"SignIn", "Sign In", 150},
            {"TimeOut", "Time Out", 70},
            {"SignOut", "Sign Out", 0}}};
 }
 
-TRollLayout QldLayout() {
+TRollLayout LandscapeRollLayout() {
   return {true,
           kHeaderHeight,
           kQldColumnHeaderHeight,
           kRowHeight,
-          true,
-          {{"Name", "", 260},
+          {{"Present", "PRESENT", 70},
+           {"Name", "", 260},
            {"TimeIn", "Time In", 70},
            {"SignIn", "Sign In", 150},
            {"PrintedNameIn", "Printed Name", 130},
@@ -92,8 +90,8 @@ TRollLayout QldLayout() {
            {"PrintedNameOut", "Printed Name", 0}}};
 }
 
-TRollLayout LdcLayout(const TRollColumn& third, const std::vector<TRollColumn>& extra) {
-  TRollLayout layout{true, kLdcHeaderHeight, kLdcColumnHeaderHeight, kLdcRowHeight, false, {}};
+TRollLayout LdcRollLayout(const TRollColumn& third, const std::vector<TRollColumn>& extra) {
+  TRollLayout layout{true, kLdcHeaderHeight, kLdcColumnHeaderHeight, kLdcRowHeight, {}};
   layout.Columns = {{"RowNo", "", 28},
                     {"Name", "", 200},
                     third,
@@ -109,9 +107,7 @@ TRollLayout LdcLayout(const TRollColumn& third, const std::vector<TRollColumn>& 
   return layout;
 }
 
-}  // namespace
-
-TAttRollForm::TAttRollForm(TVyDataModule& gateway) : TAttRollForm(gateway, PortraitLayout()) {}
+TAttRollForm::TAttRollForm(TVyDataModule& gateway) : TAttRollForm(gateway, PortraitRollLayout()) {}
 
 TAttRollForm::TAttRollForm(TVyDataModule& gateway, const TRollLayout& layout)
     : QuickRep1(std::make_unique<TQuickRep>("QuickRep1")),
@@ -178,20 +174,14 @@ void TAttRollForm::BuildColumns(const TRollLayout& layout) {
   const double width = PrintableWidth();
   const double headerHeight = layout.ColumnHeaderHeight;
   const double rowHeight = layout.RowHeight;
+  rowHeight_ = rowHeight;
   double x = 0;
-  lblPresent = AddLabel(ColumnHeaderBand1, "lblPresent", "PRESENT", 0, 4, 70, 18, 8, true);
-  lblPresent->Visible = layout.PresentColumn;
-  if (layout.PresentColumn) {
-    AddShape(DetailBand1, "shpPresent", TQRShapeType::qrsRectangle, 26, 4, rowHeight - 8,
-             rowHeight - 8);
-    x = 70;
-  }
-  const double textTop = (rowHeight - 18) / 2;
   std::string group;
   double groupLeft = 0;
   for (size_t i = 0; i < layout.Columns.size(); ++i) {
     const TRollColumn& column = layout.Columns[i];
     const double w = column.Width > 0 ? column.Width : width - x;
+    columnSpans_[column.Name] = {x, w};
     AddShape(DetailBand1, "ln" + column.Name, TQRShapeType::qrsVertLine, x, 0, 1, rowHeight);
     if (!column.Group.empty() && column.Group != group) {
       group = column.Group;
@@ -205,30 +195,44 @@ void TAttRollForm::BuildColumns(const TRollLayout& layout) {
                x + w - groupLeft - 4, headerHeight / 2 - 2, 8, true)
           ->Alignment = TQRAlignment::taCenter;
     }
+    const bool present = column.Name == "Present";
     if (!column.Caption.empty()) {
       const double top = grouped ? headerHeight / 2 : 2;
-      auto* caption = AddLabel(ColumnHeaderBand1, "lblCol" + column.Name, column.Caption, x + 2,
-                               top, w - 4, headerHeight - top - 2, 8, true);
+      auto* caption = AddLabel(ColumnHeaderBand1, present ? "lblPresent" : "lblCol" + column.Name,
+                               column.Caption, x + 2, top, w - 4, headerHeight - top - 2,
+                               column.CaptionSize, true);
       caption->Alignment = TQRAlignment::taCenter;
       caption->WordWrap = true;
+      if (present) {
+        lblPresent = caption;
+      }
     }
-    TQRLabel* data = nullptr;
-    if (column.Name == "Name") {
-      data = lblChildName = AddLabel(DetailBand1, "lblChildName", "", x + 3, textTop, w - 6, 18);
+    if (present) {
+      const double box = rowHeight - 8;
+      AddShape(DetailBand1, "shpPresent", TQRShapeType::qrsRectangle, x + (w - box) / 2, 4, box,
+               box);
+    } else if (column.Name == "Name") {
+      lblChildName = AddRowText("lblChildName", column.Name);
     } else if (column.Name == "TimeIn") {
-      data = qrlblTimeIn = AddLabel(DetailBand1, "qrlblTimeIn", "", x + 2, textTop, w - 4, 18);
+      qrlblTimeIn = AddRowText("qrlblTimeIn", column.Name);
     } else if (column.Name == "TimeOut") {
-      data = qrlblTimeOut = AddLabel(DetailBand1, "qrlblTimeOut", "", x + 2, textTop, w - 4, 18);
+      qrlblTimeOut = AddRowText("qrlblTimeOut", column.Name);
     } else if (column.Name == "RowNo") {
-      data = lblRowNumber = AddLabel(DetailBand1, "lblRowNumber", "", x + 2, textTop, w - 4, 18);
-    }
-    if (data && column.Name != "Name") {
-      data->Alignment = TQRAlignment::taCenter;
+      lblRowNumber = AddRowText("lblRowNumber", column.Name);
     }
     x += w;
   }
+  for (TQRLabel* data : {qrlblTimeIn, qrlblTimeOut, lblRowNumber}) {
+    if (data) {
+      data->Alignment = TQRAlignment::taCenter;
+    }
+  }
   AddShape(DetailBand1, "lnRow", TQRShapeType::qrsHorLine, 0, rowHeight - 1, width, 1);
   AddShape(ColumnHeaderBand1, "lnColumns", TQRShapeType::qrsHorLine, 0, headerHeight - 2, width, 2);
+}
+
+TQRLabel* TAttRollForm::ColumnCaption(const std::string& column) const {
+  return QuickRep1->Find<TQRLabel>(column == "Present" ? "lblPresent" : "lblCol" + column);
 }
 
 int TAttRollForm::RowsPerPageSetting() const {
@@ -415,7 +419,7 @@ void TAttRollForm::QuickRep1EndPage(TQuickRep& sender) {
 }
 
 TAttRollForm_Qld::TAttRollForm_Qld(TVyDataModule& gateway)
-    : TAttRollForm_Qld(gateway, QldLayout()) {}
+    : TAttRollForm_Qld(gateway, LandscapeRollLayout()) {}
 
 TAttRollForm_Qld::TAttRollForm_Qld(TVyDataModule& gateway, const TRollLayout& layout)
     : TAttRollForm(gateway, layout) {}
@@ -425,7 +429,10 @@ TAttRollForm_LDC::TAttRollForm_LDC(TVyDataModule& gateway)
 
 TAttRollForm_LDC::TAttRollForm_LDC(TVyDataModule& gateway, const TRollColumn& third,
                                    const std::vector<TRollColumn>& extra)
-    : TAttRollForm_Qld(gateway, LdcLayout(third, extra)) {
+    : TAttRollForm_LDC(gateway, LdcRollLayout(third, extra)) {}
+
+TAttRollForm_LDC::TAttRollForm_LDC(TVyDataModule& gateway, const TRollLayout& layout)
+    : TAttRollForm_Qld(gateway, layout) {
   const double top = kHeaderHeight;
   lblCertify = AddLabel(PageHeaderBand1, "lblCertify",
                         "We certify that the premises have been checked and there are no children "
@@ -466,20 +473,5 @@ TAttRollForm_LDC_Sunscreen::TAttRollForm_LDC_Sunscreen(TVyDataModule& gateway)
     : TAttRollForm_LDC(gateway, {"ContactPhone", "Contact Phone (optional)", 100},
                        {{"SunscreenAM", "AM", 40, "Has SUNSCREEN been applied? YES/NO"},
                         {"SunscreenPM", "PM", 40, "Has SUNSCREEN been applied? YES/NO"}}) {}
-
-std::unique_ptr<TAttRollForm> CreateAttRollForm(TVyDataModule& gateway, int rollType) {
-  switch (rollType) {
-    case 1:
-      return std::make_unique<TAttRollForm_Qld>(gateway);
-    case 2:
-      return std::make_unique<TAttRollForm_LDC>(gateway);
-    case 3:
-      return std::make_unique<TAttRollForm_LDC_Collect>(gateway);
-    case 4:
-      return std::make_unique<TAttRollForm_LDC_Sunscreen>(gateway);
-    default:
-      return std::make_unique<TAttRollForm>(gateway);
-  }
-}
 
 }  // namespace qb

@@ -10,35 +10,41 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/integer_list.h"
+#include "platform/report/qr_controls.h"
 #include "platform/report/quick_rep.h"
 #include "reports/forms/att_roll_list.h"
 
 namespace qb {
 
-class TQRLabel;
-class TQRShape;
-class TQRExpr;
 class TVyDataModule;
 
 inline constexpr int kRollServiceNameMax = 50;
 
 // A column of a roll: its caption (a caption above a run of columns of the
-// same Group spans them) and its width in report units (0: the rest of the
-// page). The columns named Name, TimeIn, TimeOut and RowNo show a row's
-// data; the others are ruled for writing.
+// same Group spans them), its width in report units (0: the rest of the
+// page) and the caption's size in points. The columns named Present, Name,
+// TimeIn, TimeOut and RowNo show a row's data; the others are ruled for
+// writing.
 struct TRollColumn {
-  TRollColumn(std::string name, std::string caption, double width, std::string group = {})
-      : Name(std::move(name)), Caption(std::move(caption)), Width(width), Group(std::move(group)) {}
+  TRollColumn(std::string name, std::string caption, double width, std::string group = {},
+              double captionSize = 8)
+      : Name(std::move(name)),
+        Caption(std::move(caption)),
+        Width(width),
+        Group(std::move(group)),
+        CaptionSize(captionSize) {}
   std::string Name;
   std::string Caption;
   double Width = 0;
   std::string Group;
+  double CaptionSize = 8;
 };
 
 struct TRollLayout {
@@ -46,9 +52,14 @@ struct TRollLayout {
   double HeaderHeight = 0;
   double ColumnHeaderHeight = 0;
   double RowHeight = 0;
-  bool PresentColumn = true;
   std::vector<TRollColumn> Columns;
 };
+
+// The base layouts: portrait, landscape with printed names, and long day
+// care with its third column and extra columns before the comments.
+TRollLayout PortraitRollLayout();
+TRollLayout LandscapeRollLayout();
+TRollLayout LdcRollLayout(const TRollColumn& third, const std::vector<TRollColumn>& extra);
 
 class TAttRollForm {
  public:
@@ -81,7 +92,7 @@ class TAttRollForm {
   TQRLabel* lblExtras;
   TQRShape* boxTotal;
   TQRLabel* lblTotal;
-  TQRLabel* lblPresent;
+  TQRLabel* lblPresent = nullptr;  // rolls with a PRESENT column only
   TQRLabel* lblChildName;
   TQRLabel* qrlblTimeIn;
   TQRLabel* qrlblTimeOut;
@@ -116,15 +127,36 @@ class TAttRollForm {
   void ShowTotals(bool show);
   // Right edge of the printable width, in report units.
   double PrintableWidth() const;
+  // A row text of the detail band across the named column of the layout.
+  template <class T = TQRLabel>
+  T* AddRowText(const std::string& name, const std::string& column, double size = 10) {
+    const TColumnSpan& span = columnSpans_.at(column);
+    const double height = size * 1.8;
+    T* text =
+        DetailBand1->Add<T>(name, span.Left + 3, (rowHeight_ - height) / 2, span.Width - 6, height);
+    text->AutoSize = false;
+    text->Font.Size = size;
+    return text;
+  }
+  // The caption of a column of the layout; null when it has none.
+  TQRLabel* ColumnCaption(const std::string& column) const;
 
   TVyDataModule& gateway_;
 
  private:
+  struct TColumnSpan {
+    double Left = 0;
+    double Width = 0;
+  };
+
   void BuildLayout(const TRollLayout& layout);
   void BuildColumns(const TRollLayout& layout);
   int RowsPerPageSetting() const;
   void ReadSessionType();
   void LoadDetails();
+
+  std::map<std::string, TColumnSpan> columnSpans_;
+  double rowHeight_ = 0;
 };
 
 // Landscape, 21 rows, with printed names beside the signatures.
@@ -157,6 +189,8 @@ class TAttRollForm_LDC : public TAttRollForm_Qld {
   // what a variant asks instead) and the variant's extra columns.
   TAttRollForm_LDC(TVyDataModule& gateway, const TRollColumn& third,
                    const std::vector<TRollColumn>& extra);
+  // A layout of its own with the certification and row numbers.
+  TAttRollForm_LDC(TVyDataModule& gateway, const TRollLayout& layout);
 
   void PageHeaderBand1BeforePrint(TQRCustomBand& sender, bool& printBand) override;
   void QuickRep1NeedData(TQuickRep& sender, bool& moreData) override;
@@ -178,9 +212,5 @@ class TAttRollForm_LDC_Sunscreen : public TAttRollForm_LDC {
   explicit TAttRollForm_LDC_Sunscreen(TVyDataModule& gateway);
   std::string ClassName() const override { return "TAttRollForm_LDC_Sunscreen"; }
 };
-
-// The roll class of a session type's RollType (0 to 4 here; types whose
-// class is not built give the base roll).
-std::unique_ptr<TAttRollForm> CreateAttRollForm(TVyDataModule& gateway, int rollType);
 
 }  // namespace qb

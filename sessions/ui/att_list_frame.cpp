@@ -264,7 +264,7 @@ QWidget* TAttListFrame::BuildCommands() {
   button(btnChangeDetail, "btnChangeDetail", "Edit Bookings", &TAttListFrame::btnChangeDetailClick);
   button(btnDeleteBkgs, "btnDeleteBkgs", "Delete Bkings", &TAttListFrame::btnDeleteBkgsClick);
   column->addSpacing(8);
-  button(btnPrintRoll, "btnPrintRoll", "Print Roll", nullptr);
+  button(btnPrintRoll, "btnPrintRoll", "Print Roll", &TAttListFrame::btnPrintRollClick);
   chkRollMarked = new QCheckBox(QStringLiteral("Roll Marked"), panel);
   chkRollMarked->setObjectName(QStringLiteral("chkRollMarked"));
   column->addWidget(chkRollMarked);
@@ -278,8 +278,11 @@ QWidget* TAttListFrame::BuildCommands() {
   rbView = new QRadioButton(QStringLiteral("View"), panel);
   rbView->setObjectName(QStringLiteral("rbView"));
   rbView->setProperty("Tag", 1);
-  printOrView->addWidget(rbPrint);
-  printOrView->addWidget(rbView);
+  for (QRadioButton* choice : {rbPrint, rbView}) {
+    printOrView->addWidget(choice);
+    connect(choice, &QRadioButton::clicked, this,
+            [this, choice] { Guarded([&] { rbPrintClick(choice); }); });
+  }
   column->addLayout(printOrView);
   column->addSpacing(8);
   button(btnExtraChgs, "btnExtraChgs", "Extra Charges", &TAttListFrame::btnExtraChgsClick);

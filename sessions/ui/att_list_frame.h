@@ -138,6 +138,9 @@ class TAttListFrame : public TPageFrame {
   void btnChangeDetailClick();
   void lbxAttListDblClick();
   void btnDeleteBkgsClick();
+  void btnPrintRollClick();
+  // Either radio button: the print command's caption follows the choice.
+  void rbPrintClick(QRadioButton* sender);
   void btnExtraChgsClick();
   void btnActivitiesClick();
   void btnGroupListsClick();
@@ -154,6 +157,11 @@ class TAttListFrame : public TPageFrame {
   void UpdateBookingCount();
   // The IS case text of an id; empty when not listed.
   const std::string& ISCaseText(int32_t isCaseDBID) const;
+  // The children on the shown session's roll, ascending and unique: the
+  // present and ceased ones, and the absent, late-cancelled and approved-
+  // absent ones whose status the session charges (the server is asked
+  // once per status that the records hold); never the cancelled ones.
+  std::unique_ptr<TIntegerList> RollChildIDs();
 
  protected:
   bool event(QEvent* event) override;
@@ -177,6 +185,12 @@ class TAttListFrame : public TPageFrame {
                     std::unique_ptr<TAttendanceRecordList> records);
   void WMShowSession();
   void SetRollMarkedBox(bool checked);
+  // One roll of the session type's layout, printed or previewed; marks the
+  // session's roll printed.
+  void PrintRoll(int rollType, bool blankPage);
+  // One base roll per child group, joined into one page file, printed or
+  // previewed; the session's roll stays unmarked.
+  void PrintRollsPerGroup(bool blankPage);
   void ReplaceRecords(std::unique_ptr<TAttendanceRecordList> records);
 
   TVyDataModule& gateway_;

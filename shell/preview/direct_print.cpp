@@ -1,5 +1,7 @@
 #include "shell/preview/direct_print.h"
 
+#include <QPrinter>
+
 #include "platform/report/qr_printer.h"
 #include "platform/report/quick_rep.h"
 
@@ -16,11 +18,14 @@ std::function<void(const TQRPrinter&)>& Target() {
 
 void PrintReportDirect(TQuickRep& report) {
   report.Prepare();
-  TQRPrinter& pages = *report.QRPrinter();
+  PrintPagesDirect(*report.QRPrinter());
+}
+
+void PrintPagesDirect(const TQRPrinter& pages) {
   if (Target()) {
     Target()(pages);
   } else {
-    pages.Print();
+    pages.PrintTo(*pages.NewSystemPrinter());
   }
 }
 

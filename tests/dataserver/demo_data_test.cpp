@@ -466,6 +466,21 @@ TEST(DemoData, WhatTheFeeSchedulesPageMeets) {
                   "Max(EffectiveDate) FROM FeeScales AS F WHERE F.SessTypeID = C.SessTypeID) AND "
                   "C.SessTypeID IN (2, 4)"),
             6);
+
+  // Absence policies that change the attendance roll: long day care
+  // charges every absence, school-age care late cancellations only; and
+  // the types' rolls in different layouts.
+  auto text = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Text(0) : std::string();
+  };
+  EXPECT_EQ(text("SELECT Group_Concat(P) FROM (SELECT DISTINCT SessTypeID || ':' || "
+                 "AbsenceChgBasis || LateCancChgBasis || SickChgBasis AS P FROM FeeScales ORDER "
+                 "BY P)"),
+            "1:121,2:121,3:121,4:222,5:222");
+  EXPECT_EQ(text("SELECT Group_Concat(RollType) FROM (SELECT RollType FROM SessionTypes ORDER BY "
+                 "SessTypeID)"),
+            "6,5,9,2,11");
 }
 
 TEST(DemoData, ActivitiesAndChildGroups) {

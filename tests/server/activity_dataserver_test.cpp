@@ -200,6 +200,36 @@ TEST_F(ActivityDataServerTest, AverageAttendanceOverTheSameWeekdayOfEightWeeks) 
   EXPECT_EQ(Gateway().AverageAttendance(kMon - 70, 1), 0);
 }
 
+TEST_F(ActivityDataServerTest, NonAttChargedByTheSchedulesAbsencePolicyInForce) {
+  // Type 1: a schedule from a week before charging absences and approved
+  // absences but not late cancellations, and one from kMon charging nothing
+  // but late cancellations. A family category's row under the second
+  // changes nothing. Type 2 has no schedule.
+  Script(
+      Format("INSERT INTO FeeScales (SessTypeID, EffectiveDate, AbsenceChgBasis, LateCancChgBasis, "
+             "SickChgBasis) VALUES (1, %d, 2, 1, 2), (1, %d, 1, 2, 1);"
+             "INSERT INTO ParentCatFees (SessTypeID, EffectiveDate, CatID) VALUES (1, %d, 1);",
+             kMon - 7, kMon, kMon));
+  struct Case {
+    int32_t date;
+    int type;
+    std::string charged;  // of the statuses 0..7
+  } cases[] = {
+      {kMon - 8, 1, "00000000"},                           // before the first schedule
+      {kMon - 7, 1, "01100110"},                           // the first schedule from its own date
+      {kMon - 1, 1, "01100110"},   {kMon, 1, "01010010"},  // the second from its own date
+      {kMon + 400, 1, "01010010"}, {kMon, 2, "00000000"},  // no schedule
+      {kMon, 9, "00000000"},                               // no such type
+  };
+  for (const Case& c : cases) {
+    std::string charged;
+    for (uint8_t status = 0; status <= 7; ++status) {
+      charged += Gateway().NonAttCharged(c.date, c.type, status) ? '1' : '0';
+    }
+    EXPECT_EQ(charged, c.charged) << "type " << c.type << " on " << c.date - kMon;
+  }
+}
+
 // Every statement of the activity, group list and roll windows runs on the
 // stand-in and gives the columns the windows read.
 TEST_F(ActivityDataServerTest, SqlTextsOfTheSessionWindowsRun) {
