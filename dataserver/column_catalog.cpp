@@ -40,6 +40,9 @@ std::optional<DeclaredType> FieldTypeOfDeclared(const std::string& decl) {
   if (Contains(upper, "DATETIME")) {
     return DeclaredType{FieldType::DateTime, 0};
   }
+  if (Contains(upper, "SMALLINT")) {
+    return DeclaredType{FieldType::SmallInt, 0};
+  }
   if (Contains(upper, "INT")) {
     return DeclaredType{FieldType::Integer, 0};
   }

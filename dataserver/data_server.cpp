@@ -70,6 +70,7 @@ void DataServer::RegisterOperations() {
   RegisterAttendanceListOperations(operations_);
   RegisterFeeScheduleOperations(operations_);
   RegisterCCBOperations(operations_);
+  RegisterCustomerFieldOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -29,6 +29,7 @@ const DemoStage kDemoStages[] = {DemoSetUpStage,
                                  DemoSessionVacanciesStage,
                                  DemoAttendanceVersionsStage,
                                  DemoChildrenTabStage,
+                                 DemoCustomerFieldsStage,
                                  DemoChildExtraChargesStage,
                                  DemoCCBAssessmentsStage};
 

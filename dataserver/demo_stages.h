@@ -81,6 +81,9 @@ void DemoSessionExtrasStage(DemoStageContext& demo);
 // stage: census choices and Centrelink names, other items, checklist values,
 // children at other services and documents.
 void DemoChildrenTabStage(DemoStageContext& demo);
+// After the sessions stage's family categories: the family fields of the
+// Customer tab and the doctor group, and the families' category history.
+void DemoCustomerFieldsStage(DemoStageContext& demo);
 // After the sessions stage: make-up bookings, and the IS cases' fundings
 // and children's days.
 void DemoAttendanceListStage(DemoStageContext& demo);

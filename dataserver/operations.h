@@ -21,5 +21,6 @@ void RegisterSessionTypeOperations(OperationTable& table);
 void RegisterAttendanceListOperations(OperationTable& table);
 void RegisterFeeScheduleOperations(OperationTable& table);
 void RegisterCCBOperations(OperationTable& table);
+void RegisterCustomerFieldOperations(OperationTable& table);
 
 }  // namespace qb

@@ -7,9 +7,9 @@
 
 #include "core/message_table.h"
 #include "dataserver/call_context.h"
+#include "dataserver/family_rows.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
-#include "dataserver/session_rules.h"
 #include "platform/rtl/currency_text.h"
 #include "platform/rtl/format.h"
 #include "server/contracts/vy_data_server.h"
@@ -18,7 +18,6 @@ namespace qb {
 
 namespace {
 
-constexpr int kNoFamilyText = 70341;
 constexpr int kNotANumberText = 70413;
 constexpr int kPercentRangeText = 70440;
 
@@ -66,9 +65,7 @@ void RegisterCCBOperations(OperationTable& table) {
     const double percent = ReadPercentText(defaultPct);
     SqliteDb& db = ctx.Service().Db();
     SqliteTransaction transaction(db);
-    if (ScalarInt(db, "SELECT Count(*) FROM Parents WHERE ParentID = ?", {parentID}) == 0) {
-      throw EDataServerError(Format(LoadStr(kNoFamilyText), parentID));
-    }
+    RequireFamily(db, parentID);
     SqliteStatement update = db.Prepare("UPDATE Parents SET StartingPct = ? WHERE ParentID = ?");
     if (percent == 0) {
       update.BindNull(1);

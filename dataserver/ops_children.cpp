@@ -12,6 +12,7 @@
 #include "core/message_table.h"
 #include "core/text_helpers.h"
 #include "dataserver/call_context.h"
+#include "dataserver/family_rows.h"
 #include "dataserver/keyed_rows.h"
 #include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kNoChildText = 70024;
 constexpr int kNotADateText = 70043;
-constexpr int kNoFamilyText = 70341;
 constexpr int kChildNeedsNamesText = 70342;
 constexpr int kChildNameTooLongText = 70343;
 constexpr int kNoNameFieldText = 70344;
@@ -68,14 +68,6 @@ void RequireChild(SqliteDb& db, int32_t childID) {
   s.Bind(1, static_cast<int64_t>(childID));
   if (!s.Step()) {
     throw EDataServerError(Format(LoadStr(kNoChildText), childID));
-  }
-}
-
-void RequireFamily(SqliteDb& db, int32_t parentID) {
-  SqliteStatement s = db.Prepare("SELECT 1 FROM Parents WHERE ParentID = ?");
-  s.Bind(1, static_cast<int64_t>(parentID));
-  if (!s.Step()) {
-    throw EDataServerError(Format(LoadStr(kNoFamilyText), parentID));
   }
 }
 

@@ -19,6 +19,9 @@ FieldDef FieldOf(const ResultColumn& column) {
   FieldDef def;
   def.name = column.name;
   switch (column.type) {
+    case FieldType::SmallInt:
+      def.type = DataType::SmallInt;
+      break;
     case FieldType::Integer:
       def.type = DataType::Integer;
       break;
@@ -66,6 +69,7 @@ Variant ValueOf(const ResultValue& value, FieldType type) {
     return Variant::Null();
   }
   switch (type) {
+    case FieldType::SmallInt:
     case FieldType::Integer:
       return Variant(std::get<int64_t>(value));
     case FieldType::Boolean:
@@ -115,6 +119,8 @@ void AppendJsonString(std::string& out, const std::string& s) {
 
 int JsonVarType(FieldType type) {
   switch (type) {
+    case FieldType::SmallInt:
+      return 2;
     case FieldType::Integer:
       return 3;
     case FieldType::Double:

@@ -9,7 +9,7 @@
 
 namespace qb {
 
-enum class FieldType { Integer, Double, Currency, Boolean, DateTime, Text, Memo };
+enum class FieldType { SmallInt, Integer, Double, Currency, Boolean, DateTime, Text, Memo };
 
 struct ResultColumn {
   std::string name;
@@ -17,7 +17,7 @@ struct ResultColumn {
   int size = 255;  // characters, for Text
 };
 
-// Null, an integer (Integer, Boolean), a double (Double, Currency) or text
+// Null, an integer (SmallInt, Integer, Boolean), a double (Double, Currency) or text
 // (Text, Memo, DateTime as "YYYY-MM-DD HH:MM:SS").
 using ResultValue = std::variant<std::monostate, int64_t, double, std::string>;
 

@@ -161,6 +161,7 @@ ResultValue ReadValue(sqlite3_stmt* stmt, int column, FieldType type) {
     return std::monostate{};
   }
   switch (type) {
+    case FieldType::SmallInt:
     case FieldType::Integer:
       if (storage == SQLITE_FLOAT) {
         return static_cast<int64_t>(std::llround(sqlite3_column_double(stmt, column)));

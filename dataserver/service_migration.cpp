@@ -160,13 +160,24 @@ std::string CCBRatesSql() {
          "NULL);";
 }
 
+// Step 10: the family's invoice interval (1 to 4 weeks) is a small integer,
+// as the customer page reads it. The column is declared anew and keeps its
+// values; it becomes the table's last column.
+std::string InvoiceIntervalSmallIntSql() {
+  return "ALTER TABLE Parents ADD COLUMN InvoiceIntervalWeeks SMALLINT;"
+         "UPDATE Parents SET InvoiceIntervalWeeks = InvoiceInterval;"
+         "ALTER TABLE Parents DROP COLUMN InvoiceInterval;"
+         "ALTER TABLE Parents RENAME COLUMN InvoiceIntervalWeeks TO InvoiceInterval;";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
-const StepSql kSteps[] = {
-    StatusReseedSql,     SessionTypeDeleteTriggersSql,   ChildNoteTextsSql,
-    ChildOptionNamesSql, ChildWaitingNotesSql,           ChargeTypeDeleteTriggerSql,
-    SessionStampsSql,    ChildDocumentsByDescriptionSql, CCBRatesSql};
+const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
+                          ChildNoteTextsSql,    ChildOptionNamesSql,
+                          ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,
+                          SessionStampsSql,     ChildDocumentsByDescriptionSql,
+                          CCBRatesSql,          InvoiceIntervalSmallIntSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

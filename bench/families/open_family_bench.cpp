@@ -3,6 +3,8 @@
 //     to the tab's last display;
 //   - the same with the Children tab showing: the family's children list and
 //     children at other services, then the loads of its last child;
+//   - the same with the Customer tab showing: the family's row, its category
+//     history and its relationship;
 //   - fifty quick Next clicks, from the last click until the last family is
 //     shown;
 // each as a ratio of the round trips of that family's loads (the same calls
@@ -25,6 +27,7 @@
 #include "families/child_notes.h"
 #include "families/ext_children.h"
 #include "families/fam_summary.h"
+#include "families/family_field_text.h"
 #include "families/ui/customer_frame.h"
 #include "platform/ado/recordset.h"
 #include "platform/rtl/date_time.h"
@@ -50,16 +53,16 @@ Installation& Demo() {
   return *g_demo;
 }
 
-// The page activated on the first family, its Summary tab (or its Children
-// tab) showing.
+// The page activated on the first family, the tab of the sheet showing.
 struct OpenPage {
-  explicit OpenPage(qb::TVyDataModule& gateway, bool children = false) {
+  explicit OpenPage(qb::TVyDataModule& gateway,
+                    QWidget* qb::TCustomerFrame::*sheet = &qb::TCustomerFrame::pgSummary) {
     gateway.CurrParent = 1;
     page = std::make_unique<qb::TCustomerFrame>(&host, gateway);
     page->Activate(qb::WindowHandle(&host));
     Settle();
-    if (children) {
-      page->PageControl1->setCurrentWidget(page->pgChildren);
+    if (sheet != &qb::TCustomerFrame::pgSummary) {
+      page->PageControl1->setCurrentWidget((*page).*sheet);
       Settle();
     }
   }
@@ -75,8 +78,10 @@ struct OpenPage {
       if (p.LoadsPending()) {
         return false;
       }
-      return p.PageControl1->currentWidget() == p.pgChildren ? p.ChildrenShownFor == p.ParentID
-                                                             : p.SummaryShownFor == p.ParentID;
+      QWidget* shown = p.PageControl1->currentWidget();
+      return shown == p.pgChildren  ? p.ChildrenShownFor == p.ParentID
+             : shown == p.pgParents ? p.CustomerShownFor == p.ParentID
+                                    : p.SummaryShownFor == p.ParentID;
     };
     if (!settled()) {
       QEventLoop loop;
@@ -119,47 +124,55 @@ void ChildrenRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
   qb::TChildLocationsThread(g, child).Execute();
 }
 
+// What the Customer tab asks of the server for one family, one call after
+// another.
+void CustomerRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  g.GetRecordset(qb::Format(qb::kSqlFamilyDetails, parentID));
+  g.GetRecordset(qb::Format(qb::kSqlParentCatHistory, parentID));
+  g.GetCustomerRelation(parentID);
+}
+
+// Next clicks (back to the first family from the last) with the sheet's
+// tab showing, each until the family is shown.
+void ClickNext(benchmark::State& state, QWidget* qb::TCustomerFrame::*sheet) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway, sheet);
+  qb::TCustomerFrame& page = *open.page;
+  for (auto _ : state) {
+    (page.arwbtnNext->isEnabled() ? page.arwbtnNext : page.arwbtnFirst)->click();
+    open.Settle();
+  }
+}
+
+// The round trips of the next family's loads, family after family.
+void NextRoundTrips(benchmark::State& state, void (*trips)(qb::TVyDataModule&, int32_t)) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway);
+  const qb::TIntegerList& families = *open.page->NavList;
+  int index = 0;
+  for (auto _ : state) {
+    index = (index + 1) % families.Count();
+    trips(*inst.gateway, families[index]);
+  }
+}
+
 void OpenFamily(benchmark::State& state) {
-  Installation& inst = Demo();
-  OpenPage open(*inst.gateway);
-  qb::TCustomerFrame& page = *open.page;
-  for (auto _ : state) {
-    // Next, or back to the first family from the last.
-    (page.arwbtnNext->isEnabled() ? page.arwbtnNext : page.arwbtnFirst)->click();
-    open.Settle();
-  }
+  ClickNext(state, &qb::TCustomerFrame::pgSummary);
 }
-
-void OpenFamilyChildren(benchmark::State& state) {
-  Installation& inst = Demo();
-  OpenPage open(*inst.gateway, true);
-  qb::TCustomerFrame& page = *open.page;
-  for (auto _ : state) {
-    (page.arwbtnNext->isEnabled() ? page.arwbtnNext : page.arwbtnFirst)->click();
-    open.Settle();
-  }
-}
-
-void OpenFamilyChildrenRoundTrips(benchmark::State& state) {
-  Installation& inst = Demo();
-  OpenPage open(*inst.gateway);
-  const qb::TIntegerList& families = *open.page->NavList;
-  int index = 0;
-  for (auto _ : state) {
-    index = (index + 1) % families.Count();
-    ChildrenRoundTrips(*inst.gateway, families[index]);
-  }
-}
-
 void OpenFamilyRoundTrips(benchmark::State& state) {
-  Installation& inst = Demo();
-  OpenPage open(*inst.gateway);
-  const qb::TIntegerList& families = *open.page->NavList;
-  int index = 0;
-  for (auto _ : state) {
-    index = (index + 1) % families.Count();
-    SummaryRoundTrips(*inst.gateway, families[index]);
-  }
+  NextRoundTrips(state, SummaryRoundTrips);
+}
+void OpenFamilyChildren(benchmark::State& state) {
+  ClickNext(state, &qb::TCustomerFrame::pgChildren);
+}
+void OpenFamilyChildrenRoundTrips(benchmark::State& state) {
+  NextRoundTrips(state, ChildrenRoundTrips);
+}
+void OpenFamilyCustomer(benchmark::State& state) {
+  ClickNext(state, &qb::TCustomerFrame::pgParents);
+}
+void OpenFamilyCustomerRoundTrips(benchmark::State& state) {
+  NextRoundTrips(state, CustomerRoundTrips);
 }
 
 // The family the quick clicks end on.
@@ -217,6 +230,8 @@ int main(int argc, char** argv) {
                           std::pair{"OpenFamilyRoundTrips", &OpenFamilyRoundTrips},
                           std::pair{"OpenFamilyChildren", &OpenFamilyChildren},
                           std::pair{"OpenFamilyChildrenRoundTrips", &OpenFamilyChildrenRoundTrips},
+                          std::pair{"OpenFamilyCustomer", &OpenFamilyCustomer},
+                          std::pair{"OpenFamilyCustomerRoundTrips", &OpenFamilyCustomerRoundTrips},
                           std::pair{"QuickNext", &QuickNext},
                           std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips}}) {
     benchmark::RegisterBenchmark(name, fn)
@@ -227,6 +242,8 @@ int main(int argc, char** argv) {
   const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
     Report(m, "Open a family, Children shown", "OpenFamilyChildren",
            "OpenFamilyChildrenRoundTrips");
+    Report(m, "Open a family, Customer shown", "OpenFamilyCustomer",
+           "OpenFamilyCustomerRoundTrips");
     Report(m, "Open a family, Summary shown", "OpenFamily", "OpenFamilyRoundTrips");
     Report(m, "50 quick Next clicks, last family shown", "QuickNext", "QuickNextRoundTrips");
   });

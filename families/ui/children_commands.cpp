@@ -93,7 +93,7 @@ bool ReadDateBox(const TOrvMaskEdit* edit, int32_t& day) {
 
 }  // namespace
 
-void TCustomerFrame::ShowChildSaveError(const std::exception& e) {
+void TCustomerFrame::ShowFieldSaveError(const std::exception& e) {
   ExitRefused = true;
   if (const auto* fault = dynamic_cast<const soap::ESOAPFault*>(&e)) {
     MessageBox(OwnerWidget(), e.what(), TextAfterColon(fault->FaultCode()), MB_OK | MB_ICONWARNING);
@@ -117,7 +117,7 @@ void TCustomerFrame::edtChildNameExit(QLineEdit* edit) {
     } catch (const std::exception& e) {
       UndoEditText(edit);
       edit->setFocus();
-      ShowChildSaveError(e);
+      ShowFieldSaveError(e);
     }
     return;
   }
@@ -141,7 +141,7 @@ void TCustomerFrame::edtChildNameExit(QLineEdit* edit) {
     ChildID = gateway_.AddChild(ParentID, first, last);
   } catch (const std::exception& e) {
     edit->setModified(false);
-    ShowChildSaveError(e);
+    ShowFieldSaveError(e);
     return;
   }
   SetSavedEditText(edtFirstName, first);
@@ -185,7 +185,7 @@ void TCustomerFrame::edtSexExit() {
   } catch (const std::exception& e) {
     UndoEditText(edtSex);
     edtSex->setFocus();
-    ShowChildSaveError(e);
+    ShowFieldSaveError(e);
   }
 }
 
@@ -258,7 +258,7 @@ void TCustomerFrame::edtChildCRNExit() {
     edtChildCRN->SetText(QString::fromStdString(crn));
   } catch (const std::exception& e) {
     edtChildCRN->Revert();
-    ShowChildSaveError(e);
+    ShowFieldSaveError(e);
   }
 }
 

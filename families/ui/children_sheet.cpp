@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "families/ui/customer_frame.h"
+#include "families/ui/field_widgets.h"
 #include "shell/controls/ac_edit.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/orv_mask_edit.h"
@@ -65,23 +66,6 @@ class TFieldExit : public QObject {
   std::function<void()> handler_;
 };
 
-template <class Edit = QLineEdit>
-Edit* NewChildEdit(QWidget* parent, const char* name, int maxLength) {
-  auto* edit = new Edit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  if (maxLength > 0) {
-    edit->setMaxLength(maxLength);
-  }
-  return edit;
-}
-
-TOrvMaskEdit* NewMaskEdit(QWidget* parent, const char* name, const char* mask) {
-  auto* edit = new TOrvMaskEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->SetEditMask(QString::fromLatin1(mask));
-  return edit;
-}
-
 QPushButton* NewChildButton(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -99,14 +83,6 @@ QTreeWidget* NewReportView(QWidget* parent, const char* name, const QStringList&
   return list;
 }
 
-QLabel* Caption(const char* text, QWidget* parent, QWidget* buddy = nullptr) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  if (buddy) {
-    label->setBuddy(buddy);
-  }
-  return label;
-}
-
 QComboBox* NewChoiceBox(QWidget* parent, const char* name, const QStringList& items) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(QString::fromLatin1(name));
@@ -116,7 +92,7 @@ QComboBox* NewChoiceBox(QWidget* parent, const char* name, const QStringList& it
 
 }  // namespace
 
-void TCustomerFrame::AddChildExit(QLineEdit* edit, std::function<void()> handler) {
+void TCustomerFrame::AddFieldExit(QLineEdit* edit, std::function<void()> handler) {
   exitHandlers_[edit] = handler;
   new TFieldExit(edit, std::move(handler));
 }
@@ -189,11 +165,11 @@ void TCustomerFrame::BuildChildInfo(QWidget* parent) {
   pnlChildInfo->setObjectName(QStringLiteral("pnlChildInfo"));
   auto* columns = new QHBoxLayout(pnlChildInfo);
   auto* grid = new QGridLayout();
-  edtFirstName = NewChildEdit(pnlChildInfo, "edtFirstName", 20);
+  edtFirstName = NewFieldEdit(pnlChildInfo, "edtFirstName", 20);
   edtFirstName->setProperty("Tag", 1);
-  edtLastName = NewChildEdit(pnlChildInfo, "edtLastName", 25);
+  edtLastName = NewFieldEdit(pnlChildInfo, "edtLastName", 25);
   edtLastName->setProperty("Tag", 3);
-  edtSex = NewChildEdit(pnlChildInfo, "edtSex", 1);
+  edtSex = NewFieldEdit(pnlChildInfo, "edtSex", 1);
   edtSex->setMaximumWidth(40);
   // Upper case as typed; the change stays a modification to save.
   connect(edtSex, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -203,7 +179,7 @@ void TCustomerFrame::BuildChildInfo(QWidget* parent) {
     }
   });
   edtBirthdate = NewMaskEdit(pnlChildInfo, "edtBirthdate", kBirthdateMask);
-  edtGrade = NewChildEdit(pnlChildInfo, "edtGrade", 10);
+  edtGrade = NewFieldEdit(pnlChildInfo, "edtGrade", 10);
   edtChildCRN = NewMaskEdit(pnlChildInfo, "edtChildCRN", kCRNMask);
   lblChildCLinkName = new QLabel(pnlChildInfo);
   lblChildCLinkName->setObjectName(QStringLiteral("lblChildCLinkName"));
@@ -212,7 +188,7 @@ void TCustomerFrame::BuildChildInfo(QWidget* parent) {
   lblChildCLinkName->setFont(bold);
   chkActive = new QCheckBox(QStringLiteral("Active"), pnlChildInfo);
   chkActive->setObjectName(QStringLiteral("chkActive"));
-  edtChildGroup = NewChildEdit<TACEdit>(pnlChildInfo, "edtChildGroup", 50);
+  edtChildGroup = NewFieldEdit<TACEdit>(pnlChildInfo, "edtChildGroup", 50);
   edtChildGroup->SetACOptions(kAllACOptions);
 
   grid->addWidget(Caption("First Name:", pnlChildInfo, edtFirstName), 0, 0);
@@ -248,12 +224,12 @@ void TCustomerFrame::BuildChildInfo(QWidget* parent) {
   columns->addLayout(checklist, 2);
 
   for (QLineEdit* edit : {edtFirstName, edtLastName}) {
-    AddChildExit(edit, [this, edit] { edtChildNameExit(edit); });
+    AddFieldExit(edit, [this, edit] { edtChildNameExit(edit); });
   }
-  AddChildExit(edtSex, [this] { edtSexExit(); });
-  AddChildExit(edtBirthdate, [this] { ChildDateExit(edtBirthdate); });
-  AddChildExit(edtGrade, [this] { ChildTextExit(edtGrade); });
-  AddChildExit(edtChildCRN, [this] { edtChildCRNExit(); });
+  AddFieldExit(edtSex, [this] { edtSexExit(); });
+  AddFieldExit(edtBirthdate, [this] { ChildDateExit(edtBirthdate); });
+  AddFieldExit(edtGrade, [this] { ChildTextExit(edtGrade); });
+  AddFieldExit(edtChildCRN, [this] { edtChildCRNExit(); });
   connect(chkActive, &QCheckBox::clicked, this, &TCustomerFrame::ChildCheckboxClick);
 }
 
@@ -267,7 +243,7 @@ void TCustomerFrame::BuildChildNotesSheet(QWidget* sheet) {
   auto* firstLine = new QVBoxLayout(pnlFirstLineOfNote);
   // The box stays 4 pixels narrower than the panel.
   firstLine->setContentsMargins(0, 0, 4, 0);
-  edtChildNoteText = NewChildEdit(pnlFirstLineOfNote, "edtChildNoteText", 0);
+  edtChildNoteText = NewFieldEdit(pnlFirstLineOfNote, "edtChildNoteText", 0);
   edtChildNoteText->setReadOnly(true);
   firstLine->addWidget(Caption("First Line of Note (ie. note selected in Notes List above)",
                                pnlFirstLineOfNote, edtChildNoteText));
@@ -340,7 +316,7 @@ void TCustomerFrame::BuildCensusSheet(QWidget* sheet) {
   connect(cboSpecialNeeds, qOverload<int>(&QComboBox::activated), this,
           &TCustomerFrame::cboSpecialNeedsSelect);
   for (TOrvMaskEdit* edit : {mskedtDisabilityDate, mskedtSpecialNeedsDate}) {
-    AddChildExit(edit, [this, edit] { ChildDateExit(edit); });
+    AddFieldExit(edit, [this, edit] { ChildDateExit(edit); });
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/settings_file.h"
 #include "families/fam_summary.h"
+#include "families/parent_relns.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/wait_cursor.h"
@@ -237,6 +238,9 @@ void TCustomerFrame::BuildTabs() {
   BuildSummaryTab(pgSummary);
   BuildCustomerTab(pgParents);
   BuildChildrenTab(pgChildren);
+  BuildDoctorGroup(pgContacts);
+  BuildStartingPct(pgCCB);
+  ConnectFamilyFieldSaves();
   layout()->addWidget(PageControl1);
   qobject_cast<QVBoxLayout*>(layout())->setStretchFactor(PageControl1, 1);
   PageControl1->tabBar()->installEventFilter(this);
@@ -370,16 +374,6 @@ void TCustomerFrame::BuildSummaryTab(QWidget* sheet) {
           &TCustomerFrame::btnDeleteParentNoteClick);
 }
 
-void TCustomerFrame::BuildCustomerTab(QWidget* sheet) {
-  auto* sheetLayout = new QVBoxLayout(sheet);
-  lblEzidebitUser = new QLabel(
-      QStringLiteral("Use the \"Change Status\" button in Pelvoro to turn on/off direct debits."),
-      sheet);
-  lblEzidebitUser->setObjectName(QStringLiteral("lblEzidebitUser"));
-  sheetLayout->addWidget(lblEzidebitUser);
-  sheetLayout->addStretch();
-}
-
 bool TCustomerFrame::eventFilter(QObject* watched, QEvent* e) {
   if (watched == PageControl1->tabBar() &&
       (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
@@ -443,6 +437,10 @@ void TCustomerFrame::Activate(HWND ownerWnd) {
   LoadChildGroupNames();
   LoadChildOptionNames();
   ChildDocsRoot = ReadSettingString("Settings", "ChildDocsRoot", "").substr(0, kChildDocsRootMax);
+  CardKey = LoadCardKey();
+  ResetCardBox();
+  LoadParentCategories();
+  LoadParentRelns();
   RefreshPage();
   PostShown(true);
 }

@@ -10,9 +10,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/integer_list.h"
+#include "core/short_string_list.h"
+#include "families/card_cipher.h"
 #include "families/family_lists.h"
 #include "families/set_child_option.h"
 #include "families/ui/child_group_run.h"
@@ -27,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
 
@@ -35,15 +39,20 @@ namespace qb {
 class TACEdit;
 class TArrowButton;
 class TChildBooleanOptionsList;
+class Field;
+class TIDNameList;
 class TChildDetails;
 class TChildLocationsList;
 class TChildNotesList;
 class TExtChildrenList;
 class TLocations;
 class TOrvMaskEdit;
+class TParentRelnsThread;
+class TRadioGroup;
 class TShortStringList;
 class TSummaryPageThread;
 class TSysImageList;
+class TTAEdit;
 class TToolTipManager;
 class TVyDataModule;
 class TWinMsgEvent;
@@ -115,6 +124,49 @@ class TCustomerFrame : public TPageFrame {
   QComboBox* cboDistribChild;
   // Customer tab.
   QLabel* lblEzidebitUser;
+  QGroupBox* grpCentrelink;
+  QLineEdit* edtCustFirstName;
+  QLineEdit* edtCustMiddleName;
+  QLineEdit* edtCustLastName;
+  TOrvMaskEdit* mskedtCustomerCRN;
+  TOrvMaskEdit* mskedtDateOfBirth;
+  TTAEdit* edtCustGender;
+  QCheckBox* chkRequestJFA;
+  QRadioButton* rbNormalEnrolment;
+  QRadioButton* rbAMEPOther;
+  QRadioButton* rbServiceSCCB;
+  QGroupBox* grpWorkDetails;
+  QLineEdit* edtMPlaceOfWork;
+  QLineEdit* edtMBusPhone;
+  QLineEdit* edtMBusAddress1;
+  QLineEdit* edtMBusAddress2;
+  QGroupBox* grpCreditCard;
+  TOrvMaskEdit* mskedtCardNo;
+  TOrvMaskEdit* mskedtCreditCardExpiry;
+  QCheckBox* chkUseCreditCard;
+  QLineEdit* edtNameOnCreditCard;
+  QGroupBox* grpBankAccount;
+  QLineEdit* edtBankAccountTitle;
+  TOrvMaskEdit* mskedtBSB;
+  TTAEdit* edtBankAccount;
+  QCheckBox* chkUseDirectDebit;
+  TRadioGroup* rgpPreferredInvoiceInterval;
+  QCheckBox* chkWriteOff;
+  TTAEdit* edtMaxDirectDebit;
+  QGroupBox* grpParentCategory;
+  QListWidget* lbxParentCatHistory;
+  QPushButton* btnAddParentCatHistory;
+  TACEdit* edtCustRelationship;
+  // Contacts tab: the family's doctor.
+  QGroupBox* grpDoctor;
+  QLineEdit* edtDoctor;
+  QLineEdit* edtDoctorAddress;
+  QLineEdit* edtDoctorPhone;
+  TOrvMaskEdit* edtMedicareNo;
+  QCheckBox* chkAmbulance;
+  QCheckBox* chkPrivateHealth;
+  // CCB tab.
+  TTAEdit* edtStartingPct;
   // Children tab: the list and the family's children at other services
   // beside the details panel; pnlChildren holds it all.
   QWidget* pnlChildren;
@@ -185,10 +237,24 @@ class TCustomerFrame : public TPageFrame {
   bool Destroying = false;
   // "Copy Down" acts once per summary shown; each summary load re-arms it.
   bool CopyDownArmed = false;
+  // The family's second parent or guardian (a ContactID, 0 for none).
+  int32_t Parent2ContactID = 0;
+  // The enrolment type the Customer tab showed last.
+  bool AMEPShown = false;
+  bool ServiceSCCBShown = false;
+  // The family categories with their CatIDs; refilled on every activation.
+  std::unique_ptr<TIDNameList> ParentCategories;
+  // The deployment's card key; none when no readable key file is set.
+  std::optional<TCardKey> CardKey;
+  // The name=value maps of the family's columns and their controls.
+  TShortStringList CustomerDetailsControls{true};
+  TShortStringList ControlFieldsNames{true};
 
   // Loads and the family each tab shows (0: none).
   bool SummaryLoading = false;
   std::unique_ptr<TSummaryPageThread> SummaryThread;  // while SummaryLoading
+  bool ParentRelnsLoading = false;
+  std::unique_ptr<TParentRelnsThread> ParentRelnsThread;  // while ParentRelnsLoading
   int32_t SummaryShownFor = 0;
   int32_t CustomerShownFor = 0;
   int32_t ChildrenShownFor = 0;
@@ -222,6 +288,16 @@ class TCustomerFrame : public TPageFrame {
   TIntegerList DefaultFalseOptions;
 
   void RefreshPage();
+  // Customer tab, doctor group and starting percentage.
+  void ShowFamilyDetails();
+  void ClearCustomerTab();
+  void ShowDoctorDetails();
+  void ClearDoctorBox();
+  void ClearGroupBoxEdits(QGroupBox* box);
+  void ShowStartingPct();
+  void LoadParentRelns();
+  void LoadParentCategories();
+  void ShowParentCatHistory();
   void LoadSummary();
   void ClearSummaryTab();
   // Any load running or waiting.
@@ -263,6 +339,23 @@ class TCustomerFrame : public TPageFrame {
   void btnDeleteParentNoteClick();
   bool PageControl1Changing();
   void PageControl1Change();
+  // Family field saves.
+  void ParentEditBoxExit(QLineEdit* edit);
+  void CustomerTEditExit(QLineEdit* edit);
+  void CustomerMaskEditExit(TOrvMaskEdit* edit);
+  void ParentCheckboxClick(QCheckBox* box);
+  void edtCustNameExit(QLineEdit* edit);
+  void edtCustGenderExit();
+  void mskedtCustomerCRNExit();
+  void mskedtDateOfBirthExit();
+  void edtMaxDirectDebitExit();
+  void rgpPreferredInvoiceIntervalClick();
+  void cboDistribChildSelect();
+  void spbtnCopyHAddressClick();
+  void edtCustRelationshipExit();
+  void edtStartingPctExit();
+  void EditBankOrCardDetailsEnter();
+  void btnAddParentCatHistoryClick();
   // Children tab.
   void lbxChildFirstNamesClick();
   void btnAddNewChildClick();
@@ -303,6 +396,28 @@ class TCustomerFrame : public TPageFrame {
   void BuildTabs();
   void BuildSummaryTab(QWidget* sheet);
   void BuildCustomerTab(QWidget* sheet);
+  void BuildCentrelinkGroup(QWidget* parent);
+  void BuildCardAndBankGroups(QWidget* parent);
+  void BuildDoctorGroup(QWidget* sheet);
+  void BuildStartingPct(QWidget* sheet);
+  void ConnectFamilyFieldSaves();
+  void FillFieldMaps();
+  // One field of the Customer tab's row shown in its control.
+  void ShowFamilyField(Field& field);
+  void ShowCardNumber(TOrvMaskEdit* edit, const std::string& stored);
+  // The card number box emptied, usable only with the card key.
+  void ResetCardBox();
+  void ParentRelnsDone();
+  void WMParentRelns(std::unique_ptr<TShortStringList> list);
+  // Saves a Centrelink field with its typed operation when a family is
+  // current; a failure undoes the box and keeps the user there.
+  void SaveCustomerField(QLineEdit* edit, const std::string& value,
+                         const std::function<void()>& save);
+  // The generic update of one Parents column with its SQL value text.
+  void UpdateParentsField(const std::string& column, const std::string& value);
+  // Refuses a field of a family not created yet: true (after the message)
+  // when there is no current family.
+  bool RefuseWithoutFamily(QLineEdit* edit);
   void ApplyLockouts();
   void ChooseCurrentFamily();
   void PublishCurrentChild();
@@ -342,7 +457,7 @@ class TCustomerFrame : public TPageFrame {
   void BuildChildNotesSheet(QWidget* sheet);
   void BuildCensusSheet(QWidget* sheet);
   void BuildChildLocationsSheet(QWidget* sheet);
-  void AddChildExit(QLineEdit* edit, std::function<void()> handler);
+  void AddFieldExit(QLineEdit* edit, std::function<void()> handler);
   // The pgChildren lock-out: details panel and child buttons disabled.
   void LockChildDetails(bool locked);
   void RefreshChildrenTab();
@@ -372,7 +487,7 @@ class TCustomerFrame : public TPageFrame {
   void SelectChildEntry(int index);
   void RunSetChildOption(std::shared_ptr<TSetChildOptionThread> save);
   void SetChildOptionDone(const TSetChildOptionThread& thread);
-  void ShowChildSaveError(const std::exception& e);
+  void ShowFieldSaveError(const std::exception& e);
   // The loads, displays and resets of the Other Child Items, checklist and
   // Documents parts of the tab.
   void BuildChildItemsControls();

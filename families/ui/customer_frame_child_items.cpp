@@ -111,7 +111,7 @@ void ShowIncompleteSettings(QWidget* owner) {
 }  // namespace
 
 void TCustomerFrame::BuildChildItemsControls() {
-  AddChildExit(edtChildGroup, [this] { ChildACEditExit(); });
+  AddFieldExit(edtChildGroup, [this] { ChildACEditExit(); });
 
   lvwChildOther = NewItemsView(tabChildOther, "lvwChildOther",
                                {QStringLiteral("Item Name"), QStringLiteral("Item Value")});

@@ -15,6 +15,7 @@
 #include "families/parent_notes.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/parent_note_dlg.h"
+#include "families/ui/saved_edit_text.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/window_messages.h"
 #include "server/vy_data_module.h"
+#include "shell/app_exception.h"
+#include "shell/controls/ta_edit.h"
 
 namespace qb {
 
@@ -34,11 +37,6 @@ constexpr int kMsgDeleteWhichNote = 388;
 constexpr int kMsgCaptionNoNote = 386;
 constexpr int kMsgNoteDeleted = 396;
 constexpr int kMsgCaptionNoteDeleted = 395;
-
-void SetEditText(QLineEdit* edit, const std::string& text) {
-  edit->setText(QString::fromStdString(text));
-  edit->setModified(false);
-}
 
 }  // namespace
 
@@ -63,19 +61,29 @@ void TCustomerFrame::RefreshPage() {
       }
       break;
     case 1:
-      CustomerShownFor = ParentID;
+      if (CustomerShownFor != ParentID) {
+        CustomerShownFor = ParentID;
+        Guarded([this] { ParentID == 0 ? ClearCustomerTab() : ShowFamilyDetails(); });
+      }
       break;
     case 2:
       RefreshChildrenTab();
       break;
     case 3:
-      ContactsShownFor = ParentID;
+      if (ContactsShownFor != ParentID) {
+        ContactsShownFor = ParentID;
+        Guarded([this] { ParentID == 0 ? ClearDoctorBox() : ShowDoctorDetails(); });
+      }
       break;
     case 4:
       EnrolmentsShownFor = ParentID;
       break;
     case 5:
-      CCBShownFor = ParentID;
+      if (CCBShownFor != ParentID) {
+        CCBShownFor = ParentID;
+        Guarded(
+            [this] { ParentID == 0 ? SetSavedEditText(edtStartingPct, {}) : ShowStartingPct(); });
+      }
       break;
     case 6:
       AcctHistShownFor = ParentID;
@@ -146,6 +154,9 @@ bool TCustomerFrame::event(QEvent* e) {
     case WM_SUMMARY:
       WMSummary(static_cast<int32_t>(msg->WParam()), msg->TakeLObject<TFamSummary>());
       break;
+    case WM_RELATIONSHIPTEXTS:
+      WMParentRelns(msg->TakeLObject<TShortStringList>());
+      break;
     case WM_CUSTERROR:
       WMCustError();
       break;
@@ -179,7 +190,7 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
                 {edtEmailAddresses, s.EmailAddresses}, {edtAccountName, s.AccountName},
                 {edtBPAYCustRef, s.BPAYCustRef},       {edtMMobile, s.MMobile}};
   for (const auto& f : fields) {
-    SetEditText(f.edit, f.text);
+    SetSavedEditText(f.edit, f.text);
   }
   savedFamilyName_ = s.FamilyName;
   {
@@ -229,9 +240,9 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
 
 void TCustomerFrame::ClearSummaryTab() {
   for (QLineEdit* edit : grpFamilyDetails->findChildren<QLineEdit*>()) {
-    SetEditText(edit, {});
+    SetSavedEditText(edit, {});
   }
-  SetEditText(edtEmailAddresses, {});
+  SetSavedEditText(edtEmailAddresses, {});
   savedFamilyName_.clear();
   {
     const QSignalBlocker block(chkEmailInvoice);
@@ -252,7 +263,7 @@ void TCustomerFrame::WMCustError() {
 }
 
 bool TCustomerFrame::LoadsPending() const {
-  return SummaryLoading || ChildLoadsPending();
+  return SummaryLoading || ParentRelnsLoading || ChildLoadsPending();
 }
 
 int32_t TCustomerFrame::SelectedNoteID() const {

@@ -29,8 +29,6 @@ constexpr int kMsgBlankFamilyName = 170;
 constexpr int kMsgCaptionBlankFamilyName = 169;
 constexpr int kMsgCaptionCannotSave = 385;
 constexpr int kNameMax = 127;
-const char* const kSqlUpdateParentsField =
-    "UPDATE Parents SET %s = %s\r\nWHERE ((Parents.ParentID)=%d);";
 
 }  // namespace
 
@@ -193,9 +191,7 @@ void TCustomerFrame::CreateFamily(const std::string& name) {
 
 void TCustomerFrame::RenameFamily(const std::string& name) {
   try {
-    TWaitCursor wait;
-    gateway_.ExecuteSQL(
-        Format(kSqlUpdateParentsField, "FamilyName", QuotedStrOrNull(name), ParentID));
+    UpdateParentsField("FamilyName", QuotedStrOrNull(name));
   } catch (const std::exception& e) {
     edtFamilyName->setModified(false);
     ExitRefused = true;

@@ -276,6 +276,44 @@ TEST(DemoData, FamiliesTheCustomerPageMeets) {
   EXPECT_EQ(leapDayBirths, 1);
 }
 
+// The Customer tab's fields of the demo families: most with Centrelink
+// details, half with work details, a quarter with bank details, doctors for
+// most, every invoice interval, category history for some, and no card
+// numbers (they need the deployment's key).
+TEST(DemoData, CustomerTabFields) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "FAMLY", "F", 2024, 42, 120, summary);
+  auto db = store.Open("FAMLY");
+  auto count = [&](const std::string& where) {
+    SqliteStatement statement = db->Db().Prepare("SELECT Count(*) FROM Parents WHERE " + where);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  const auto between = [](int64_t n, int64_t low, int64_t high) { return n >= low && n <= high; };
+  const int64_t crns = count("CustomerCRN Is Not Null");
+  EXPECT_TRUE(between(crns, 85, 115)) << crns;
+  EXPECT_EQ(count("CustomerCRN Is Not Null AND CustomerCRN Not GLOB "
+                  "'[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][A-Z]'"),
+            0);
+  EXPECT_TRUE(between(count("MPlaceOfWork Is Not Null"), 40, 80));
+  EXPECT_TRUE(between(count("BSB Is Not Null"), 15, 45));
+  EXPECT_TRUE(between(count("DoctorName Is Not Null"), 55, 90));
+  EXPECT_GT(count("MaxDirectDebit Is Not Null"), 0);
+  EXPECT_GT(count("NoReminders <> 0"), 0);
+  for (int interval = 1; interval <= 4; ++interval) {
+    EXPECT_GT(count("InvoiceInterval = " + std::to_string(interval)), 0) << interval;
+  }
+  EXPECT_EQ(count("CreditCardNbr Is Not Null"), 0);
+  const int64_t categorised =
+      count("Exists (SELECT * FROM ParentCatHistory AS H WHERE H.ParentID = Parents.ParentID)");
+  EXPECT_TRUE(between(categorised, 8, 30)) << categorised;
+  EXPECT_EQ(count("ParentID = 120 AND CustomerCRN Is Not Null AND BSB Is Not Null AND DoctorName "
+                  "Is Not Null AND Exists (SELECT * FROM ParentCatHistory AS H WHERE H.ParentID "
+                  "= 120)"),
+            1);
+}
+
 // A session's extras in the demo: note texts, charge types and charges,
 // and booked children who are also waiting.
 TEST(DemoData, SessionExtras) {

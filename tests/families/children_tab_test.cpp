@@ -71,19 +71,6 @@ class ChildrenTabTest : public CustomerPageTest {
     return script.Seen();
   }
 
-  // Types into a field as the user does and leaves it with Enter.
-  void TypeIntoAndLeave(QLineEdit* edit, const char* text, bool clear = true) {
-    ShowActive(main_.get());
-    edit->setFocus();
-    if (clear) {
-      edit->selectAll();
-      QTest::keyClick(edit, Qt::Key_Delete);
-    }
-    QTest::keyClick(edit, Qt::Key_Home);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-    QTest::keyClick(edit, Qt::Key_Return);
-  }
-
   // The calls of the Children tab's own loads, named by what they read.
   std::vector<std::string> GroupCalls() {
     std::vector<std::string> named;

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QtTest/QTest>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -116,6 +118,19 @@ class CustomerPageTest : public ::testing::Test {
     }));
     // A result posted by the last completion is shown too.
     QCoreApplication::processEvents();
+  }
+
+  // Types into a field as the user does and leaves it with Enter.
+  void TypeIntoAndLeave(QLineEdit* edit, const char* text, bool clear = true) {
+    ShowActive(main_.get());
+    edit->setFocus();
+    if (clear) {
+      edit->selectAll();
+      QTest::keyClick(edit, Qt::Key_Delete);
+    }
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    QTest::keyClick(edit, Qt::Key_Return);
   }
 
   int Count(const std::string& from) {

@@ -1,0 +1,34 @@
+#include "dataserver/family_rows.h"
+
+#include "core/message_table.h"
+#include "dataserver/sqlite_db.h"
+#include "platform/rtl/format.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kNoFamilyText = 70341;
+
+}  // namespace
+
+void RequireFamily(SqliteDb& db, int32_t parentID) {
+  SqliteStatement s = db.Prepare("SELECT 1 FROM Parents WHERE ParentID = ?");
+  s.Bind(1, static_cast<int64_t>(parentID));
+  if (!s.Step()) {
+    throw EDataServerError(Format(LoadStr(kNoFamilyText), parentID));
+  }
+}
+
+void SetFamilyText(SqliteDb& db, int32_t parentID, const std::string& column,
+                   const std::string& text) {
+  SqliteStatement s = db.Prepare("UPDATE Parents SET [" + column + "] = ? WHERE ParentID = ?");
+  if (text.empty()) {
+    s.BindNull(1);
+  } else {
+    s.Bind(1, text);
+  }
+  s.Bind(2, static_cast<int64_t>(parentID)).Run();
+}
+
+}  // namespace qb
