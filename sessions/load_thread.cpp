@@ -1,8 +1,38 @@
 #include "sessions/load_thread.h"
 
+#include <QThreadPool>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 namespace qb {
+
+namespace {
+
+// Enough for every page's loads at once and for loads held up by a server
+// that does not answer; a worker is only made when none is waiting.
+constexpr int kMaxLoadWorkers = 64;
+
+class TLoadWorkers : public QThreadPool {
+ public:
+  TLoadWorkers() {
+    setExpiryTimeout(-1);
+    setMaxThreadCount(kMaxLoadWorkers);
+  }
+};
+
+QThreadPool& LoadWorkers() {
+  static TLoadWorkers workers;
+  return workers;
+}
+
+}  // namespace
+
+struct TLoadThread::TRunState {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool running = false;
+};
 
 TLoadThread::~TLoadThread() {
   TerminateAndWait();
@@ -13,13 +43,34 @@ void TLoadThread::TerminateAndWait() {
   wait();
 }
 
-void TLoadThread::run() {
+void TLoadThread::start() {
+  std::shared_ptr<TRunState> state = std::make_shared<TRunState>();
+  state->running = true;
+  run_ = state;
+  LoadWorkers().start([this, state] {
+    Run();
+    std::lock_guard<std::mutex> lock(state->lock);
+    state->running = false;
+    state->ended.notify_all();
+  });
+}
+
+void TLoadThread::wait() {
+  if (!run_) {
+    return;
+  }
+  std::unique_lock<std::mutex> lock(run_->lock);
+  run_->ended.wait(lock, [this] { return !run_->running; });
+}
+
+void TLoadThread::Run() {
   try {
     Execute();
   } catch (const std::exception& e) {
     Error = true;
     ErrorText = e.what();
   }
+  Q_EMIT finished();
 }
 
 }  // namespace qb

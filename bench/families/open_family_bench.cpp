@@ -22,9 +22,12 @@
 #include "bench/support/demo_installation.h"
 #include "bench/support/median_reporter.h"
 #include "core/day_numbers.h"
+#include "families/child_checklist.h"
 #include "families/child_details.h"
+#include "families/child_documents.h"
 #include "families/child_locations.h"
 #include "families/child_notes.h"
+#include "families/child_other_items.h"
 #include "families/ext_children.h"
 #include "families/fam_summary.h"
 #include "families/family_field_text.h"
@@ -109,7 +112,7 @@ void SummaryRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
 }
 
 // What the Children tab asks of the server for one family, one call after
-// another: one line per load of the group.
+// another: one line per load of the group, all eight of them.
 void ChildrenRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
   qb::TChildPageThread children(g, parentID);
   children.Execute();
@@ -120,8 +123,11 @@ void ChildrenRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
     return;
   }
   qb::TChildDetailsThread(g, child).Execute();
+  qb::TChildOptionsThread(g, child).Execute();
   qb::TChildNotesThread(g, child).Execute();
   qb::TChildLocationsThread(g, child).Execute();
+  qb::TChildOtherThread(g, child).Execute();
+  qb::TChildDocumentsThread(g, child).Execute();
 }
 
 // What the Customer tab asks of the server for one family, one call after

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/post_message.h"
 #include "sessions/ui/att_list_frame.h"
+#include "tests/support/posted_message_probe.h"
 
 namespace {
 
@@ -71,19 +71,21 @@ struct Fixture {
   }
 
   // Runs the event loop until the load ended and its result, and the
-  // refresh after it, were handled; the check runs every millisecond
-  // rather than spinning, which would take a core from the load.
+  // refresh after it, were handled. Results reach the page as posted
+  // messages, so the check runs right after each posted message is handled:
+  // the time stops when the page shows the session, not at the next tick of
+  // a timer, and the loop sleeps meanwhile.
   void Settle(const qb::TAttendanceRecordList* before) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (!page->Loading && page->Records.get() != before) {
-        loop.quit();
-      }
-    });
-    poll.setTimerType(Qt::PreciseTimer);
-    poll.start(1);
-    loop.exec();
+    const auto settled = [&] { return !page->Loading && page->Records.get() != before; };
+    if (!settled()) {
+      QEventLoop loop;
+      const qb::test::PostedMessageProbe probe([&] {
+        if (settled()) {
+          loop.quit();
+        }
+      });
+      loop.exec();
+    }
     QCoreApplication::sendPostedEvents(page.get());
   }
 

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@
 #include "server/service_records.h"
 #include "sessions/child_records.h"
 #include "sessions/ui/bookings_frame.h"
+#include "tests/support/posted_message_probe.h"
 
 namespace {
 
@@ -97,20 +97,22 @@ struct OpenPage {
     Settle();
   }
 
-  // Runs the event loop until every load has ended and the refresh is done;
-  // the check runs every millisecond rather than spinning, which would take
-  // a core from the loads.
+  // Runs the event loop until every load has ended and the refresh is done.
+  // The refresh is a posted message, so the check runs right after each
+  // posted message is handled: the time stops when the page has refreshed,
+  // not at the next tick of a timer, and the loop sleeps meanwhile.
   void Settle() {
     qb::TBookingsFrame& p = *page;
+    const auto settled = [&p] { return !p.IsBusy() && !p.RefreshPosted && !p.FillSessTypesPosted; };
+    if (settled()) {
+      return;
+    }
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (!p.IsBusy() && !p.RefreshPosted && !p.FillSessTypesPosted) {
+    const qb::test::PostedMessageProbe probe([&] {
+      if (settled()) {
         loop.quit();
       }
     });
-    poll.setTimerType(Qt::PreciseTimer);
-    poll.start(1);
     loop.exec();
   }
 

@@ -526,7 +526,7 @@ void TAttListFrame::StartLoad(const TSession& session) {
   copy->SessLastModified = session.SessLastModified;
   loadThread_ = std::make_unique<TLoadAttRecsThread>(gateway_, std::move(copy), Children);
   TLoadAttRecsThread* thread = loadThread_.get();
-  connect(thread, &QThread::finished, this, [this, thread] {
+  connect(thread, &TLoadThread::finished, this, [this, thread] {
     if (loadThread_.get() == thread) {
       Guarded([this] { LoadDone(); });
     }

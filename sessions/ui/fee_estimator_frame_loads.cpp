@@ -19,7 +19,7 @@ void TFeeEstimatorFrame::StartLoad(std::unique_ptr<Load>& slot, std::unique_ptr<
                                    Done done) {
   slot = std::move(load);
   Load* thread = slot.get();
-  connect(thread, &QThread::finished, this, [this, &slot, thread, done] {
+  connect(thread, &TLoadThread::finished, this, [this, &slot, thread, done] {
     if (slot.get() == thread) {
       (this->*done)();
     }

@@ -215,7 +215,7 @@ void TPermWaitingFrame::StartDetailLoad() {
     return;
   }
   detailThread_ = std::make_unique<TChildWaitingThread>(gateway_, RequestedID);
-  connect(detailThread_.get(), &QThread::finished, this, [this] { DetailLoadDone(); });
+  connect(detailThread_.get(), &TLoadThread::finished, this, [this] { DetailLoadDone(); });
   LoadingDetails = true;
   detailThread_->start();
 }

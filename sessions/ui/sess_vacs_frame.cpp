@@ -247,7 +247,7 @@ void TSessVacsFrame::StartLoad() {
   threads_.push_back(
       std::make_unique<TSessVacsWeeksThread>(gateway_, SessTypeID, StartDate, EndDate));
   TSessVacsWeeksThread* thread = threads_.back().get();
-  connect(thread, &QThread::finished, this, [this, thread] { LoadDone(thread); });
+  connect(thread, &TLoadThread::finished, this, [this, thread] { LoadDone(thread); });
   setCursor(Qt::WaitCursor);
   Loading = true;
   thread->start();

@@ -14,7 +14,7 @@
 // no load runs) or LoadFailed (the error box, or "Login As" on the main
 // form).
 
-#include <QThread>
+#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -132,7 +132,7 @@ class TYearCalendarFrame : public TPageFrame {
   void StartLoad(std::unique_ptr<Load>& slot, std::unique_ptr<Load> load, Done done) {
     slot = std::move(load);
     Load* thread = slot.get();
-    connect(thread, &QThread::finished, this, [&slot, thread, done] {
+    connect(thread, &TLoadThread::finished, this, [&slot, thread, done] {
       if (slot.get() == thread) {
         done();
       }

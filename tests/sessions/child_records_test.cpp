@@ -49,9 +49,9 @@ class ChildRecordsTest : public test::LiveServerTest {
   }
 
   // Runs a load to its end in this thread.
-  static void RunToEnd(QThread& thread) {
+  static void RunToEnd(TLoadThread& thread) {
     QEventLoop loop;
-    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&thread, &TLoadThread::finished, &loop, &QEventLoop::quit);
     thread.start();
     loop.exec();
   }

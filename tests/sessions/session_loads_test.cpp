@@ -118,9 +118,9 @@ TEST_F(SessionLoadsTest, LongNamesAreCut) {
 }
 
 // Runs a load to its end in this thread.
-void RunLoad(QThread& thread) {
+void RunLoad(TLoadThread& thread) {
   QEventLoop loop;
-  QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&thread, &TLoadThread::finished, &loop, &QEventLoop::quit);
   thread.start();
   loop.exec();
   thread.wait();
