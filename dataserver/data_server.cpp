@@ -42,6 +42,7 @@ DataServer::DataServer(DataServerOptions options)
       services_(options_.dataDir),
       users_(options_.dataDir),
       sessions_(options_.sessionIdleLimit),
+      runs_(options_.sessionIdleLimit),
       backups_(services_),
       packages_(options_.dataDir) {
   users_.SetIterations(options_.passwordIterations);
@@ -71,6 +72,7 @@ void DataServer::RegisterOperations() {
   RegisterFeeScheduleOperations(operations_);
   RegisterCCBOperations(operations_);
   RegisterCustomerFieldOperations(operations_);
+  RegisterBillingOperations(operations_);
 }
 
 bool DataServer::Secure() const {

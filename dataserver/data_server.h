@@ -12,6 +12,7 @@
 
 #include "core/scrambler.h"
 #include "dataserver/backup_runner.h"
+#include "dataserver/billing_runs.h"
 #include "dataserver/connection_limits.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/package_store.h"
@@ -75,6 +76,7 @@ class DataServer {
   ServiceStore& Services() { return services_; }
   UserStore& Users() { return users_; }
   SessionTable& Sessions() { return sessions_; }
+  InvoicingRuns& Runs() { return runs_; }
   BackupRunner& Backups() { return backups_; }
   PackageStore& Packages() { return packages_; }
 
@@ -85,6 +87,7 @@ class DataServer {
   ServiceStore services_;
   UserStore users_;
   SessionTable sessions_;
+  InvoicingRuns runs_;
   BackupRunner backups_;
   PackageStore packages_;
   OperationTable operations_;

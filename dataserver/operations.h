@@ -22,5 +22,6 @@ void RegisterAttendanceListOperations(OperationTable& table);
 void RegisterFeeScheduleOperations(OperationTable& table);
 void RegisterCCBOperations(OperationTable& table);
 void RegisterCustomerFieldOperations(OperationTable& table);
+void RegisterBillingOperations(OperationTable& table);
 
 }  // namespace qb

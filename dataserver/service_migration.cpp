@@ -170,6 +170,26 @@ std::string InvoiceIntervalSmallIntSql() {
          "ALTER TABLE Parents RENAME COLUMN InvoiceIntervalWeeks TO InvoiceInterval;";
 }
 
+// Step 11: the per-family look-ups of invoicing and account history.
+std::string BillingIndexesSql() {
+  return "CREATE INDEX IF NOT EXISTS BookingsByChild ON Bookings (ChildID, SessionDate);"
+         "CREATE INDEX IF NOT EXISTS PaymentsByParent ON Payments (ParentID, EntryDT);"
+         "CREATE INDEX IF NOT EXISTS AdjustmentsByParent ON Adjustments (ParentID, EntryDT);"
+         "CREATE INDEX IF NOT EXISTS InvoicesByParent ON Invoices (ParentID, CloseDate);"
+         "CREATE INDEX IF NOT EXISTS WeeklyChargesByParent ON WeeklyCharges (ParentID, WeekEnd);"
+         "CREATE INDEX IF NOT EXISTS WeeklyChargesByRecord ON WeeklyCharges (AttRecNo);"
+         "CREATE INDEX IF NOT EXISTS WeeklyChargesByChild ON WeeklyCharges (ChildID, WeekEnd);"
+         "CREATE INDEX IF NOT EXISTS AttendanceRecordsByChild ON AttendanceRecords (ChildID, "
+         "WeekEnd);"
+         "CREATE INDEX IF NOT EXISTS BookingChargesByRecord ON BookingCharges (AttRecNo);"
+         "CREATE INDEX IF NOT EXISTS ChargesByRecord ON Charges (AttRecNo);"
+         "CREATE INDEX IF NOT EXISTS ExtraChargesByBooking ON ExtraCharges (SessionDate, "
+         "SessTypeID, ChildID);"
+         "CREATE INDEX IF NOT EXISTS UnresolvedByInvoice ON UnresolvedAttendances (InvoiceNo);"
+         "CREATE INDEX IF NOT EXISTS AbsencesUsedByInvoice ON AbsencesUsed (InvoiceNo);"
+         "CREATE INDEX IF NOT EXISTS ChildByParent ON Child (ParentID);";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
@@ -177,7 +197,8 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           ChildNoteTextsSql,    ChildOptionNamesSql,
                           ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,
                           SessionStampsSql,     ChildDocumentsByDescriptionSql,
-                          CCBRatesSql,          InvoiceIntervalSmallIntSql};
+                          CCBRatesSql,          InvoiceIntervalSmallIntSql,
+                          BillingIndexesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

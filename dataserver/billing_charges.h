@@ -1,0 +1,33 @@
+#pragma once
+// Charging a family's weeks up to a close date: per child, site, care type
+// and week an attendance record (an existing one is reused), its
+// BookingCharges and Charges rows and a WeeklyCharges row. A week whose
+// record is not yet submitted and whose charge has changed since is
+// reversed and charged again; submitted records are never altered, and a
+// record CCMS has replaced (status 5) is settled: never charged, reversed
+// or counted again.
+
+#include <cstdint>
+#include <string>
+
+namespace qb {
+
+class FeeSchedules;
+class SqliteDb;
+
+// WeeklyCharges.ChargeType of a week's charge and of its reversal.
+inline constexpr int kWeeklyFeesCharge = 1;
+inline constexpr int kReversalCharge = 2;
+
+// SQL for a long time bound as parameter n, as the service stores
+// date-times ('YYYY-MM-DD HH:MM:SS'), and for a stored date-time column as
+// a long time.
+std::string StoredLongTimeSql(int n);
+std::string LongTimeOfSql(const std::string& column);
+
+// Charges the family's weeks ending on or before the close date with rows
+// dated at the given long time. Whether anything changed.
+bool ChargeFamilyWeeks(SqliteDb& db, FeeSchedules& schedules, int64_t parentID, int32_t closeDate,
+                       int32_t nowLT);
+
+}  // namespace qb
