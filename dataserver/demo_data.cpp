@@ -31,7 +31,8 @@ const DemoStage kDemoStages[] = {DemoSetUpStage,
                                  DemoChildrenTabStage,
                                  DemoCustomerFieldsStage,
                                  DemoChildExtraChargesStage,
-                                 DemoCCBAssessmentsStage};
+                                 DemoCCBAssessmentsStage,
+                                 DemoContactsStage};
 
 // The files of both services' documents, each once, in path order.
 void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> files,

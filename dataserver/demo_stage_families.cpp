@@ -1,5 +1,5 @@
-// Demo stage 2, families and children: customers with their contacts and
-// notes, children with their sites and notes.
+// Demo stage 2, families and children: customers with their notes, children
+// with their sites and notes.
 
 #include <algorithm>
 #include <cctype>
@@ -138,12 +138,6 @@ void DemoFamiliesStage(DemoStageContext& demo) {
       "IndigenousStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)");
   SqliteStatement addChildLocation =
       db.Prepare("INSERT INTO ChildLocations (ChildID, LocationID) VALUES (?, ?)");
-  SqliteStatement addContact = db.Prepare(
-      "INSERT INTO Contacts (ContactID, ParentID, ContactName, Relationship, Precedence) VALUES "
-      "(?, ?, ?, ?, ?)");
-  SqliteStatement addDetail = db.Prepare(
-      "INSERT INTO ContactDetails (ContactID, Description, Details, SortOrder) VALUES (?, ?, ?, "
-      "?)");
   SqliteStatement addParentNote = db.Prepare(
       "INSERT INTO ParentNotes (NoteID, ParentID, NoteDate, PriorityNote, Notes) VALUES (?, ?, ?, "
       "?, ?)");
@@ -151,7 +145,7 @@ void DemoFamiliesStage(DemoStageContext& demo) {
       "INSERT INTO ChildNotes (NoteID, ChildID, NoteDate, Medical, PriorityNote, Topic) VALUES (?, "
       "?, ?, ?, ?, ?)");
 
-  int childId = 0, contactId = 0, parentNoteId = 0, childNoteId = 0;
+  int childId = 0, parentNoteId = 0, childNoteId = 0;
   for (int parentId = 1; parentId <= demo.familyCount; ++parentId) {
     std::string surname = rng.Pick(kSurnames);
     std::string mother = rng.Pick(kMothers);
@@ -190,29 +184,6 @@ void DemoFamiliesStage(DemoStageContext& demo) {
     addParent.Reset();
     ++summary.families;
 
-    int contacts = 1 + rng.Below(2);
-    for (int c = 0; c < contacts; ++c) {
-      ++contactId;
-      bool partner = c == 0 && !singleFather;
-      std::string contactName = partner
-                                    ? father + " " + surname
-                                    : std::string(rng.Pick(kMothers)) + " " + rng.Pick(kSurnames);
-      addContact.Bind(1, static_cast<int64_t>(contactId))
-          .Bind(2, static_cast<int64_t>(parentId))
-          .Bind(3, contactName)
-          .Bind(4, std::string(partner ? "Father"
-                               : c     ? "Neighbour"
-                                       : "Grandparent"))
-          .Bind(5, static_cast<int64_t>(c + 1));
-      addContact.Run();
-      addContact.Reset();
-      addDetail.Bind(1, static_cast<int64_t>(contactId))
-          .Bind(2, std::string("Mobile"))
-          .Bind(3, Phone(rng, "04"))
-          .Bind(4, static_cast<int64_t>(1));
-      addDetail.Run();
-      addDetail.Reset();
-    }
     int notes = rng.Below(kMaxParentNotes + 1);
     if (parentId == kSameDayNotesFamily) {
       notes = std::max(notes, 2);

@@ -92,10 +92,13 @@ void DemoAttendanceListStage(DemoStageContext& demo);
 void DemoSessionVacanciesStage(DemoStageContext& demo);
 // CCMS results: saved versions of some processed attendance records.
 void DemoAttendanceVersionsStage(DemoStageContext& demo);
-// Last: one child's extra charges on about one in twenty of the year's
+// One child's extra charges on about one in twenty of the year's
 // bookings of every session type.
 void DemoChildExtraChargesStage(DemoStageContext& demo);
 // Enrolment stage: CCB assessments of type 0 and enrolments, some with CCR.
 void DemoCCBAssessmentsStage(DemoStageContext& demo);
+// The families' emergency contacts with their details, and the partner as
+// the second parent or guardian.
+void DemoContactsStage(DemoStageContext& demo);
 
 }  // namespace qb

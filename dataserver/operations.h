@@ -23,5 +23,6 @@ void RegisterFeeScheduleOperations(OperationTable& table);
 void RegisterCCBOperations(OperationTable& table);
 void RegisterCustomerFieldOperations(OperationTable& table);
 void RegisterBillingOperations(OperationTable& table);
+void RegisterContactOperations(OperationTable& table);
 
 }  // namespace qb

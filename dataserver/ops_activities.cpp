@@ -191,21 +191,17 @@ void RegisterActivityOperations(OperationTable& table) {
 
   // The details of one contact (ContactID not 0) or of every contact of the
   // family (ContactID 0): ContactID, Description, Details and their SortOrder
-  // as DetailOrderNo, in ContactID and SortOrder order.
+  // as DetailOrderNo, in ContactID and SortOrder order. ParentID 0 with a
+  // contact (the contact dialog's read) takes it whatever its family; another
+  // ParentID only when the contact is that family's.
   table.Add(c.GetContactDetails, [](CallContext& ctx, int32_t& parentId, int32_t& contactId) {
     ServiceDatabase& service = ctx.Service();
-    std::string sql =
+    SqliteStatement s = service.Db().Prepare(
         "SELECT D.ContactID, D.Description, D.Details, D.SortOrder AS DetailOrderNo FROM "
-        "ContactDetails AS D INNER JOIN Contacts AS C ON C.ContactID = D.ContactID WHERE "
-        "C.ParentID = ?1";
-    if (contactId != 0) {
-      sql += " AND D.ContactID = ?2";
-    }
-    SqliteStatement s = service.Db().Prepare(sql + " ORDER BY D.ContactID, D.SortOrder");
-    s.Bind(1, static_cast<int64_t>(parentId));
-    if (contactId != 0) {
-      s.Bind(2, static_cast<int64_t>(contactId));
-    }
+        "ContactDetails AS D INNER JOIN Contacts AS C ON C.ContactID = D.ContactID WHERE (?1 = "
+        "0 OR C.ParentID = ?1) AND (?2 = 0 OR D.ContactID = ?2) AND (?1 <> 0 OR ?2 <> 0) ORDER "
+        "BY D.ContactID, D.SortOrder");
+    s.Bind(1, static_cast<int64_t>(parentId)).Bind(2, static_cast<int64_t>(contactId));
     return RecordsetPayload(service.Collect(s, nullptr));
   });
 

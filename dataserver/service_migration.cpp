@@ -190,6 +190,17 @@ std::string BillingIndexesSql() {
          "CREATE INDEX IF NOT EXISTS ChildByParent ON Child (ParentID);";
 }
 
+// Step 12: a contact (the contacts tab deletes one with a plain DELETE)
+// takes its details with it, and a family that named it as its second
+// parent or guardian names none; a later contact given the same ContactID
+// inherits neither.
+std::string ContactTakesItsRowsSql() {
+  return "CREATE TRIGGER IF NOT EXISTS ContactTakesItsRows AFTER DELETE ON Contacts BEGIN "
+         "DELETE FROM ContactDetails WHERE ContactID = OLD.ContactID;"
+         "UPDATE Parents SET Parent2ContactID = 0 WHERE Parent2ContactID = OLD.ContactID;"
+         "END;";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
@@ -198,7 +209,7 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,
                           SessionStampsSql,     ChildDocumentsByDescriptionSql,
                           CCBRatesSql,          InvoiceIntervalSmallIntSql,
-                          BillingIndexesSql};
+                          BillingIndexesSql,    ContactTakesItsRowsSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

@@ -5,6 +5,8 @@
 //     children at other services, then the loads of its last child;
 //   - the same with the Customer tab showing: the family's row, its category
 //     history and its relationship;
+//   - the same with the Contacts tab showing: the second parent, the contacts
+//     list and the contacts page;
 //   - fifty quick Next clicks, from the last click until the last family is
 //     shown;
 // each as a ratio of the round trips of that family's loads (the same calls
@@ -28,6 +30,7 @@
 #include "families/child_locations.h"
 #include "families/child_notes.h"
 #include "families/child_other_items.h"
+#include "families/contacts_html.h"
 #include "families/ext_children.h"
 #include "families/fam_summary.h"
 #include "families/family_field_text.h"
@@ -82,9 +85,10 @@ struct OpenPage {
         return false;
       }
       QWidget* shown = p.PageControl1->currentWidget();
-      return shown == p.pgChildren  ? p.ChildrenShownFor == p.ParentID
-             : shown == p.pgParents ? p.CustomerShownFor == p.ParentID
-                                    : p.SummaryShownFor == p.ParentID;
+      return shown == p.pgChildren   ? p.ChildrenShownFor == p.ParentID
+             : shown == p.pgParents  ? p.CustomerShownFor == p.ParentID
+             : shown == p.pgContacts ? p.ContactsShownFor == p.ParentID
+                                     : p.SummaryShownFor == p.ParentID;
     };
     if (!settled()) {
       QEventLoop loop;
@@ -162,6 +166,15 @@ void NextRoundTrips(benchmark::State& state, void (*trips)(qb::TVyDataModule&, i
   }
 }
 
+// What the Contacts tab asks of the server for one family, one call after
+// another.
+void ContactsRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  g.GetRecordset(qb::Format(qb::kSqlDoctorDetails, parentID));
+  qb::ReadContactSummary(g, parentID);
+  g.GetContactSummary(parentID);
+  g.GetContactDetails(parentID, 0);
+}
+
 void OpenFamily(benchmark::State& state) {
   ClickNext(state, &qb::TCustomerFrame::pgSummary);
 }
@@ -179,6 +192,12 @@ void OpenFamilyCustomer(benchmark::State& state) {
 }
 void OpenFamilyCustomerRoundTrips(benchmark::State& state) {
   NextRoundTrips(state, CustomerRoundTrips);
+}
+void OpenFamilyContacts(benchmark::State& state) {
+  ClickNext(state, &qb::TCustomerFrame::pgContacts);
+}
+void OpenFamilyContactsRoundTrips(benchmark::State& state) {
+  NextRoundTrips(state, ContactsRoundTrips);
 }
 
 // The family the quick clicks end on.
@@ -238,6 +257,8 @@ int main(int argc, char** argv) {
                           std::pair{"OpenFamilyChildrenRoundTrips", &OpenFamilyChildrenRoundTrips},
                           std::pair{"OpenFamilyCustomer", &OpenFamilyCustomer},
                           std::pair{"OpenFamilyCustomerRoundTrips", &OpenFamilyCustomerRoundTrips},
+                          std::pair{"OpenFamilyContacts", &OpenFamilyContacts},
+                          std::pair{"OpenFamilyContactsRoundTrips", &OpenFamilyContactsRoundTrips},
                           std::pair{"QuickNext", &QuickNext},
                           std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips}}) {
     benchmark::RegisterBenchmark(name, fn)
@@ -250,6 +271,8 @@ int main(int argc, char** argv) {
            "OpenFamilyChildrenRoundTrips");
     Report(m, "Open a family, Customer shown", "OpenFamilyCustomer",
            "OpenFamilyCustomerRoundTrips");
+    Report(m, "Open a family, Contacts shown", "OpenFamilyContacts",
+           "OpenFamilyContactsRoundTrips");
     Report(m, "Open a family, Summary shown", "OpenFamily", "OpenFamilyRoundTrips");
     Report(m, "50 quick Next clicks, last family shown", "QuickNext", "QuickNextRoundTrips");
   });

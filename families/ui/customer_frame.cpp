@@ -238,6 +238,7 @@ void TCustomerFrame::BuildTabs() {
   BuildSummaryTab(pgSummary);
   BuildCustomerTab(pgParents);
   BuildChildrenTab(pgChildren);
+  BuildContactsTab(pgContacts);
   BuildDoctorGroup(pgContacts);
   BuildStartingPct(pgCCB);
   ConnectFamilyFieldSaves();

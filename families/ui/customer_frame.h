@@ -19,6 +19,7 @@
 #include "families/family_lists.h"
 #include "families/set_child_option.h"
 #include "families/ui/child_group_run.h"
+#include "families/ui/contacts_rows.h"
 #include "shell/page_frame.h"
 #include "shell/page_registry.h"
 
@@ -32,6 +33,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTextBrowser;
 class QTreeWidget;
 
 namespace qb {
@@ -218,6 +220,15 @@ class TCustomerFrame : public TPageFrame {
   QPushButton* btnViewChildDocument;
   QPushButton* btnDeleteChildDocument;
   TSysImageList* sysimgChildDocs;
+  // Contacts tab.
+  QTreeWidget* lvwContacts;
+  TArrowButton* spbtnUp;
+  TArrowButton* spbtnDown;
+  QPushButton* btnNewContact;
+  QPushButton* btnEditContact;
+  QPushButton* btnDeleteContact;
+  QTextBrowser* htmlLite1;
+  QComboBox* cboParent2;
   // Hints on the family fields, registered again on every activation.
   TToolTipManager* ToolTipManager1;
 
@@ -385,6 +396,15 @@ class TCustomerFrame : public TPageFrame {
   void btnViewChildDocumentClick();
   void btnAddChildDocumentClick();
   void btnDeleteChildDocumentClick();
+  // Contacts tab.
+  void LoadContactsList();
+  void ShowContactsHtml();
+  void lvwContactsSelectItem();
+  void spbtnUpClick();
+  void spbtnDownClick();
+  void btnNewContactClick();
+  void btnEditContactClick();
+  void btnDeleteContactClick();
 
  protected:
   bool event(QEvent* e) override;
@@ -500,6 +520,10 @@ class TCustomerFrame : public TPageFrame {
   void ClearChildOtherItems();
   void ClearChildOptions();
   void ClearChildDocuments();
+  // Contacts tab.
+  void BuildContactsTab(QWidget* sheet);
+  void RefreshContactsTab();
+  void MoveContact(bool up);
   // The current child's entry text in the child list.
   std::string ChildListName() const;
   void AddChecklistEntry(const std::string& name, int32_t optionID, Qt::CheckState state);
@@ -521,6 +545,7 @@ class TCustomerFrame : public TPageFrame {
   bool childDetailsLocked_ = false;
   // The child whose details the panel shows (0: none).
   int32_t detailsShownFor_ = 0;
+  TOrderedMoves contactMoves_;
 };
 
 // The page as the main menu opens it ("TCustomerFrame"), on that gateway.

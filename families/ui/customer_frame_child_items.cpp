@@ -78,11 +78,6 @@ void LayOutListSheet(QWidget* sheet, QTreeWidget* view,
   layout->addLayout(row);
 }
 
-QTreeWidgetItem* SelectedRow(const QTreeWidget* view) {
-  const QList<QTreeWidgetItem*> selected = view->selectedItems();
-  return selected.isEmpty() ? nullptr : selected.front();
-}
-
 std::string RowText(const QTreeWidgetItem* row, int column) {
   return row->text(column).toStdString();
 }

@@ -71,8 +71,7 @@ void TCustomerFrame::RefreshPage() {
       break;
     case 3:
       if (ContactsShownFor != ParentID) {
-        ContactsShownFor = ParentID;
-        Guarded([this] { ParentID == 0 ? ClearDoctorBox() : ShowDoctorDetails(); });
+        RefreshContactsTab();
       }
       break;
     case 4:

@@ -20,6 +20,7 @@
 #include "core/message_table.h"
 #include "families/card_cipher.h"
 #include "families/child_details.h"
+#include "families/contacts_html.h"
 #include "families/family_field_text.h"
 #include "families/parent_relns.h"
 #include "families/ui/add_parent_cat_history_dlg.h"
@@ -46,10 +47,6 @@ namespace {
 // Why the card number box is disabled.
 constexpr int kNoCardKeyText = 70495;
 
-const char* const kSqlDoctorDetails =
-    "SELECT Parents.DoctorName, Parents.DoctorAddress, Parents.DoctorPhone, "
-    "Parents.AmbulanceCoverage, Parents.MedicareNo, Parents.PrivateHealth, "
-    "Parents.Parent2ContactID\r\nFROM Parents\r\nWHERE (((Parents.ParentID)=%d));";
 const char* const kSqlStartingPct =
     "SELECT StartingPct FROM Parents\r\nWHERE ((Parents.ParentID)=%d);";
 const char* const kSqlParentCategories =

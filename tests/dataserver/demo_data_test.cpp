@@ -733,6 +733,35 @@ TEST(DemoData, ChildrenTabData) {
   EXPECT_EQ(summary.documentFiles.size() > 0, true);
 }
 
+TEST(DemoData, ContactsTheContactsTabShows) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "CONTA", "C", 2024, 7, 40, summary);
+  auto db = store.Open("CONTA");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  EXPECT_EQ(count("SELECT Count(*) FROM Parents WHERE (SELECT Count(*) FROM Contacts AS C WHERE "
+                  "C.ParentID = Parents.ParentID) NOT BETWEEN 1 AND 4"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM Contacts WHERE (SELECT Count(*) FROM ContactDetails AS D "
+                  "WHERE D.ContactID = Contacts.ContactID) NOT BETWEEN 1 AND 4"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM ContactDetails WHERE Description NOT IN ('Home Phone', "
+                  "'Mobile Phone', 'Can Collect', 'Note')"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM ContactDetails WHERE Details LIKE '%&%<%'"), 1);
+  EXPECT_EQ(count("SELECT Count(DISTINCT Description) FROM ContactDetails"), 4);
+  // The partner comes first and is the second parent or guardian.
+  EXPECT_GT(count("SELECT Count(*) FROM Parents WHERE Parent2ContactID > 0"), 30);
+  EXPECT_EQ(count("SELECT Count(*) FROM Parents WHERE Parent2ContactID > 0 AND Not Exists (SELECT "
+                  "* FROM Contacts AS C WHERE C.ContactID = Parents.Parent2ContactID AND "
+                  "C.ParentID = Parents.ParentID AND C.Precedence = 1)"),
+            0);
+}
+
 TEST(DemoData, WhatTheFeeEstimatorMeets) {
   QTemporaryDir dir;
   ServiceStore store(dir.path().toStdString());
