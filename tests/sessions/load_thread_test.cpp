@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,15 @@ namespace {
 
 pid_t ThisThreadID() {
   return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+// The threads of this process now.
+std::set<pid_t> LiveThreads() {
+  std::set<pid_t> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    ids.insert(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+  }
+  return ids;
 }
 
 // A load that notes the thread it ran on and then runs its body.
@@ -74,9 +84,13 @@ TEST(LoadThreadTest, LoadsOneAfterAnotherRunOnKeptWorkers) {
     return workers;
   };
   const std::set<pid_t> first = runLoads();
+  // Workers kept from earlier loads of the program may serve the second
+  // round as well as the first round's; none may be new.
+  const std::set<pid_t> before = LiveThreads();
   const std::set<pid_t> second = runLoads();
   EXPECT_EQ(first.count(ThisThreadID()), 0u);
-  EXPECT_TRUE(std::includes(first.begin(), first.end(), second.begin(), second.end()));
+  EXPECT_TRUE(std::includes(before.begin(), before.end(), second.begin(), second.end()))
+      << "a load was given a thread made for it";
 }
 
 TEST(LoadThreadTest, AFailureEndsTheLoadWithItsText) {
