@@ -15,8 +15,6 @@ namespace qb {
 
 namespace {
 
-const QString kDateMask = QStringLiteral("!#9/#9/0000;1;_");
-const QString kBlankDate = QStringLiteral("__/__/____");
 // "Date is incomplete or invalid." under "Invalid Date".
 constexpr int kMsgDateIncomplete = 6;
 constexpr int kMsgCaptionInvalidDate = 236;
@@ -48,7 +46,7 @@ TBackdatePassDlg::TBackdatePassDlg(QWidget* owner)
   layout->addLayout(dateRow);
   layout->addLayout(buttons);
 
-  dateMask_ = AttachMiniMask(edit, kDateMask, QStringLiteral("Invalid Date"), kBlankDate);
+  dateMask_ = AttachDateMask(edit);
   connect(ok, &QPushButton::clicked, this, &TBackdatePassDlg::OkClick);
   connect(cancel, &QPushButton::clicked, this, &TBackdatePassDlg::reject);
 }

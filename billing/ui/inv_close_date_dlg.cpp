@@ -20,8 +20,6 @@ namespace qb {
 
 namespace {
 
-const QString kDateMask = QStringLiteral("!#9/#9/0000;1;_");
-const QString kBlankDate = QStringLiteral("__/__/____");
 // "Date is incomplete or invalid." under "Invalid Date".
 constexpr int kMsgDateIncomplete = 6;
 constexpr int kMsgCaptionInvalidDate = 236;
@@ -32,7 +30,7 @@ constexpr const char* kNotSundayText =
     "instead?";
 
 QString MaskDateText(int32_t dayNo) {
-  return dayNo == 0 ? kBlankDate : FormatMaskDate(static_cast<TDateTime>(dayNo));
+  return dayNo == 0 ? kBlankMaskDate : FormatMaskDate(static_cast<TDateTime>(dayNo));
 }
 
 }  // namespace
@@ -84,8 +82,7 @@ TInvCloseDateDlg::TInvCloseDateDlg(QWidget* owner, TInvCloseDateParams& params)
     chkReminders_->setChecked(params_.Reminders);
     chkOverrideInterval_->setChecked(params_.OverrideInterval);
   }
-  dateMask_ = AttachMiniMask(edit, kDateMask, QStringLiteral("Invalid Date"),
-                             MaskDateText(params_.CloseDate));
+  dateMask_ = AttachDateMask(edit, MaskDateText(params_.CloseDate));
 
   upDown_->OnClick = [this](bool up) { UpDownClick(up); };
   connect(chkReminders_, &QCheckBox::clicked, this,

@@ -20,8 +20,6 @@ const char* const kTermDatesSql = "SELECT * FROM TermDates ORDER BY TermYear, Te
 
 namespace {
 
-const QString kDateMask = QStringLiteral("!#9/#9/0000;1;_");
-const QString kBlankDate = QStringLiteral("__/__/____");
 // "Date is incomplete or invalid." under "Invalid Date".
 constexpr int kMsgDateIncomplete = 6;
 constexpr int kMsgCaptionInvalidDate = 236;
@@ -118,8 +116,8 @@ TDateRangeDlg::TDateRangeDlg(QWidget* owner, TDateRangeParams& params)
   periodLayout->addWidget(list_);
   layout->addWidget(periodGroup);
 
-  startMask_ = AttachMiniMask(startEdit, kDateMask, QStringLiteral("Invalid Date"), kBlankDate);
-  endMask_ = AttachMiniMask(endEdit, kDateMask, QStringLiteral("Invalid Date"), kBlankDate);
+  startMask_ = AttachDateMask(startEdit);
+  endMask_ = AttachDateMask(endEdit);
   for (const TPeriodRec& period : params_.Periods) {
     list_->addItem(PeriodText(period));
   }

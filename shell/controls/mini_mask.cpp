@@ -128,4 +128,11 @@ QString FormatMaskDate(TDateTime date) {
   return QString::asprintf(day < 10 ? " %d/%2.2d/%d" : "%d/%2.2d/%d", day, month, year);
 }
 
+const QString kBlankMaskDate = QStringLiteral("__/__/____");
+
+TMiniMask* AttachDateMask(QLineEdit* edit, const QString& initialText) {
+  return AttachMiniMask(edit, QStringLiteral("!#9/#9/0000;1;_"), QStringLiteral("Invalid Date"),
+                        initialText);
+}
+
 }  // namespace qb

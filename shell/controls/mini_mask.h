@@ -56,6 +56,9 @@ TMiniMask* AttachMiniMask(QWidget* dlg, int ctlId, const QString& editMask,
                           const QString& errorText, const QString& initialText);
 TMiniMask* AttachMiniMask(QLineEdit* edit, const QString& editMask, const QString& errorText,
                           const QString& initialText);
+// The dialogs' date box: day/month/year, "Invalid Date" when not whole.
+extern const QString kBlankMaskDate;
+TMiniMask* AttachDateMask(QLineEdit* edit, const QString& initialText = kBlankMaskDate);
 // The mask attached to an edit, or nullptr.
 TMiniMask* MiniMaskOf(const QLineEdit* edit);
 
