@@ -32,6 +32,7 @@ const DemoStage kDemoStages[] = {DemoSetUpStage,
                                  DemoCustomerFieldsStage,
                                  DemoChildExtraChargesStage,
                                  DemoCCBAssessmentsStage,
+                                 DemoCCBTabStage,
                                  DemoContactsStage};
 
 // The files of both services' documents, each once, in path order.

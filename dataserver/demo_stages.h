@@ -97,6 +97,9 @@ void DemoAttendanceVersionsStage(DemoStageContext& demo);
 void DemoChildExtraChargesStage(DemoStageContext& demo);
 // Enrolment stage: CCB assessments of type 0 and enrolments, some with CCR.
 void DemoCCBAssessmentsStage(DemoStageContext& demo);
+// After the first assessments: later assessments and what else the CCB tab
+// and the family's CCMS flags show.
+void DemoCCBTabStage(DemoStageContext& demo);
 // The families' emergency contacts with their details, and the partner as
 // the second parent or guardian.
 void DemoContactsStage(DemoStageContext& demo);

@@ -12,6 +12,7 @@ namespace {
 constexpr int kSessionTypeHasBookingsText = 70003;
 constexpr int kChargeTypeUsedText = 70251;
 constexpr int kDocumentDescriptionTakenText = 70340;
+constexpr int kAssessmentTakenText = 70630;
 
 // Step 1: the attendance status the records reach when CCMS has processed
 // them, and the enrolment statuses as the enrolments tab numbers them.
@@ -201,6 +202,24 @@ std::string ContactTakesItsRowsSql() {
          "END;";
 }
 
+// Step 13: an assessment is one child's funding of one type from one start
+// date; a second row of that key (a nomination copied to a Monday that
+// already starts one) is refused with a message of its own. Of rows already
+// doubled the first is kept.
+std::string AssessmentKeySql() {
+  return "DELETE FROM Assessments WHERE rowid NOT IN (SELECT Min(rowid) FROM Assessments GROUP BY "
+         "ChildID, LocationID, CareType, StartDate, AsstType);"
+         "CREATE UNIQUE INDEX IF NOT EXISTS AssessmentKey ON Assessments (ChildID, LocationID, "
+         "CareType, "
+         "StartDate, AsstType);"
+         "CREATE TRIGGER IF NOT EXISTS AssessmentNewKey BEFORE INSERT ON Assessments WHEN EXISTS "
+         "(SELECT 1 FROM "
+         "Assessments AS A WHERE A.ChildID = NEW.ChildID AND A.LocationID = NEW.LocationID AND "
+         "A.CareType = NEW.CareType AND A.StartDate = NEW.StartDate AND A.AsstType = "
+         "NEW.AsstType) BEGIN SELECT RAISE(ABORT, " +
+         SqlLiteral(LoadStr(kAssessmentTakenText)) + "); END;";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
@@ -209,7 +228,8 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,
                           SessionStampsSql,     ChildDocumentsByDescriptionSql,
                           CCBRatesSql,          InvoiceIntervalSmallIntSql,
-                          BillingIndexesSql,    ContactTakesItsRowsSql};
+                          BillingIndexesSql,    ContactTakesItsRowsSql,
+                          AssessmentKeySql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

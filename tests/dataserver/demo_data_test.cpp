@@ -796,6 +796,37 @@ TEST(DemoData, WhatTheFeeEstimatorMeets) {
   EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE Child2 Is Null AND Child3 Is Not Null"),
             0);
   EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE Child2 Is Not Null"), 0);
+
+  // The CCB tab: later assessments of one funding, unconfirmed, nominated
+  // and GCB rows; Special CCB and increased hours; JFA; enrolment types.
+  EXPECT_EQ(number("SELECT Max(N) FROM (SELECT Count(*) AS N FROM Assessments WHERE AsstType = "
+                   "0 GROUP BY ChildID, LocationID, CareType)"),
+            3);
+  EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE MaxCCBHours = 36.5"), 0);
+  EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE Unconfirmed2 <> 0 AND ConfirmedUpTo = "
+                   "0"),
+            0);
+  EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE ConfirmedUpTo > StartDate"),
+            number("SELECT Count(*) FROM Assessments") / 2);
+  EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE NominatedHours < MaxCCBHours"), 0);
+  EXPECT_GT(number("SELECT Count(*) FROM Assessments WHERE AsstType = 2"), 0);
+  EXPECT_EQ(number("SELECT Count(*) FROM Assessments WHERE (StartDate - 2) % 7 <> 0"), 0);
+  EXPECT_EQ(text("SELECT Group_Concat(N) FROM (SELECT Count(DISTINCT ParentID) AS N FROM "
+                 "SpecialCCB GROUP BY IncreaseType ORDER BY IncreaseType)"),
+            "3,2");
+  EXPECT_EQ(number("SELECT Count(*) FROM SpecialCCB WHERE (WeekEnd - 1) % 7 <> 0"), 0);
+  const double families = number("SELECT Count(*) FROM Parents");
+  const double askingJFA = number("SELECT Count(*) FROM Parents WHERE RequestJFA <> 0");
+  EXPECT_GT(askingJFA / families, 0.03);
+  EXPECT_LT(askingJFA / families, 0.2);
+  EXPECT_GT(number("SELECT Count(*) FROM JFAEligibility WHERE EndDate = 0"), 0);
+  EXPECT_GT(number("SELECT Count(*) FROM JFAEligibility WHERE Comments LIKE '%' || char(10) || "
+                   "'%' AND Comments NOT LIKE '%' || char(13) || '%'"),
+            0);
+  EXPECT_EQ(number("SELECT Count(*) FROM JFAOverrides"), 2);
+  EXPECT_GE(number("SELECT Sum(AMEP_Other) FROM Parents"), 2);
+  EXPECT_EQ(text("SELECT Sum(ServiceSCCB) || ',' || Sum(AMEP_Other * ServiceSCCB) FROM Parents"),
+            "1,0");
 }
 
 }  // namespace
