@@ -1,5 +1,6 @@
 #include "dataserver/billing_invoices.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,10 @@ void CancelInvoice(SqliteDb& db, int64_t invoiceNo) {
         .Bind(3, static_cast<int64_t>(issueLT))
         .Run();
   }
+}
+
+Currency FamilyBalanceAt(SqliteDb& db, int64_t parentID, int32_t atLT) {
+  return SumsAt(db, parentID, atLT, std::numeric_limits<int32_t>::max()).Balance();
 }
 
 std::string AllParentsText(SqliteDb& db) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dataserver/billing_runs.h"
+#include "platform/rtl/currency.h"
 
 namespace qb {
 
@@ -34,6 +35,11 @@ bool PrepareFamilyInvoice(SqliteDb& db, const InvoicingRun& run, int64_t parentI
 // annual fee it added. Refuses an unknown or cancelled invoice and one
 // that is not the family's latest.
 void CancelInvoice(SqliteDb& db, int64_t invoiceNo);
+
+// The family's balance as at a long time: net weekly charges, adjustments
+// and live invoices' rounding, less payments that are not deposits and
+// released deposits, each counted by its own time.
+Currency FamilyBalanceAt(SqliteDb& db, int64_t parentID, int32_t atLT);
 
 // Every family, as range text.
 std::string AllParentsText(SqliteDb& db);

@@ -74,6 +74,7 @@ void DataServer::RegisterOperations() {
   RegisterCustomerFieldOperations(operations_);
   RegisterBillingOperations(operations_);
   RegisterContactOperations(operations_);
+  RegisterPaymentOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -24,5 +24,6 @@ void RegisterCCBOperations(OperationTable& table);
 void RegisterCustomerFieldOperations(OperationTable& table);
 void RegisterBillingOperations(OperationTable& table);
 void RegisterContactOperations(OperationTable& table);
+void RegisterPaymentOperations(OperationTable& table);
 
 }  // namespace qb
