@@ -1,6 +1,7 @@
 #include "billing/ui/billing_pages.h"
 
 #include "billing/ui/invoice_batches_frame.h"
+#include "billing/ui/payments_frame.h"
 #include "shell/page_registry.h"
 
 namespace qb {
@@ -13,6 +14,12 @@ void RegisterBillingPages(TPageRegistry& registry, TVyDataModule& gateway) {
                          [](const TPageFrame* frame) {
                            return dynamic_cast<const TInvoiceBatchesFrame*>(frame) != nullptr;
                          }});
+  registry.RegisterPage(
+      {"TPaymentsFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TPaymentsFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TPaymentsFrame*>(frame) != nullptr;
+       }});
 }
 
 }  // namespace qb

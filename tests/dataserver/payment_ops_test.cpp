@@ -16,7 +16,7 @@
 #include "platform/rtl/format.h"
 #include "server/main_requests.h"
 #include "server/vy_data_calls.h"
-#include "support/live_server_fixture.h"
+#include "support/service_rows_test.h"
 #include "support/soap_fault.h"
 
 namespace qb {
@@ -30,55 +30,31 @@ int32_t At(int32_t day, int32_t secs) {
   return DayNoToLongTime(day) + secs;
 }
 
-std::string Stored(int32_t lt) {
-  return Format("datetime(946684800 + %d, 'unixepoch')", lt);
-}
-
-class PaymentOpsTest : public test::LiveServerTest {
+class PaymentOpsTest : public test::ServiceRowsTest {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    ServiceRowsTest::SetUp();
     LogOn();
     Run("INSERT INTO Parents (ParentID, FamilyName, AccountName, FirstName, LastName) VALUES "
         "(1, 'Lee', 'Mrs J Lee', 'Jo', 'Lee'), (2, 'Ng', NULL, 'Sam', 'Ng')");
   }
 
-  SqliteDb& Db() {
-    if (!service_) {
-      service_ = Server().Services().Open(test::kLiveService);
-    }
-    return service_->Db();
-  }
-  void Run(const std::string& sql) { Db().ExecScript(sql); }
-  std::string Rows(const std::string& sql) {
-    SqliteStatement s = Db().Prepare(sql);
-    std::string out;
-    while (s.Step()) {
-      out += out.empty() ? "" : ";";
-      for (int c = 0; c < s.ColumnCount(); ++c) {
-        out += (c ? "|" : "") + (s.IsNull(c) ? std::string("null") : s.Text(c));
-      }
-    }
-    return out;
-  }
   void AddPaymentRow(int parentID, int32_t entryLT, int mode = 1, const char* amount = "10") {
     Run(
         Format("INSERT INTO Payments (ParentID, EntryDT, Amount, DatePaid, Mode) VALUES (%d, %s, "
                "%s, %d, %d)",
-               parentID, Stored(entryLT), amount, kMay1, mode));
+               parentID, test::StoredLongTime(entryLT), amount, kMay1, mode));
   }
   void AddReceipt(int receiptNo, int parentID, int32_t paymtLT) {
     Run(
         Format("INSERT INTO Receipts (ReceiptNo, ParentID, PaymtDate, TotPaymts) VALUES (%d, %d, "
                "%s, 10)",
-               receiptNo, parentID, Stored(paymtLT)));
+               receiptNo, parentID, test::StoredLongTime(paymtLT)));
   }
   std::string Cancelled() {
     return Rows("SELECT ReceiptNo FROM Receipts WHERE Cancelled <> 0 ORDER BY ReceiptNo") + " / " +
            Rows("SELECT ReceiptNo, Reason FROM CancelledReceipts ORDER BY ReceiptNo");
   }
-
-  std::unique_ptr<ServiceDatabase> service_;
 };
 
 contracts::VyNewPayment NewPayment(int parentID = 1, const char* amount = "25.5", int mode = 3) {
@@ -233,9 +209,10 @@ TEST_F(PaymentOpsTest, CustomerInfoGivesTheLatestLiveInvoiceReceiptNameAndBalanc
       "INSERT INTO Adjustments (ParentID, EntryDT, Amount) VALUES (1, %s, 5);"
       "INSERT INTO Payments (ParentID, EntryDT, Amount, DatePaid, Mode, Deposit, Released) VALUES "
       "(1, %s, 30, %d, 1, 0, NULL), (1, %s, 50, %d, 1, 1, %d), (1, %s, 20, %d, 1, 1, NULL);",
-      Stored(t), Stored(t + 100), Stored(t + 200), kMay1 + 2, Stored(t), kMay1 + 9,
-      Stored(ServerLongTime() + 86400), Stored(t), Stored(t), kMay1, Stored(t + 1), kMay1, t + 10,
-      Stored(t + 2), kMay1));
+      test::StoredLongTime(t), test::StoredLongTime(t + 100), test::StoredLongTime(t + 200),
+      kMay1 + 2, test::StoredLongTime(t), kMay1 + 9, test::StoredLongTime(ServerLongTime() + 86400),
+      test::StoredLongTime(t), test::StoredLongTime(t), kMay1, test::StoredLongTime(t + 1), kMay1,
+      t + 10, test::StoredLongTime(t + 2), kMay1));
   Gateway().GetCustomerInfo2(1, info);
   EXPECT_EQ(info.ParentID, 1);
   EXPECT_EQ(info.MaxIssueLT, t);

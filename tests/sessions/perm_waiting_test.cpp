@@ -38,7 +38,7 @@
 #include "shell/message_window.h"
 #include "shell/modal_script.h"
 #include "shell/preview/preview_form.h"
-#include "shell/preview/preview_test_helpers.h"
+#include "shell/preview/preview_pdf_text.h"
 #include "support/call_gate.h"
 #include "support/event_loop.h"
 #include "support/live_server.h"
@@ -629,30 +629,7 @@ TEST_F(PermWaitingTest, AFailedListLoadIsShownAndKeepsTheRowsReadBeforeIt) {
 
 class PermWaitingReportTest : public PermWaitingTest {
  protected:
-  // The text of the preview the last print command opened, read back from a
-  // PDF export.
-  std::string PreviewText() {
-    TPreviewForm* preview = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* p = qobject_cast<TPreviewForm*>(w); p && p->isVisible()) {
-        preview = p;
-      }
-    }
-    EXPECT_NE(preview, nullptr);
-    if (!preview) {
-      return {};
-    }
-    const std::string pdf = dir_.filePath(QStringLiteral("report.pdf")).toStdString();
-    ExportPageFile(TQRExportFormat::PDF, preview->PageFileName, pdf);
-    preview->close();
-    QCoreApplication::processEvents();
-    std::string text;
-    for (const std::string& page : test::PdfPageTexts(pdf)) {
-      text += page + "\n";
-    }
-    return text;
-  }
-  QTemporaryDir dir_;
+  std::string PreviewText() { return test::ShownPreviewText(); }
 };
 
 TEST_F(PermWaitingReportTest, DetailedReportListsEveryChildByType) {
