@@ -5,6 +5,8 @@
 #include <exception>
 #include <mutex>
 
+#include "core/thread_handover.h"
+
 namespace qb {
 
 namespace {
@@ -33,6 +35,12 @@ struct TLoadThread::TRunState {
   std::condition_variable ended;
   bool running = false;
 };
+
+TLoadThread::TLoadThread() {
+  // Queued to this object's thread ahead of the page's own handlers, so what
+  // the load wrote is taken over before any of them reads it.
+  connect(this, &TLoadThread::finished, this, [this] { TakeOver(this); });
+}
 
 TLoadThread::~TLoadThread() {
   TerminateAndWait();
@@ -70,6 +78,7 @@ void TLoadThread::Run() {
     Error = true;
     ErrorText = e.what();
   }
+  HandOver(this);
   Q_EMIT finished();
 }
 

@@ -21,7 +21,7 @@ class TLoadThread : public QObject {
   Q_OBJECT
 
  public:
-  TLoadThread() = default;
+  TLoadThread();
   ~TLoadThread() override;
 
   // Valid once finished() was delivered.

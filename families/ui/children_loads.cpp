@@ -164,10 +164,7 @@ bool TCustomerFrame::RunChildLoad(TChildLoad load) {
   this->*rule.Loading = true;
   childRun_ = std::move(run);
   childRunLoad_ = load;
-  loadWorkers_.start([this, thread = childRun_.Thread.get()] {
-    thread->Execute();
-    QMetaObject::invokeMethod(this, &TCustomerFrame::ChildLoadDone, Qt::QueuedConnection);
-  });
+  RunLoad([thread = childRun_.Thread.get()] { thread->Execute(); }, [this] { ChildLoadDone(); });
   return true;
 }
 
@@ -521,11 +518,7 @@ void TCustomerFrame::StartSetChildOption(int32_t optionID, int32_t newValue) {
 }
 
 void TCustomerFrame::RunSetChildOption(std::shared_ptr<TSetChildOptionThread> save) {
-  loadWorkers_.start([this, save] {
-    save->Execute();
-    QMetaObject::invokeMethod(
-        this, [this, save] { SetChildOptionDone(*save); }, Qt::QueuedConnection);
-  });
+  RunLoad([save] { save->Execute(); }, [this, save] { SetChildOptionDone(*save); });
 }
 
 void TCustomerFrame::SetChildOptionDone(const TSetChildOptionThread& thread) {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/settings_file.h"
+#include "core/thread_handover.h"
 #include "families/fam_summary.h"
 #include "families/parent_relns.h"
 #include "platform/msgbox/message_box.h"
@@ -116,6 +117,21 @@ TCustomerFrame::~TCustomerFrame() {
     SummaryThread->Terminate();
   }
   loadWorkers_.waitForDone();
+  TakeOver(this);
+}
+
+void TCustomerFrame::RunLoad(std::function<void()> work, std::function<void()> done) {
+  loadWorkers_.start([this, work = std::move(work), done = std::move(done)]() mutable {
+    work();
+    HandOver(this);
+    QMetaObject::invokeMethod(
+        this,
+        [this, done = std::move(done)] {
+          TakeOver(this);
+          done();
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void TCustomerFrame::BuildTopBar() {

@@ -528,6 +528,9 @@ class TCustomerFrame : public TPageFrame {
   std::string ChildListName() const;
   void AddChecklistEntry(const std::string& name, int32_t optionID, Qt::CheckState state);
 
+  // Runs work on the loads' worker, then done in the page's thread.
+  void RunLoad(std::function<void()> work, std::function<void()> done);
+
   TVyDataModule& gateway_;
   QThreadPool loadWorkers_;
   TChecklistSaveQueue optionSaves_;

@@ -108,10 +108,7 @@ void TCustomerFrame::LoadSummary() {
     }
     SummaryLoading = true;
     SummaryThread = std::make_unique<TSummaryPageThread>(gateway_, ParentID);
-    loadWorkers_.start([this, load = SummaryThread.get()] {
-      load->Execute();
-      QMetaObject::invokeMethod(this, &TCustomerFrame::SummaryDone, Qt::QueuedConnection);
-    });
+    RunLoad([load = SummaryThread.get()] { load->Execute(); }, [this] { SummaryDone(); });
   } else if (SummaryThread->ParentID != ParentID) {
     SummaryThread->Terminate();
   } else {

@@ -527,10 +527,7 @@ void TCustomerFrame::LoadParentRelns() {
   }
   ParentRelnsLoading = true;
   ParentRelnsThread = std::make_unique<TParentRelnsThread>(gateway_);
-  loadWorkers_.start([this, load = ParentRelnsThread.get()] {
-    load->Execute();
-    QMetaObject::invokeMethod(this, &TCustomerFrame::ParentRelnsDone, Qt::QueuedConnection);
-  });
+  RunLoad([load = ParentRelnsThread.get()] { load->Execute(); }, [this] { ParentRelnsDone(); });
 }
 
 void TCustomerFrame::ParentRelnsDone() {

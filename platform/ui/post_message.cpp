@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/thread_handover.h"
+
 namespace qb {
 
 namespace {
@@ -44,8 +46,10 @@ QEvent::Type TWinMsgEvent::EventType() {
 }
 
 TWinMsgEvent* AsWinMsg(QEvent* event) {
-  return event && event->type() == TWinMsgEvent::EventType() ? static_cast<TWinMsgEvent*>(event)
-                                                             : nullptr;
+  if (!event || event->type() != TWinMsgEvent::EventType())
+    return nullptr;
+  TakeOver(event);
+  return static_cast<TWinMsgEvent*>(event);
 }
 
 HWND WindowHandle(QObject* window) {
@@ -87,6 +91,7 @@ bool Post(HWND target, std::unique_ptr<TWinMsgEvent> event) {
   const auto it = registry.windows.find(target);
   if (it == registry.windows.end())
     return false;
+  HandOver(event.get());
   QCoreApplication::postEvent(it->second, event.release());
   return true;
 }
