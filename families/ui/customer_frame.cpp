@@ -121,16 +121,15 @@ TCustomerFrame::~TCustomerFrame() {
 }
 
 void TCustomerFrame::RunLoad(std::function<void()> work, std::function<void()> done) {
-  loadWorkers_.start([this, work = std::move(work), done = std::move(done)]() mutable {
+  // The completion travels as a posted message rather than a queued call, so
+  // that everything the worker wrote, the completion included, is handed over
+  // before the page's thread reads it.
+  const HWND page = WindowHandle(this);
+  loadWorkers_.start([this, page, work = std::move(work), done = std::move(done)]() mutable {
     work();
-    HandOver(this);
-    QMetaObject::invokeMethod(
-        this,
-        [this, done = std::move(done)] {
-          TakeOver(this);
-          done();
-        },
-        Qt::QueuedConnection);
+    HandOver(this);  // for the destructor, which frees the loads once the workers are done
+    PostMessage(page, WM_LOADDONE, 0,
+                TPayload(std::make_unique<std::function<void()>>(std::move(done))));
   });
 }
 

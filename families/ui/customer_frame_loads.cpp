@@ -156,6 +156,11 @@ bool TCustomerFrame::event(QEvent* e) {
     case WM_CUSTERROR:
       WMCustError();
       break;
+    case WM_LOADDONE:
+      if (std::unique_ptr<std::function<void()>> done = msg->TakeLObject<std::function<void()>>()) {
+        (*done)();
+      }
+      break;
     case WM_PRESSNEW:
       spbtnNew->setChecked(true);
       spbtnNewClick();

@@ -76,6 +76,7 @@ constexpr unsigned WM_PRESSNEW = WM_USER + 12;
 constexpr unsigned WM_RELATIONSHIPTEXTS = WM_USER + 13;
 constexpr unsigned WM_CHILDOPTIONS = WM_USER + 14;    // WParam ChildID
 constexpr unsigned WM_CHILDDOCUMENTS = WM_USER + 15;  // WParam ChildID
+constexpr unsigned WM_LOADDONE = WM_USER + 16;  // object: what to run once a worker's load ended
 
 // Contact dialog.
 constexpr unsigned WM_SAVEPENDING = WM_USER + 1;
