@@ -170,6 +170,10 @@ std::string ReceiptsCondition(const std::string& receiptsSql) {
   return receiptsSql.substr(from, receiptsSql.size() - from - 2);
 }
 
+std::string ReceiptEmailsSql(const std::string& receiptsSql) {
+  return Format(kEmailSql, ReceiptsCondition(receiptsSql));
+}
+
 std::unique_ptr<TPaymentsList> LoadPaymentsList(TVyDataModule& gateway, const TPaymentsSql& sql) {
   auto list = std::make_unique<TPaymentsList>();
   {
@@ -209,6 +213,10 @@ void ApplyReceiptDetails(TVyDataModule& gateway, TPaymentsList& list,
   {
     std::unique_ptr<Recordset> rs = gateway.GetRecordset(receiptsSql);
     Fields& f = rs->Fields();
+    const Field& receiptNo = f["ReceiptNo"];
+    const Field& recptUpTo = f["RecptUpTo"];
+    const Field& cancelled = f["Cancelled"];
+    const Field& printed = f["Printed"];
     for (; !rs->Eof(); rs->MoveNext()) {
       const int index = PaymentOfRow(list, f);
       if (index < 0) {
@@ -216,22 +224,22 @@ void ApplyReceiptDetails(TVyDataModule& gateway, TPaymentsList& list,
       }
       TPaymentItem* item = list.Items(index);
       item->HasReceipt = true;
-      item->ReceiptNo = f["ReceiptNo"].AsInteger();
-      item->HasRecptUpTo = !f["RecptUpTo"].IsNull();
-      item->RecptUpTo = item->HasRecptUpTo ? f["RecptUpTo"].AsInteger() : 0;
-      item->Cancelled = f["Cancelled"].AsBoolean();
-      item->Printed = f["Printed"].AsBoolean();
+      item->ReceiptNo = receiptNo.AsInteger();
+      item->HasRecptUpTo = !recptUpTo.IsNull();
+      item->RecptUpTo = item->HasRecptUpTo ? recptUpTo.AsInteger() : 0;
+      item->Cancelled = cancelled.AsBoolean();
+      item->Printed = printed.AsBoolean();
     }
   }
-  std::unique_ptr<Recordset> rs =
-      gateway.GetRecordset(Format(kEmailSql, ReceiptsCondition(receiptsSql)));
+  std::unique_ptr<Recordset> rs = gateway.GetRecordset(ReceiptEmailsSql(receiptsSql));
   Fields& f = rs->Fields();
+  const Field& addresses = f["EmailAddresses"];
   for (; !rs->Eof(); rs->MoveNext()) {
     const int index = PaymentOfRow(list, f);
     if (index >= 0) {
       TPaymentItem* item = list.Items(index);
       item->Emailable = true;
-      item->EmailAddresses = TextOf(f["EmailAddresses"], kEmailMax);
+      item->EmailAddresses = TextOf(addresses, kEmailMax);
     }
   }
 }

@@ -87,6 +87,8 @@ TPaymentsSql PaymentsListSql(const TBatchWindow& window);
 // The condition of a receipts text: after its first "WHERE (", without the
 // closing ");".
 std::string ReceiptsCondition(const std::string& receiptsSql);
+// The e-mail addresses of the receipted families of a receipts text.
+std::string ReceiptEmailsSql(const std::string& receiptsSql);
 
 // Reads the payments of the first text into a new list (order 1), then
 // their receipts and the e-mail addresses of their families.

@@ -168,8 +168,9 @@ TAddPaymentDlg::TAddPaymentDlg(QWidget* owner, TVyDataModule& gateway, TAddPayme
   if (params_.DatePaid != 0) {
     datePaid_->SetText(FormatMaskDate(static_cast<TDateTime>(params_.DatePaid)));
   }
-  for (QLineEdit* edit : {edtAmount, edtReceiptTo, edtDetails}) {
-    EnableDlgEnterKey(edit);
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{edtAmount, edtReceiptTo, cboMethod, edtDetails}) {
+    EnableDlgEnterKey(control);
   }
 
   if (params_.ParentID != 0) {

@@ -1,7 +1,7 @@
 #include "shell/controls/dlg_enter_key.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QWidget>
 
 #include "shell/controls/dialog_items.h"
 
@@ -13,9 +13,9 @@ class TEnterKeyFilter : public QObject {
  public:
   static constexpr const char* kName = "EnterKeyFilter";
 
-  explicit TEnterKeyFilter(QLineEdit* edit) : QObject(edit) {
+  explicit TEnterKeyFilter(QWidget* control) : QObject(control) {
     setObjectName(QLatin1String(kName));
-    edit->installEventFilter(this);
+    control->installEventFilter(this);
   }
 
  protected:
@@ -39,15 +39,15 @@ class TEnterKeyFilter : public QObject {
 
 }  // namespace
 
-void EnableDlgEnterKey(QLineEdit* edit) {
-  if (edit && !edit->findChild<QObject*>(QLatin1String(TEnterKeyFilter::kName),
-                                         Qt::FindDirectChildrenOnly)) {
-    new TEnterKeyFilter(edit);
+void EnableDlgEnterKey(QWidget* control) {
+  if (control && !control->findChild<QObject*>(QLatin1String(TEnterKeyFilter::kName),
+                                               Qt::FindDirectChildrenOnly)) {
+    new TEnterKeyFilter(control);
   }
 }
 
 void EnableDlgEnterKey(QWidget* dlg, int ctlId) {
-  EnableDlgEnterKey(GetDlgItem<QLineEdit>(dlg, ctlId));
+  EnableDlgEnterKey(GetDlgItem<QWidget>(dlg, ctlId));
 }
 
 }  // namespace qb

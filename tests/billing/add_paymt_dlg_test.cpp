@@ -167,6 +167,11 @@ TEST_F(AddPaymtDlgTest, AcceptedEntryReadsBracketedAndMinusAmounts) {
     FillValid(*d);
     Type(d->edtAmount, QString::fromLatin1(c.typed));
     Type(d->edtDetails, QStringLiteral("  counter  "));
+    // Enter in the method box moves on instead of adding.
+    d->cboMethod->setFocus();
+    QTest::keyClick(d->cboMethod, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_NE(QApplication::focusWidget(), d->cboMethod);
     const QString shown = d->edtAmount->text();
     d->btnAdd->click();
     const int result = d->result();
