@@ -73,6 +73,7 @@ void DataServer::RegisterOperations() {
   RegisterCCBOperations(operations_);
   RegisterCustomerFieldOperations(operations_);
   RegisterBillingOperations(operations_);
+  RegisterInvoiceReportOperations(operations_);
   RegisterContactOperations(operations_);
   RegisterPaymentOperations(operations_);
 }

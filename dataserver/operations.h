@@ -23,6 +23,7 @@ void RegisterFeeScheduleOperations(OperationTable& table);
 void RegisterCCBOperations(OperationTable& table);
 void RegisterCustomerFieldOperations(OperationTable& table);
 void RegisterBillingOperations(OperationTable& table);
+void RegisterInvoiceReportOperations(OperationTable& table);
 void RegisterContactOperations(OperationTable& table);
 void RegisterPaymentOperations(OperationTable& table);
 

@@ -186,7 +186,20 @@ std::string RecordsetXml(const QueryResult& result) {
 }
 
 std::string RecordsetPayload(const QueryResult& result) {
-  return CompressedPayload(RecordsetXml(result));
+  // In lines of 76 characters, each full line ended by CR LF, as the
+  // client's undecoded recordset lines expect (a list item holds at most
+  // 255 characters).
+  constexpr size_t kLine = 76;
+  const std::string base64 = CompressedPayload(RecordsetXml(result));
+  std::string lines;
+  lines.reserve(base64.size() + base64.size() / kLine * 2);
+  for (size_t at = 0; at < base64.size(); at += kLine) {
+    lines.append(base64, at, kLine);
+    if (base64.size() - at >= kLine) {
+      lines += "\r\n";
+    }
+  }
+  return lines;
 }
 
 std::string RecordsetJson(const QueryResult& result) {

@@ -15,6 +15,7 @@ std::string Base64Encode(std::string_view bytes);
 std::string CompressedPayload(std::string_view bytes);
 // The XML persistence form of the result.
 std::string RecordsetXml(const QueryResult& result);
+// Base64 in lines of 76 characters (CR LF after each full line).
 std::string RecordsetPayload(const QueryResult& result);
 // The rows as a JSON recordset:
 // {"FieldDefs":[{"FieldName","VarType","DefinedSize"}],"Rows":[[..]]}.

@@ -220,6 +220,17 @@ std::string AssessmentKeySql() {
          SqlLiteral(LoadStr(kAssessmentTakenText)) + "); END;";
 }
 
+// Step 14: the text of each stored invoice message, as the client sends it
+// (compressed), kept apart so that InvoiceMessages keeps its own columns; a
+// deleted message takes its text with it.
+std::string InvoiceMessageTextsSql() {
+  return "CREATE TABLE IF NOT EXISTS InvoiceMessageTexts (InvMsgID INTEGER PRIMARY KEY, "
+         "InvMessage MEMO);"
+         "CREATE TRIGGER IF NOT EXISTS InvoiceMessageTakesItsText AFTER DELETE ON "
+         "InvoiceMessages BEGIN DELETE FROM InvoiceMessageTexts WHERE InvMsgID = OLD.InvMsgID; "
+         "END;";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
@@ -229,7 +240,7 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           SessionStampsSql,     ChildDocumentsByDescriptionSql,
                           CCBRatesSql,          InvoiceIntervalSmallIntSql,
                           BillingIndexesSql,    ContactTakesItsRowsSql,
-                          AssessmentKeySql};
+                          AssessmentKeySql,     InvoiceMessageTextsSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

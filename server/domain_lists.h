@@ -1,7 +1,7 @@
 #pragma once
 // Plain records and lists the gateway fills from server replies or sends to
 // the server: debts, payment allocations, merge requests, CCB rates, fee
-// updates, child options, unpaid totals and invoice-history items.
+// updates, child options, and unpaid totals.
 
 #include <array>
 #include <cstdint>
@@ -102,8 +102,8 @@ struct TUpdateFees {
   int32_t AgeGroupID = 0;
   int32_t PeriodID = 0;
   Currency Rate;
-  bool Nappies = false, Breakfast = false, MorningTea = false, Lunch = false,
-       AfternoonTea = false, OtherMeals = false;
+  bool Nappies = false, Breakfast = false, MorningTea = false, Lunch = false, AfternoonTea = false,
+       OtherMeals = false;
 };
 
 struct TUpdateFeesHeader {
@@ -154,52 +154,5 @@ class TUnpaidUnmatchedAttRecsTotalsList : public TSortedObjectList<TUnpaidUnmatc
   TUnpaidUnmatchedAttRecsTotalsList();
   TUnpaidUnmatchedAttRecsTotal* GetItem(int index) const { return Items(index); }
 };
-
-// The invoice history handed to the invoice library.
-namespace InvHistList {
-
-class TInvHistItem {
- public:
-  virtual ~TInvHistItem() = default;
-  int32_t Kind = 0;
-  int32_t EntryLT = 0;
-  Currency Amount;
-  Currency Balance;  // the invoice library's running balance
-};
-
-class TWklyChgItem : public TInvHistItem {
- public:
-  int32_t WeekEnd = 0, ChildID = 0, Opaque24 = 0, CareType = 0;
-  int16_t Days = 0;
-  float CCBPct = 0, PctFactor2 = 0, PctFactor3 = 0, CCBHrs = 0;
-  int32_t Opaque48 = 0;
-  Currency Total;
-  float ChgHrs = 0;
-  Currency CCB, JFA, CCR;
-  int16_t AbsPaid = 0;
-  int32_t ChargeKind = 0;
-  std::string ChildText1;
-  std::string ChildText2;
-};
-
-class TPaymtItem : public TInvHistItem {
- public:
-  int32_t DatePaid = 0;
-  int32_t PaymentMethod = 0;
-};
-
-class TAdjmtItem : public TInvHistItem {
- public:
-  std::string Description;
-};
-
-class TReleaseItem : public TInvHistItem {
- public:
-  int32_t ReleaseDate = 0;
-};
-
-using TInvHistItemList = TSortedObjectList<TInvHistItem>;
-
-}  // namespace InvHistList
 
 }  // namespace qb

@@ -2,6 +2,7 @@
 
 #include "server/contracts/report_services.h"
 #include "server/domain_lists.h"
+#include "server/inv_hist_list.h"
 #include "server/payloads.h"
 #include "server/service_records.h"
 #include "server/vy_data_module.h"

@@ -9,6 +9,7 @@
 #include "server/contracts/downloader.h"
 #include "server/contracts/report_services.h"
 #include "server/domain_lists.h"
+#include "server/inv_hist_list.h"
 #include "server/enrolment_lists.h"
 #include "server/service_records.h"
 #include "service_ops_fixture.h"
