@@ -306,7 +306,8 @@ void RegisterInvoiceReportOperations(OperationTable& table) {
   table.Add(vy.GetInvoiceMessage, [](CallContext& ctx, int32_t& closeDate, int32_t& formatID) {
     SqliteStatement s = ctx.Service().Db().Prepare(
         "SELECT IFNULL(M.InvMessage, '') FROM InvoiceBatchMessage AS B INNER JOIN "
-        "InvoiceMessages AS M ON M.InvMsgID = B.InvMsgID WHERE B.CloseDate = ? AND B.FormatID = ?");
+        "InvoiceMessageTexts AS M ON M.InvMsgID = B.InvMsgID WHERE B.CloseDate = ? AND "
+        "B.FormatID = ?");
     s.Bind(1, static_cast<int64_t>(closeDate)).Bind(2, static_cast<int64_t>(formatID));
     return s.Step() ? s.Text(0) : std::string();
   });

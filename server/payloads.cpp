@@ -2,12 +2,11 @@
 
 #include <zlib.h>
 
-#include <QBuffer>
 #include <algorithm>
 #include <cstring>
 
+#include "core/base64_inflate.h"
 #include "core/windows_1252.h"
-#include "core/inflater.h"
 #include "platform/ado/persisted_recordset.h"
 
 namespace qb {
@@ -50,16 +49,7 @@ std::string RawDeflate(std::string_view bytes) {
 }  // namespace
 
 QByteArray DecodeCompressedPayload(std::string_view reply) {
-  QByteArray compressed =
-      QByteArray::fromBase64(QByteArray(reply.data(), static_cast<qsizetype>(reply.size())));
-  QBuffer source(&compressed);
-  source.open(QIODevice::ReadOnly);
-  QByteArray inflated;
-  QBuffer dest(&inflated);
-  dest.open(QIODevice::WriteOnly);
-  TInflater inflater(&source, &dest);
-  inflater.Inflate(compressed.size());
-  return inflated;
+  return InflateBase64(reply);
 }
 
 std::unique_ptr<Recordset> LoadRecordsetPayload(std::string_view reply) {

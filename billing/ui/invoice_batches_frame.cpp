@@ -21,6 +21,7 @@
 #include "billing/invoice_attachments.h"
 #include "billing/ui/debit_date_dlg.h"
 #include "billing/ui/inv_close_date_dlg.h"
+#include "billing/ui/inv_print_list_frame.h"
 #include "billing/ui/progress_bar_form.h"
 #include "core/day_numbers.h"
 #include "core/file_utils.h"
@@ -39,6 +40,7 @@
 #include "shell/app_exception.h"
 #include "shell/controls/file_dialogs.h"
 #include "shell/controls/orv_mask_edit.h"
+#include "shell/page_control.h"
 
 namespace qb {
 
@@ -144,7 +146,6 @@ TInvoiceBatchesFrame::TInvoiceBatchesFrame(QWidget* owner, TVyDataModule& gatewa
   };
   btnNewInvBatch = newButton("btnNewInvBatch", "New Batch");
   btnViewBatch = newButton("btnViewBatch", "View Batch");
-  btnViewBatch->setEnabled(false);
   btnDebitDate = newButton("btnDebitDate", "Set Debit Date");
   btnDeleteBatch = newButton("btnDeleteBatch", "Delete Batch");
 
@@ -204,6 +205,8 @@ TInvoiceBatchesFrame::TInvoiceBatchesFrame(QWidget* owner, TVyDataModule& gatewa
   };
   connect(btnNewInvBatch, &QPushButton::clicked, this,
           guarded(&TInvoiceBatchesFrame::btnNewInvBatchClick));
+  connect(btnViewBatch, &QPushButton::clicked, this,
+          guarded(&TInvoiceBatchesFrame::btnViewBatchClick));
   connect(btnDebitDate, &QPushButton::clicked, this,
           guarded(&TInvoiceBatchesFrame::btnDebitDateClick));
   connect(btnDeleteBatch, &QPushButton::clicked, this,
@@ -289,6 +292,31 @@ TInvoiceBatch* TInvoiceBatchesFrame::SelectedBatch() const {
 void TInvoiceBatchesFrame::SelectPaymentSlip() {
   SetRadioIndexNoClick(paymentSlips_,
                        PaymentSlipOption == 3 ? kBPAYIndex : (PaymentSlipOption == 2 ? 1 : 0));
+}
+
+void TInvoiceBatchesFrame::btnViewBatchClick() {
+  if (IsRepeatClick(btnViewBatch)) {
+    return;
+  }
+  const TInvoiceBatch* batch = SelectedBatch();
+  auto* sheet = qobject_cast<TTabSheet*>(parentWidget());
+  if (!batch || !sheet) {
+    return;
+  }
+  QWidget* host = GetHostForm();
+  auto* list = new TInvPrintListFrame(host, gateway_);
+  // Out of the sheet, but still the host's until the main menu frees it.
+  hide();
+  setParent(host);
+  ScaleForm(list);
+  list->SetScale(ScaleNum);
+  sheet->SetFrame(list);
+  if (sheet->PageControl()) {
+    sheet->PageControl()->SetSheetCaption(sheet, QStringLiteral("Invoice Print List"));
+  }
+  list->CloseDate = batch->CloseDate;
+  list->Activate(OwnerWnd);
+  PostMessage(OwnerWnd, WM_FREEFRAME, 0, static_cast<LPARAM>(WindowHandle(this)));
 }
 
 void TInvoiceBatchesFrame::btnNewInvBatchClick() {

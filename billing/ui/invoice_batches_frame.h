@@ -52,6 +52,8 @@ class TInvoiceBatchesFrame : public TPageFrame {
   void SetScale(int numerator) override;
 
   void btnNewInvBatchClick();
+  // Replaces the page by the selected batch's invoice print list.
+  void btnViewBatchClick();
   void btnDebitDateClick();
   void btnDeleteBatchClick();
   // index: the radio item clicked.

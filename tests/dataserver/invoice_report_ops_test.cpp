@@ -156,7 +156,7 @@ TEST_F(InvoiceReportOpsTest, FundingsUsedAreTheChargedAndEstimatedSitesAndCareTy
 }
 
 TEST_F(InvoiceReportOpsTest, InvoiceMessageIsTheStoredTextOfItsCloseDateAndFormat) {
-  Db().Prepare("INSERT INTO InvoiceMessages (InvMsgID, InvMessage) VALUES (1, ?)")
+  Db().Prepare("INSERT INTO InvoiceMessageTexts (InvMsgID, InvMessage) VALUES (1, ?)")
       .Bind(1, CompressedPayload("{\\rtf1 Happy holidays}"))
       .Run();
   Db().ExecScript(Format("INSERT INTO InvoiceBatchMessage VALUES (%d, 1, 1);", kBillSunday));
