@@ -435,7 +435,15 @@ void TInvoiceReportForm::QuickRep1BeforePrint(bool&) {
     }
     PaymentOptions = static_cast<uint8_t>(Int(f["PaymentOptions"]));
     SlipPositions = 0;
-    lblTickCaptions[0]->Caption = "Cash";
+    // Each preparation packs the tick boxes from their designed captions.
+    if (designCaptions_[0].empty()) {
+      for (int i = 0; i < 4; ++i) {
+        designCaptions_[static_cast<size_t>(i)] = lblTickCaptions[i]->Caption;
+      }
+    }
+    for (int i = 0; i < 4; ++i) {
+      lblTickCaptions[i]->Caption = designCaptions_[static_cast<size_t>(i)];
+    }
     if (PaymentOptions & kPayCash) {
       SlipPositions = 1;
     }

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -146,6 +147,7 @@ class TInvoiceReportForm : public QObject, public TQuickRep {
   void ChildBand1BeforePrint(bool& printBand);
 
   TQRDataSetSource source_;
+  std::array<std::string, 4> designCaptions_;
   int32_t InvoiceNo_ = 0;
   // Counters of the history and estimated-fee sections.
   int HistCount = 0, HistIndex = 0;

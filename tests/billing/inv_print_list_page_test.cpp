@@ -230,6 +230,8 @@ TEST_F(InvPrintListPageTest, PrintingToPDFTakesTheNextFreeNameAndMarksThePrinted
   WriteSettingString("Settings", "PrintInvoicesToPDF", "1", "");
   TInvPrintListFrame* list = OpenList();
   ASSERT_NE(list, nullptr);
+  // Each print's report form is gone before its library is unloaded.
+  const qsizetype appChildren = qApp->children().size();
   for (int i = 0; i < 3; ++i) {
     Select(list, {2});
     Click(list->btnPrint);
@@ -244,6 +246,7 @@ TEST_F(InvPrintListPageTest, PrintingToPDFTakesTheNextFreeNameAndMarksThePrinted
   Click(list->btnPrint);
   ASSERT_EQ(opened_.size(), 4u);
   EXPECT_EQ(opened_.back(), folder + title + "(3).pdf");
+  EXPECT_EQ(qApp->children().size(), appChildren);
 
   QProcess pdftotext;
   pdftotext.start("pdftotext", {QString::fromStdString(opened_.front()), "-"});

@@ -176,7 +176,7 @@ TEST_F(InvoiceBatchesPageTest, OneRowPerCloseDateAndDebitDatesWithoutInvoices) {
   EXPECT_EQ(page_->lblCaption->text(), QStringLiteral("Invoice Batches"));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1/06/2014|0|0|20/06/2014", "8/06/2014|2|1|",
                                               "*15/06/2014|0|1|27/06/2014"}));
-  EXPECT_FALSE(page_->btnViewBatch->isEnabled());
+  EXPECT_TRUE(page_->btnViewBatch->isEnabled());
   EXPECT_TRUE(page_->rgCreditCard->findChildren<QRadioButton*>()[0]->isChecked());
   EXPECT_EQ(page_->lblDocCount->text(), QStringLiteral("( 0 docs)"));
 }

@@ -387,6 +387,24 @@ TEST_F(InvoiceLibraryTest, SlipTickBoxesPackByPaymentOptionsAndClass) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(shown, expected) << c.slip << " " << c.options;
   }
+  // A report prepared again packs the boxes afresh.
+  {
+    QObject owner;
+    IInvoiceReport* report = host_->Create(&owner);
+    test::InvoiceLibraryHost::SetLoaders(*report);
+    report->LoadRecordset("SELECT * FROM Invoices WHERE InvoiceNo = 301;");
+    Exec("UPDATE [User Details] SET PaymentOptions = 6");
+    const std::string first = test::InvoiceLibraryHost::PageTexts(*report).at(0);
+    EXPECT_TRUE(HasLine(first, "EFT"));
+    Exec("UPDATE [User Details] SET PaymentOptions = 3");
+    const std::string again = test::InvoiceLibraryHost::PageTexts(*report).at(0);
+    EXPECT_TRUE(HasLine(again, "Cash"));
+    EXPECT_TRUE(HasLine(again, "Cheque"));
+    EXPECT_FALSE(HasLine(again, "EFT"));
+    report->ReleaseReport();
+    report->Release();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   Exec("UPDATE [User Details] SET PaymentOptions = 4");
   EXPECT_TRUE(HasLine(Pages("InvoiceNo = 301").at(0),
                       "Direct Credit payments may be made to BSB 062-000 A/C 1234"));
