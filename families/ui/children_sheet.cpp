@@ -23,6 +23,7 @@
 
 #include "families/ui/customer_frame.h"
 #include "families/ui/field_widgets.h"
+#include "families/ui/list_views.h"
 #include "shell/controls/ac_edit.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/orv_mask_edit.h"
@@ -72,17 +73,6 @@ QPushButton* NewChildButton(QWidget* parent, const char* name, const char* capti
   return button;
 }
 
-QTreeWidget* NewReportView(QWidget* parent, const char* name, const QStringList& columns) {
-  auto* list = new QTreeWidget(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->setRootIsDecorated(false);
-  list->setHeaderLabels(columns);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return list;
-}
-
 QComboBox* NewChoiceBox(QWidget* parent, const char* name, const QStringList& items) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(QString::fromLatin1(name));
@@ -115,7 +105,7 @@ void TCustomerFrame::BuildChildrenTab(QWidget* sheet) {
   left->addWidget(btnDeleteChild);
   auto* external = new QGroupBox(QStringLiteral("Children at Other Services"), pnlChildren);
   auto* externalLayout = new QVBoxLayout(external);
-  lvwExtChildren = NewReportView(external, "lvwExtChildren", {"Start Date", "Number"});
+  lvwExtChildren = NewReportList(external, "lvwExtChildren", {"Start Date", "Number"});
   lvwExtChildren->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   btnExternalChildren = NewChildButton(external, "btnExternalChildren", "Add / Change");
   externalLayout->addWidget(lvwExtChildren);
@@ -236,7 +226,7 @@ void TCustomerFrame::BuildChildInfo(QWidget* parent) {
 void TCustomerFrame::BuildChildNotesSheet(QWidget* sheet) {
   auto* layout = new QVBoxLayout(sheet);
   lvwChildNotes =
-      NewReportView(sheet, "lvwChildNotes", {"Note Date", "Medical", "Priority", "Topic"});
+      NewReportList(sheet, "lvwChildNotes", {"Note Date", "Medical", "Priority", "Topic"});
   layout->addWidget(lvwChildNotes, 1);
   pnlFirstLineOfNote = new QWidget(sheet);
   pnlFirstLineOfNote->setObjectName(QStringLiteral("pnlFirstLineOfNote"));
@@ -322,7 +312,7 @@ void TCustomerFrame::BuildCensusSheet(QWidget* sheet) {
 
 void TCustomerFrame::BuildChildLocationsSheet(QWidget* sheet) {
   auto* layout = new QVBoxLayout(sheet);
-  lvwChildLocations = NewReportView(sheet, "lvwChildLocations", {"Abbrev", "Location"});
+  lvwChildLocations = NewReportList(sheet, "lvwChildLocations", {"Abbrev", "Location"});
   layout->addWidget(Caption("Child Locations", sheet, lvwChildLocations));
   layout->addWidget(lvwChildLocations, 1);
   auto* buttons = new QHBoxLayout();

@@ -19,7 +19,9 @@
 
 #include "core/settings_file.h"
 #include "core/thread_handover.h"
+#include "families/ccb_assessments.h"
 #include "families/fam_summary.h"
+#include "families/jfa_lists.h"
 #include "families/parent_relns.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/ui/post_message.h"
@@ -255,8 +257,9 @@ void TCustomerFrame::BuildTabs() {
   BuildChildrenTab(pgChildren);
   BuildContactsTab(pgContacts);
   BuildDoctorGroup(pgContacts);
-  BuildStartingPct(pgCCB);
+  BuildCCBTab(pgCCB);
   ConnectFamilyFieldSaves();
+  ConnectCCMSFlags();
   layout()->addWidget(PageControl1);
   qobject_cast<QVBoxLayout*>(layout())->setStretchFactor(PageControl1, 1);
   PageControl1->tabBar()->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/integer_list.h"
 #include "core/short_string_list.h"
@@ -23,6 +24,7 @@
 #include "shell/page_frame.h"
 #include "shell/page_registry.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -30,6 +32,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -53,12 +57,16 @@ class TParentRelnsThread;
 class TRadioGroup;
 class TShortStringList;
 class TSummaryPageThread;
+class TSpecialWeeksFrame;
 class TSysImageList;
 class TTAEdit;
 class TToolTipManager;
 class TVyDataModule;
 class TWinMsgEvent;
+struct TAssessmentRec;
 struct TFamSummary;
+struct TJFAEligibility;
+struct TJFAOverride;
 
 class TCustomerFrame : public TPageFrame {
   Q_OBJECT
@@ -167,8 +175,24 @@ class TCustomerFrame : public TPageFrame {
   TOrvMaskEdit* edtMedicareNo;
   QCheckBox* chkAmbulance;
   QCheckBox* chkPrivateHealth;
-  // CCB tab.
+  // CCB tab: assessments, the default percentage, JFA and special weeks.
+  QTreeWidget* lvwAssts;
+  QMenu* popAssessments;
   TTAEdit* edtStartingPct;
+  QPushButton* btnNominateHours;
+  QCheckBox* chkShowUnconfirmedPcts;
+  QTabWidget* pgctlJFA;
+  QTreeWidget* lvwJFAEligibility;
+  QMenu* popJFAEligibility;
+  QAction* miDeleteJFAEntry;
+  QPlainTextEdit* mmoJFAComment;
+  QTreeWidget* lvwJFAOverrides;
+  QPushButton* btnAddJFAOverride;
+  QPushButton* btnEditJFAOverride;
+  QPushButton* btnDeleteJFAOverride;
+  QTabWidget* pgctlSpecialCCB;
+  TSpecialWeeksFrame* fmeSCCB;
+  TSpecialWeeksFrame* fmeIncreaseHours;
   // Children tab: the list and the family's children at other services
   // beside the details panel; pnlChildren holds it all.
   QWidget* pnlChildren;
@@ -396,6 +420,28 @@ class TCustomerFrame : public TPageFrame {
   void btnViewChildDocumentClick();
   void btnAddChildDocumentClick();
   void btnDeleteChildDocumentClick();
+  // CCB tab.
+  void LoadAssessments();
+  void LoadSpecialCCBWeeks();
+  void LoadIncreaseHoursWeeks();
+  void LoadJFA();
+  void miDeleteAssessmentClick();
+  void btnNominateHoursClick();
+  void chkShowUnconfirmedPctsClick();
+  void btnAddSCCBClick();
+  void btnDeleteSCCBClick();
+  void btnAddIncreaseHoursClick();
+  void btnDeleteIncreaseHoursClick();
+  void lvwJFAEligibilitySelectItem();
+  void popJFAEligibilityPopup();
+  void miDeleteJFAEntryClick();
+  void btnAddJFAOverrideClick();
+  void btnJFADOWClick();
+  void btnDeleteJFAOverrideClick();
+  // The family's CCMS flags and the children's status.
+  void rbEnrolmentTypeClick(int tag);
+  void chkRequestJFAClick();
+  void btnChangeStatusClick();
   // Contacts tab.
   void LoadContactsList();
   void ShowContactsHtml();
@@ -419,7 +465,7 @@ class TCustomerFrame : public TPageFrame {
   void BuildCentrelinkGroup(QWidget* parent);
   void BuildCardAndBankGroups(QWidget* parent);
   void BuildDoctorGroup(QWidget* sheet);
-  void BuildStartingPct(QWidget* sheet);
+  void BuildStartingPct(QWidget* sheet, QBoxLayout* row);
   void ConnectFamilyFieldSaves();
   void FillFieldMaps();
   // One field of the Customer tab's row shown in its control.
@@ -524,6 +570,24 @@ class TCustomerFrame : public TPageFrame {
   void BuildContactsTab(QWidget* sheet);
   void RefreshContactsTab();
   void MoveContact(bool up);
+  // CCB tab.
+  void BuildCCBTab(QWidget* sheet);
+  void BuildJFASheets(QWidget* parent);
+  void RefreshCCBTab();
+  void ClearCCBTab();
+  // The family's children's first names with their ChildIDs as data.
+  std::unique_ptr<TShortStringList> FamilyChildren();
+  std::string CareLabel(int32_t locationID, int32_t careType) const;
+  // The record of the selected assessment row, or null.
+  TAssessmentRec* SelectedAssessment() const;
+  TJFAOverride* SelectedJFAOverride() const;
+  void RefreshSpecialWeeks(TSpecialWeeksFrame* frame, int increaseType);
+  void AddSpecialWeeks(int increaseType);
+  void DeleteSpecialWeek(int increaseType);
+  void ConnectCCMSFlags();
+  // Enrolment type buttons: clicks passed on, or not.
+  void AttachEnrolmentTypeClicks(bool attached);
+  void WMEnrolmentTypeRefused();
   // The current child's entry text in the child list.
   std::string ChildListName() const;
   void AddChecklistEntry(const std::string& name, int32_t optionID, Qt::CheckState state);
@@ -549,6 +613,13 @@ class TCustomerFrame : public TPageFrame {
   // The child whose details the panel shows (0: none).
   int32_t detailsShownFor_ = 0;
   TOrderedMoves contactMoves_;
+  // The records of the CCB tab's rows, row data being the index.
+  std::vector<std::unique_ptr<TAssessmentRec>> assessments_;
+  std::vector<std::unique_ptr<TJFAEligibility>> jfaEligibility_;
+  std::vector<std::unique_ptr<TJFAOverride>> jfaOverrides_;
+  // The message of the last refused enrolment type change.
+  std::string enrolmentTypeError_;
+  bool enrolmentTypeClicks_ = false;
 };
 
 // The page as the main menu opens it ("TCustomerFrame"), on that gateway.

@@ -79,9 +79,7 @@ void TCustomerFrame::RefreshPage() {
       break;
     case 5:
       if (CCBShownFor != ParentID) {
-        CCBShownFor = ParentID;
-        Guarded(
-            [this] { ParentID == 0 ? SetSavedEditText(edtStartingPct, {}) : ShowStartingPct(); });
+        RefreshCCBTab();
       }
       break;
     case 6:
@@ -160,6 +158,9 @@ bool TCustomerFrame::event(QEvent* e) {
       if (std::unique_ptr<std::function<void()>> done = msg->TakeLObject<std::function<void()>>()) {
         (*done)();
       }
+      break;
+    case WM_ENROLTYPEREFUSED:
+      WMEnrolmentTypeRefused();
       break;
     case WM_PRESSNEW:
       spbtnNew->setChecked(true);

@@ -339,18 +339,12 @@ void TCustomerFrame::BuildDoctorGroup(QWidget* sheet) {
   sheet->layout()->addWidget(grpDoctor);
 }
 
-void TCustomerFrame::BuildStartingPct(QWidget* sheet) {
+void TCustomerFrame::BuildStartingPct(QWidget* sheet, QBoxLayout* row) {
   edtStartingPct = NewFieldEdit<TTAEdit>(sheet, "edtStartingPct", 0);
   edtStartingPct->SetAlignment(TAlignment::taRightJustify);
   edtStartingPct->setMaximumWidth(80);
-  auto* row = new QHBoxLayout();
   row->addWidget(Caption("Default Percent:", sheet, edtStartingPct));
   row->addWidget(edtStartingPct);
-  row->addStretch();
-  if (!sheet->layout()) {
-    new QVBoxLayout(sheet);
-  }
-  qobject_cast<QBoxLayout*>(sheet->layout())->addLayout(row);
   TToolTipItem* hint = ToolTipManager1->ToolTips().Add();
   hint->IconType = TToolTipIcon::ttiInformation;
   hint->Title = QStringLiteral("Starting Percent");

@@ -54,21 +54,6 @@ class ContactsTabTest : public CustomerPageTest {
     return f;
   }
 
-  // Runs the action with the modals it opens answered by the steps in
-  // order; what was seen.
-  std::vector<SeenModal> Answering(std::vector<ModalScript::Step> steps,
-                                   const std::function<void()>& action) {
-    ModalScript script;
-    for (ModalScript::Step& step : steps) {
-      script.Then(std::move(step));
-    }
-    action();
-    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(script.Unexpected(), 0);
-    return script.Seen();
-  }
-
   static Texts Rows(const QTreeWidget* list) {
     Texts rows;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {

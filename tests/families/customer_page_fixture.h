@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,7 @@
 #include "platform/ui/post_message.h"
 #include "platform/ui/window_messages.h"
 #include "shell/controls/widget_test_helpers.h"
+#include "shell/modal_script.h"
 #include "support/call_gate.h"
 #include "support/live_server.h"
 
@@ -131,6 +133,21 @@ class CustomerPageTest : public ::testing::Test {
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClicks(edit, QString::fromLatin1(text));
     QTest::keyClick(edit, Qt::Key_Return);
+  }
+
+  // Runs the action with the modals it opens answered by the steps in
+  // order; what was seen.
+  std::vector<SeenModal> Answering(std::vector<ModalScript::Step> steps,
+                                   const std::function<void()>& action) {
+    ModalScript script;
+    for (ModalScript::Step& step : steps) {
+      script.Then(std::move(step));
+    }
+    action();
+    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(script.Unexpected(), 0);
+    return script.Seen();
   }
 
   int Count(const std::string& from) {
