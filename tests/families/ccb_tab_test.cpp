@@ -23,6 +23,7 @@
 
 #include "customer_page_fixture.h"
 #include "families/ui/add_sccb_dlg.h"
+#include "families/ui/approval_choice_list.h"
 #include "families/ui/jfa_override_dlg.h"
 #include "families/ui/nominate_hours_dlg.h"
 #include "families/ui/special_weeks_frame.h"
@@ -370,6 +371,19 @@ TEST_F(CCBTabTest, JFAOverridesNeedTheFlagAndASunday) {
   f->miDeleteJFAEntry->trigger();
   EXPECT_EQ(f->lvwJFAEligibility->topLevelItemCount(), 0);
   EXPECT_EQ(Column("SELECT Count(*) FROM JFAEligibility"), "0\n");
+}
+
+TEST_F(CCBTabTest, ApprovalChoicesAreTheApprovalIdsKeyedBySiteAndCareType) {
+  Run("INSERT INTO Funding (LocationID, CareType, CCBApprovalId) VALUES (2, 1, 'AP-2'), (2, 0, "
+      "'REG')");
+  QComboBox choices;
+  FillApprovalChoiceList(&choices, Gateway());
+  ASSERT_EQ(choices.count(), 2);
+  EXPECT_EQ(choices.currentIndex(), -1);
+  EXPECT_EQ(choices.itemText(0).toStdString() + "=" + std::to_string(choices.itemData(0).toInt()) +
+                " " + choices.itemText(1).toStdString() + "=" +
+                std::to_string(choices.itemData(1).toInt()),
+            "AP-1=260 AP-2=513");
 }
 
 TEST_F(CCBTabTest, EnrolmentTypeButtonsChangeTheFlagsAndEndAsTheFlagsAre) {
