@@ -7,6 +7,8 @@
 //     history and its relationship;
 //   - the same with the Contacts tab showing: the second parent, the contacts
 //     list and the contacts page;
+//   - the same with the CCB tab showing: JFA eligibility and overrides, the
+//     assessments, both kinds of special weeks and the default percentage;
 //   - fifty quick Next clicks, from the last click until the last family is
 //     shown;
 // each as a ratio of the round trips of that family's loads (the same calls
@@ -24,6 +26,7 @@
 #include "bench/support/demo_installation.h"
 #include "bench/support/median_reporter.h"
 #include "core/day_numbers.h"
+#include "families/ccb_assessments.h"
 #include "families/child_checklist.h"
 #include "families/child_details.h"
 #include "families/child_documents.h"
@@ -34,11 +37,14 @@
 #include "families/ext_children.h"
 #include "families/fam_summary.h"
 #include "families/family_field_text.h"
+#include "families/jfa_lists.h"
 #include "families/ui/customer_frame.h"
+#include "families/ui/list_views.h"
 #include "platform/ado/recordset.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/post_message.h"
+#include "server/lookup_lists.h"
 #include "server/vy_data_module_indy.h"
 #include "shell/controls/arrow_button.h"
 #include "tests/support/posted_message_probe.h"
@@ -88,6 +94,7 @@ struct OpenPage {
       return shown == p.pgChildren   ? p.ChildrenShownFor == p.ParentID
              : shown == p.pgParents  ? p.CustomerShownFor == p.ParentID
              : shown == p.pgContacts ? p.ContactsShownFor == p.ParentID
+             : shown == p.pgCCB      ? p.CCBShownFor == p.ParentID
                                      : p.SummaryShownFor == p.ParentID;
     };
     if (!settled()) {
@@ -175,6 +182,26 @@ void ContactsRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
   g.GetContactDetails(parentID, 0);
 }
 
+// What the CCB tab asks of the server for one family, one call after
+// another.
+void CCBRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  qb::TIntegerList jfaChildren;
+  qb::FamilyChildIDs(*qb::LoadParentChildren(g, parentID), jfaChildren);
+  qb::ReadJFAEligibility(g, jfaChildren);
+  qb::ReadJFAOverrides(g, jfaChildren);
+  qb::TIntegerList assessedChildren;
+  qb::FamilyChildIDs(*qb::LoadParentChildren(g, parentID), assessedChildren);
+  qb::ReadAssessments(g, assessedChildren);
+  for (int kind = 0; kind < 2; ++kind) {
+    g.GetRecordset(qb::Format(
+        "SELECT WeekEnd, ReasonCode FROM SpecialCCB\r\nWHERE (((SpecialCCB.ParentID)=%d) AND "
+        "((SpecialCCB.IncreaseType)=%d))\r\nORDER BY WeekEnd;",
+        parentID, kind));
+  }
+  g.GetRecordset(
+      qb::Format("SELECT StartingPct FROM Parents\r\nWHERE ((Parents.ParentID)=%d);", parentID));
+}
+
 void OpenFamily(benchmark::State& state) {
   ClickNext(state, &qb::TCustomerFrame::pgSummary);
 }
@@ -198,6 +225,13 @@ void OpenFamilyContacts(benchmark::State& state) {
 }
 void OpenFamilyContactsRoundTrips(benchmark::State& state) {
   NextRoundTrips(state, ContactsRoundTrips);
+}
+
+void OpenFamilyCCB(benchmark::State& state) {
+  ClickNext(state, &qb::TCustomerFrame::pgCCB);
+}
+void OpenFamilyCCBRoundTrips(benchmark::State& state) {
+  NextRoundTrips(state, CCBRoundTrips);
 }
 
 // The family the quick clicks end on.
@@ -259,6 +293,8 @@ int main(int argc, char** argv) {
                           std::pair{"OpenFamilyCustomerRoundTrips", &OpenFamilyCustomerRoundTrips},
                           std::pair{"OpenFamilyContacts", &OpenFamilyContacts},
                           std::pair{"OpenFamilyContactsRoundTrips", &OpenFamilyContactsRoundTrips},
+                          std::pair{"OpenFamilyCCB", &OpenFamilyCCB},
+                          std::pair{"OpenFamilyCCBRoundTrips", &OpenFamilyCCBRoundTrips},
                           std::pair{"QuickNext", &QuickNext},
                           std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips}}) {
     benchmark::RegisterBenchmark(name, fn)
@@ -273,6 +309,7 @@ int main(int argc, char** argv) {
            "OpenFamilyCustomerRoundTrips");
     Report(m, "Open a family, Contacts shown", "OpenFamilyContacts",
            "OpenFamilyContactsRoundTrips");
+    Report(m, "Open a family, CCB shown", "OpenFamilyCCB", "OpenFamilyCCBRoundTrips");
     Report(m, "Open a family, Summary shown", "OpenFamily", "OpenFamilyRoundTrips");
     Report(m, "50 quick Next clicks, last family shown", "QuickNext", "QuickNextRoundTrips");
   });
