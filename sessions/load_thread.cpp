@@ -3,6 +3,7 @@
 #include <QThreadPool>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 
 #include "core/thread_handover.h"
@@ -22,6 +23,8 @@ class TLoadWorkers : public QThreadPool {
     setMaxThreadCount(kMaxLoadWorkers);
   }
 };
+
+const char kLoadStarts = 0;
 
 QThreadPool& LoadWorkers() {
   static TLoadWorkers workers;
@@ -55,12 +58,18 @@ void TLoadThread::start() {
   std::shared_ptr<TRunState> state = std::make_shared<TRunState>();
   state->running = true;
   run_ = state;
-  LoadWorkers().start([this, state] {
+  std::function<void()> job = [this, state] {
+    TakeOver(&kLoadStarts);
     Run();
     std::lock_guard<std::mutex> lock(state->lock);
     state->running = false;
     state->ended.notify_all();
-  });
+  };
+  // What the page set up before the start, the job included, is ordered by
+  // the pool's lock, which ThreadSanitizer cannot see. The job is handed over
+  // under a key the worker can name before it reads any of the job.
+  HandOver(&kLoadStarts);
+  LoadWorkers().start(std::move(job));
 }
 
 void TLoadThread::wait() {
