@@ -90,8 +90,9 @@ class BookingsPageTest : public test::LiveServerTest {
         "(6, 1);");
     std::string sessions = "INSERT INTO Sessions (SessionDate, SessTypeID) VALUES ";
     for (int d = 0; d < 40; ++d) {
-      sessions += "(" + Day(d) + ", 10), (" + Day(d) + ", 11), (" + Day(d) + ", 12)" +
-                  (d == 39 ? ";" : ", ");
+      const std::string day = Day(d);
+      sessions +=
+          "(" + day + ", 10), (" + day + ", 11), (" + day + ", 12)" + (d == 39 ? ";" : ", ");
     }
     ExecuteSQL(sessions);
     // ASC is full on day 20 (three bookings) and has a waiting list on day

@@ -121,7 +121,10 @@ TEST(LoadAttRecsThreadStaleTest, TerminatingDuringTheBookingsQueryStopsTheLoad) 
     for (const char* name : {"ChildID", "Status", "FromTime", "ToTime", "BkgType", "ISCaseDBID"}) {
       result.columns.push_back({name, FieldType::Integer});
     }
-    result.rows.push_back({int64_t{5}, int64_t{1}, int64_t{0}, int64_t{0}, int64_t{1}, int64_t{0}});
+    std::vector<ResultValue>& row = result.rows.emplace_back();
+    for (int64_t value : {5, 1, 0, 0, 1, 0}) {
+      row.emplace_back(value);
+    }
     return contracts::IVyDataServer::Get().GetRecordset.WriteReply(RecordsetPayload(result));
   });
   fixture.LogOn();

@@ -94,7 +94,8 @@ class SessionsPageTest : public test::LiveServerTest {
                ", 'Holiday');");
     std::string sessions = "INSERT INTO Sessions (SessionDate, SessTypeID) VALUES ";
     for (int d = 10; d < 15; ++d) {
-      sessions += "(" + Day(d) + ", 10), ";
+      const std::string day = Day(d);
+      sessions += "(" + day + ", 10), ";
     }
     sessions += "(" + Day(50) + ", 11), (" + Day(30) + ", 12), (" + Day(31) + ", 12), (" + Day(32) +
                 ", 12);";

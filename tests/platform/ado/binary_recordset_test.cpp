@@ -65,6 +65,12 @@ TEST(BinaryRecordset, ReadsAFixtureTypedOutByteByByte) {
   EXPECT_TRUE(id.IsNull());
 }
 
+// GCC 12 at -O3 warns that the table's last names may be used uninitialized
+// in the clean-up it makes for a throwing initializer; the table is complete.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(BinaryRecordset, ReadsEveryColumnTypeAndNull) {
   struct Case {
     ColumnSpec spec;
@@ -202,13 +208,24 @@ TEST(BinaryRecordset, ReadsEveryColumnTypeAndNull) {
     EXPECT_TRUE(rs->Fields()[c.spec.name].IsNull()) << c.spec.name;
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// "N0", "N1", ... (appended rather than "N" + text, which GCC 12 at -O3
+// mistakes for an overlapping copy).
+std::string NullableName(int i) {
+  std::string name = "N";
+  name += std::to_string(i);
+  return name;
+}
 
 TEST(BinaryRecordset, PresenceBitsCoverOnlyNullableColumns) {
   // Nine nullable columns between two that cannot be null: a two-byte presence map.
   Builder b;
   b.AddColumn({"Key", db::kI4, 4, flag::kFixed});
   for (int i = 0; i < 9; ++i) {
-    b.AddColumn({"N" + std::to_string(i), db::kI2, 2, kFixedNullable});
+    b.AddColumn({NullableName(i), db::kI2, 2, kFixedNullable});
   }
   b.AddColumn({"Tail", db::kWstr, 10, 0});
   std::vector<Cell> row{U32(1)};
@@ -220,7 +237,7 @@ TEST(BinaryRecordset, PresenceBitsCoverOnlyNullableColumns) {
   auto rs = LoadRecordset(b.Finish());
   EXPECT_EQ(rs->Fields()["Key"].AsInteger(), 1);
   for (int i = 0; i < 9; ++i) {
-    const Field& f = rs->Fields()["N" + std::to_string(i)];
+    const Field& f = rs->Fields()[NullableName(i)];
     if (i % 3 == 0) {
       EXPECT_TRUE(f.IsNull()) << i;
     } else {
