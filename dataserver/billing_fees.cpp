@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 
+#include "dataserver/session_rules.h"
 #include "dataserver/sqlite_db.h"
 
 namespace qb {
@@ -118,13 +120,22 @@ Currency FeeList::ForChild(int n) const {
 }
 
 const FeeSchedule* FeeSchedules::InForce(int64_t sessTypeID, int32_t day, int64_t catID) {
-  SqliteStatement find = db_.Prepare(
-      "SELECT Max(EffectiveDate) FROM FeeScales WHERE SessTypeID = ? AND EffectiveDate <= ?");
-  find.Bind(1, sessTypeID).Bind(2, static_cast<int64_t>(day));
-  if (!find.Step() || find.IsNull(0)) {
+  auto dates = starts_.find(sessTypeID);
+  if (dates == starts_.end()) {
+    std::vector<int32_t> list;
+    for (int64_t date : IntColumn(db_,
+                                  "SELECT EffectiveDate FROM FeeScales WHERE SessTypeID = ? ORDER "
+                                  "BY EffectiveDate",
+                                  {sessTypeID})) {
+      list.push_back(static_cast<int32_t>(date));
+    }
+    dates = starts_.emplace(sessTypeID, std::move(list)).first;
+  }
+  const auto after = std::upper_bound(dates->second.begin(), dates->second.end(), day);
+  if (after == dates->second.begin()) {
     return nullptr;
   }
-  const auto effective = static_cast<int32_t>(find.Int(0));
+  const int32_t effective = *std::prev(after);
   auto& slot = loaded_[{sessTypeID, effective, catID}];
   if (!slot) {
     slot = Load(sessTypeID, effective, catID);
@@ -193,21 +204,35 @@ std::unique_ptr<FeeSchedule> FeeSchedules::Load(int64_t sessTypeID, int32_t effe
   return s;
 }
 
-int64_t FamilyCategoryOn(SqliteDb& db, int64_t parentID, int32_t day) {
+FamilyCategories::FamilyCategories(SqliteDb& db, int64_t parentID) {
   SqliteStatement s = db.Prepare(
-      "SELECT CatID FROM ParentCatHistory WHERE ParentID = ? AND StartDate <= ? ORDER BY "
-      "StartDate DESC LIMIT 1");
-  s.Bind(1, parentID).Bind(2, static_cast<int64_t>(day));
-  return s.Step() && !s.IsNull(0) ? s.Int(0) : 0;
+      "SELECT StartDate, IFNULL(CatID, 0) FROM ParentCatHistory WHERE ParentID = ? ORDER BY "
+      "StartDate");
+  s.Bind(1, parentID);
+  while (s.Step()) {
+    history_.emplace_back(static_cast<int32_t>(s.Int(0)), s.Int(1));
+  }
+}
+
+int64_t FamilyCategories::On(int32_t day) const {
+  int64_t catID = 0;
+  for (const auto& [start, cat] : history_) {
+    if (start > day) {
+      break;
+    }
+    catID = cat;
+  }
+  return catID;
 }
 
 std::vector<BookingFee> PriceBookings(SqliteDb& db, FeeSchedules& schedules, int64_t parentID,
                                       const std::vector<FamilyBooking>& bookings) {
+  const FamilyCategories categories(db, parentID);
   std::vector<const FeeSchedule*> inForce;
   std::vector<BookingFee> prices;
   for (const FamilyBooking& b : bookings) {
-    const FeeSchedule* s = schedules.InForce(b.sessTypeID, b.sessionDate,
-                                             FamilyCategoryOn(db, parentID, b.sessionDate));
+    const FeeSchedule* s =
+        schedules.InForce(b.sessTypeID, b.sessionDate, categories.On(b.sessionDate));
     inForce.push_back(s);
     BookingFee price;
     price.hours = BookedHours(b, s);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/currency.h"
@@ -99,11 +100,20 @@ class FeeSchedules {
   std::unique_ptr<FeeSchedule> Load(int64_t sessTypeID, int32_t effectiveDate, int64_t catID);
 
   SqliteDb& db_;
+  std::map<int64_t, std::vector<int32_t>> starts_;  // each session type's schedule dates
   std::map<std::tuple<int64_t, int32_t, int64_t>, std::unique_ptr<FeeSchedule>> loaded_;
 };
 
-// The family's category on a day (ParentCatHistory), 0 for none.
-int64_t FamilyCategoryOn(SqliteDb& db, int64_t parentID, int32_t day);
+// The family's categories over time (ParentCatHistory).
+class FamilyCategories {
+ public:
+  FamilyCategories(SqliteDb& db, int64_t parentID);
+  // The category on the day, 0 for none.
+  int64_t On(int32_t day) const;
+
+ private:
+  std::vector<std::pair<int32_t, int64_t>> history_;  // StartDate, CatID in date order
+};
 
 // The fees of a family's bookings, one per booking in the same order. The
 // list is every booking of the family in the weeks charged together, so

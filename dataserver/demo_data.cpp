@@ -27,13 +27,14 @@ const DemoStage kDemoStages[] = {DemoSetUpStage,
                                  DemoSessionExtrasStage,
                                  DemoAttendanceListStage,
                                  DemoSessionVacanciesStage,
-                                 DemoAttendanceVersionsStage,
                                  DemoChildrenTabStage,
                                  DemoCustomerFieldsStage,
                                  DemoChildExtraChargesStage,
                                  DemoCCBAssessmentsStage,
                                  DemoCCBTabStage,
-                                 DemoContactsStage};
+                                 DemoContactsStage,
+                                 DemoMoneyStage,
+                                 DemoAttendanceVersionsStage};
 
 // The files of both services' documents, each once, in path order.
 void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> files,

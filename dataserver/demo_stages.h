@@ -103,5 +103,8 @@ void DemoCCBTabStage(DemoStageContext& demo);
 // The families' emergency contacts with their details, and the partner as
 // the second parent or guardian.
 void DemoContactsStage(DemoStageContext& demo);
+// Money: account settings, the annual fee, payments, adjustments and the
+// invoicing engine's batches of the past two months.
+void DemoMoneyStage(DemoStageContext& demo);
 
 }  // namespace qb

@@ -125,11 +125,12 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
                   "IIf(SessionTypes.CareType >= 4, 'P', 'T')) AND Sessions.SessionDate Between "
                   "TermDates.StartDate And TermDates.EndDate)"),
             0);
-  // Processed weeks end four weeks ago or earlier, one record per child,
-  // site, care type and week.
-  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords WHERE AttendanceStatus <> 3 Or "
-                  "WeekEnd > " +
-                  std::to_string(today - 28)),
+  // Processed weeks end four weeks ago or earlier; the invoicing engine
+  // made the later weeks' records, not yet submitted. One record per
+  // child, site, care type and week.
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords WHERE AttendanceStatus Not In "
+                  "(0, 3) Or (AttendanceStatus = 3 AND WeekEnd > " +
+                  std::to_string(today - 28) + ")"),
             0);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords AS A WHERE Exists (SELECT * FROM "
                   "AttendanceRecords AS B WHERE B.ChildID = A.ChildID AND B.LocationID = "

@@ -1,0 +1,97 @@
+// A whole invoicing run through the gateway on loopback, as the invoice
+// batches page starts it: InitInvoicing, PrepareOneInvoice for every family
+// of GetAllParents, CloseInvoicing; over the demo service and over one ten
+// times its size. Each run closes a week later than the one before, so
+// that every run charges a new week and makes an invoice per booked
+// family. Prints the cost per family of both and their ratio.
+// Aim: ten times the families within 1.1 times the cost per family.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/support/demo_installation.h"
+#include "bench/support/median_reporter.h"
+#include "core/day_numbers.h"
+#include "core/integer_list.h"
+#include "dataserver/server_clock.h"
+#include "server/vy_data_module_indy.h"
+
+namespace {
+
+constexpr double kAimRatio = 1.1;
+constexpr int kDemoFamilies = 120;
+constexpr int kScale = 10;
+
+using Installation = qb::bench::DemoInstallation;
+
+struct Service {
+  std::unique_ptr<Installation> installation;
+  int32_t nextClose = 0;
+  int families = 0;
+};
+
+// Made at first use, gone before the application object.
+std::map<int, Service> g_services;
+
+Service& ServiceOf(int families) {
+  Service& s = g_services[families];
+  if (!s.installation) {
+    s.installation = std::make_unique<Installation>(families);
+    s.nextClose = qb::WeekEndingSunday(qb::ServerDayNo());
+  }
+  return s;
+}
+
+void InvoicingRun(benchmark::State& state) {
+  Service& service = ServiceOf(static_cast<int>(state.range(0)));
+  qb::TVyDataModule& gateway = *service.installation->gateway;
+  for (auto _ : state) {
+    const int32_t close = service.nextClose;
+    service.nextClose += 7;
+    const std::string run = gateway.InitInvoicing(close);
+    qb::TIntegerList families;
+    gateway.GetAllParents(families);
+    int invoiced = 0;
+    for (int i = 0; i < families.Count(); ++i) {
+      invoiced += gateway.PrepareOneInvoice(run, families[i], close, false, false, true) ? 1 : 0;
+    }
+    gateway.CloseInvoicing(run);
+    service.families = families.Count();
+    if (invoiced == 0) {
+      state.SkipWithError("the run made no invoice");
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::RegisterBenchmark("InvoicingRun", InvoicingRun)
+      ->Arg(kDemoFamilies)
+      ->Arg(kDemoFamilies * kScale)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
+  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
+    const auto small = m.real.find("InvoicingRun/" + std::to_string(kDemoFamilies));
+    const auto large = m.real.find("InvoicingRun/" + std::to_string(kDemoFamilies * kScale));
+    if (small == m.real.end() || large == m.real.end()) {
+      return;
+    }
+    const double perSmall = small->second / g_services[kDemoFamilies].families;
+    const double perLarge = large->second / g_services[kDemoFamilies * kScale].families;
+    std::printf("Invoicing run, cost per family: %.3f ms over %d families, %.3f ms over %d\n",
+                perSmall, g_services[kDemoFamilies].families, perLarge,
+                g_services[kDemoFamilies * kScale].families);
+    std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
+                perLarge / perSmall, kAimRatio);
+  });
+  g_services.clear();
+  return result;
+}
