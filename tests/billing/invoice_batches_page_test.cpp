@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -17,11 +19,16 @@
 #include <QtTest/QTest>
 
 #include "billing/ui/debit_date_dlg.h"
+#include "billing/ui/inv_close_date_dlg.h"
 #include "billing/ui/invoice_batches_frame.h"
 #include "core/day_numbers.h"
 #include "core/settings_file.h"
+#include "dataserver/billing_fixture.h"
+#include "dataserver/data_server.h"
+#include "dataserver/service_store.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/beep.h"
+#include "shell/controls/dialog_items.h"
 #include "shell/controls/orv_mask_edit.h"
 #include "shell/modal_script.h"
 #include "shell/page_control.h"
@@ -343,6 +350,38 @@ TEST_F(InvoiceBatchesPageTest, SentDebitsPastTheirDateBlockANewBatch) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].substr(0, 31), "Unprocessed Ezidebit Payments: ");
   EXPECT_FALSE(page_->Running);
+}
+
+// New Batch as a user makes one: the close date typed into the dialog
+// with reminders ticked, the progress form through every family, the
+// count told and the new batch listed with the families' invoices.
+TEST_F(InvoiceBatchesPageTest, NewBatchInvoicesTheFamiliesAndListsTheBatch) {
+  test::AddBillingFixture(Server().Services().Open("TESTA")->Db());
+  AddInvoice(1, kJun8, true);
+  OpenPage();
+  script.Then([](QWidget* modal) {
+    ASSERT_NE(qobject_cast<TInvCloseDateDlg*>(modal), nullptr) << modal->metaObject()->className();
+    auto* date = GetDlgItem<QLineEdit>(modal, TInvCloseDateDlg::kDateEditId);
+    date->selectAll();
+    QTest::keyClick(date, Qt::Key_Delete);
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClicks(date, QStringLiteral("08/03/2026"));
+    GetDlgItem<QCheckBox>(modal, TInvCloseDateDlg::kRemindersId)->click();
+    GetDlgItem<QPushButton>(modal, TInvCloseDateDlg::kPrepareId)->click();
+  });
+  OnBox();
+  Click(page_->btnNewInvBatch);
+  ASSERT_TRUE(ScriptDone());
+  ASSERT_TRUE(RunLoopUntil([&] { return !page_->Running; }));
+  EXPECT_EQ(boxes, std::vector<std::string>{"Prepare Invoices: 2 invoices were created."});
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"8/06/2014|1|0|", "*8/03/2026|0|2|"}));
+  EXPECT_EQ(Query(Format("SELECT * FROM Invoices WHERE CloseDate = %d ORDER BY ParentID;",
+                         test::kBillSunday),
+                  "ParentID"),
+            "1,2");
+  EXPECT_EQ(Query("SELECT * FROM [User Details];", "Reminders"), "True");
+  EXPECT_TRUE(page_->ProgressForm.isNull());
+  EXPECT_EQ(script.Unexpected(), 0);
 }
 
 }  // namespace
