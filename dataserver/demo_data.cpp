@@ -17,24 +17,29 @@ namespace {
 
 using DemoStage = void (*)(DemoStageContext&);
 
-// The stages in the order they run; see demo_stages.h.
-const DemoStage kDemoStages[] = {DemoSetUpStage,
-                                 DemoFamiliesStage,
-                                 DemoChildNoteTextsStage,
-                                 DemoSessionsStage,
-                                 DemoActivitiesStage,
-                                 DemoWaitingListStage,
-                                 DemoSessionExtrasStage,
-                                 DemoAttendanceListStage,
-                                 DemoSessionVacanciesStage,
-                                 DemoChildrenTabStage,
-                                 DemoCustomerFieldsStage,
-                                 DemoChildExtraChargesStage,
-                                 DemoCCBAssessmentsStage,
-                                 DemoCCBTabStage,
-                                 DemoContactsStage,
-                                 DemoMoneyStage,
-                                 DemoAttendanceVersionsStage};
+// The stages in the order they run; see demo_stages.h. Each draws its
+// random numbers from a seed of its own number, so that adding or moving a
+// stage leaves the other stages' data as it was.
+const struct {
+  DemoStage run;
+  uint32_t seedNo;
+} kDemoStages[] = {{DemoSetUpStage, 0},
+                   {DemoFamiliesStage, 1},
+                   {DemoChildNoteTextsStage, 2},
+                   {DemoSessionsStage, 3},
+                   {DemoActivitiesStage, 4},
+                   {DemoWaitingListStage, 5},
+                   {DemoSessionExtrasStage, 6},
+                   {DemoAttendanceListStage, 7},
+                   {DemoSessionVacanciesStage, 8},
+                   {DemoChildrenTabStage, 10},
+                   {DemoCustomerFieldsStage, 11},
+                   {DemoChildExtraChargesStage, 12},
+                   {DemoCCBAssessmentsStage, 13},
+                   {DemoCCBTabStage, 14},
+                   {DemoContactsStage, 15},
+                   {DemoMoneyStage, 16},
+                   {DemoAttendanceVersionsStage, 9}};
 
 // The files of both services' documents, each once, in path order.
 void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> files,
@@ -61,11 +66,10 @@ void FillDemoService(ServiceStore& store, const std::string& dataId, const std::
   SqliteDb& db = service->Db();
   SqliteTransaction transaction(db);
   const int32_t today = ServerDayNo();
-  uint32_t stageSeed = seed;
-  for (DemoStage stage : kDemoStages) {
-    DemoStageContext demo{db, year, today, familyCount, DemoRandom(stageSeed), summary};
-    stageSeed += 0x1000193;
-    stage(demo);
+  for (const auto& stage : kDemoStages) {
+    DemoStageContext demo{
+        db, year, today, familyCount, DemoRandom(seed + stage.seedNo * 0x1000193), summary};
+    stage.run(demo);
   }
   transaction.Commit();
 }

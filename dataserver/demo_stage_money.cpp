@@ -4,8 +4,10 @@
 // apart, made by the invoicing engine with the payments and adjustments
 // entered between them in date order. The weeks before the first batch
 // are charged first and paid up, so that the batches show a fortnight's
-// fees each. The latest batch has a debit date, and its direct-debit
-// families' debits are waiting to be sent.
+// fees each. The latest batch closed a fortnight before this week ends, so
+// that a new batch on the nearest Sunday invoices the weekly families
+// again. It has a debit date still to come, the Wednesday after this week,
+// and its direct-debit families' debits are waiting to be sent.
 
 #include <cmath>
 #include <string>
@@ -23,7 +25,8 @@ namespace {
 
 constexpr int kBatches = 5;
 constexpr int kBatchDays = 14;
-constexpr int kDebitDays = 10;
+constexpr int kPaymentDays = 10;
+constexpr int kDebitDays = kBatchDays + 3;
 constexpr int32_t kIssueHour = 9 * 3600;
 constexpr int32_t kPaymentHour = 10 * 3600;
 constexpr int64_t kPaymentModes[] = {1, 2, 3, 4, 5, 8};
@@ -68,7 +71,7 @@ void EnterMoneyAfter(DemoStageContext& demo, int32_t close) {
   invoices.Bind(1, static_cast<int64_t>(close));
   while (invoices.Step()) {
     const int64_t parentID = invoices.Int(0);
-    const int32_t entry = AtHour(close + 3 + demo.rng.Below(kDebitDays), kPaymentHour) +
+    const int32_t entry = AtHour(close + 3 + demo.rng.Below(kPaymentDays), kPaymentHour) +
                           static_cast<int32_t>(parentID % 3600);
     if (demo.rng.Chance(85)) {
       const double owed = invoices.Real(1);
@@ -144,7 +147,7 @@ void DemoMoneyStage(DemoStageContext& demo) {
       .Run();
   const std::vector<int64_t> families =
       IntColumn(db, "SELECT ParentID FROM Parents ORDER BY ParentID", {});
-  const int32_t last = WeekEndingSunday(demo.today) - 7;
+  const int32_t last = WeekEndingSunday(demo.today) - kBatchDays;
   const int32_t first = last - kBatchDays * (kBatches - 1);
   RunBatch(demo, families, first - kBatchDays, false);
   PayUpTo(demo, families, first - kBatchDays);
