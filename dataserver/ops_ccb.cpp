@@ -124,6 +124,28 @@ void DeleteWeek(CallContext& ctx, const TWeeksKind& kind, int32_t parentID, int3
   transaction.Commit();
 }
 
+// Removes a child's JFA row (eligibility period or override) of the funding
+// and date; table and dateColumn are this file's own names. Refused: no such
+// row, a user locked out of the CCB tab.
+void DeleteJFARow(CallContext& ctx, const char* table, const char* dateColumn, int32_t childID,
+                  int32_t locationID, int32_t careType, int32_t date, int missingText) {
+  RequireCustomerSheetNotLockedOut(ctx, kCCBSheet, kCCBTab);
+  SqliteDb& db = ctx.Service().Db();
+  SqliteTransaction transaction(db);
+  db.Prepare(
+        Format("DELETE FROM %s WHERE ChildID = ? AND LocationID = ? AND CareType = ? AND %s = ?",
+               table, dateColumn))
+      .Bind(1, static_cast<int64_t>(childID))
+      .Bind(2, static_cast<int64_t>(locationID))
+      .Bind(3, static_cast<int64_t>(careType))
+      .Bind(4, static_cast<int64_t>(date))
+      .Run();
+  if (db.Changes() == 0) {
+    throw EDataServerError(Format(LoadStr(missingText), childID, DayNoToText(date)));
+  }
+  transaction.Commit();
+}
+
 // The family of a child, refusing an unknown child.
 int64_t FamilyOfChild(SqliteDb& db, int32_t childID) {
   SqliteStatement s = db.Prepare("SELECT ParentID FROM Child WHERE ChildID = ?");
@@ -234,21 +256,8 @@ void RegisterCCBOperations(OperationTable& table) {
   // user locked out of the CCB tab.
   table.Add(c.DeleteJFA, [](CallContext& ctx, int32_t& childID, int32_t& locationID,
                             int32_t& careType, int32_t& startDate) {
-    RequireCustomerSheetNotLockedOut(ctx, kCCBSheet, kCCBTab);
-    SqliteDb& db = ctx.Service().Db();
-    SqliteTransaction transaction(db);
-    db.Prepare(
-          "DELETE FROM JFAEligibility WHERE ChildID = ? AND LocationID = ? AND CareType = ? AND "
-          "StartDate = ?")
-        .Bind(1, static_cast<int64_t>(childID))
-        .Bind(2, static_cast<int64_t>(locationID))
-        .Bind(3, static_cast<int64_t>(careType))
-        .Bind(4, static_cast<int64_t>(startDate))
-        .Run();
-    if (db.Changes() == 0) {
-      throw EDataServerError(Format(LoadStr(kNoJFAPeriodText), childID, DayNoToText(startDate)));
-    }
-    transaction.Commit();
+    DeleteJFARow(ctx, "JFAEligibility", "StartDate", childID, locationID, careType, startDate,
+                 kNoJFAPeriodText);
   });
 
   // Overrides the child's JFA days at the funding (LocationID, CareType) for
@@ -305,21 +314,8 @@ void RegisterCCBOperations(OperationTable& table) {
   // WeekEnd. Refused: no such override, a user locked out of the CCB tab.
   table.Add(c.DeleteJFAOverride, [](CallContext& ctx, int32_t& childID, int32_t& locationID,
                                     int32_t& careType, int32_t& weekEnd) {
-    RequireCustomerSheetNotLockedOut(ctx, kCCBSheet, kCCBTab);
-    SqliteDb& db = ctx.Service().Db();
-    SqliteTransaction transaction(db);
-    db.Prepare(
-          "DELETE FROM JFAOverrides WHERE ChildID = ? AND LocationID = ? AND CareType = ? AND "
-          "WeekEnd = ?")
-        .Bind(1, static_cast<int64_t>(childID))
-        .Bind(2, static_cast<int64_t>(locationID))
-        .Bind(3, static_cast<int64_t>(careType))
-        .Bind(4, static_cast<int64_t>(weekEnd))
-        .Run();
-    if (db.Changes() == 0) {
-      throw EDataServerError(Format(LoadStr(kNoJFAOverrideText), childID, DayNoToText(weekEnd)));
-    }
-    transaction.Commit();
+    DeleteJFARow(ctx, "JFAOverrides", "WeekEnd", childID, locationID, careType, weekEnd,
+                 kNoJFAOverrideText);
   });
 
   // The family's AMEP/Other enrolment flag (Parents.AMEP_Other). A family
