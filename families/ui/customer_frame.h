@@ -386,6 +386,7 @@ class TCustomerFrame : public TPageFrame {
   void edtMaxDirectDebitExit();
   void rgpPreferredInvoiceIntervalClick();
   void cboDistribChildSelect();
+  void cboParent2Select();
   void spbtnCopyHAddressClick();
   void edtCustRelationshipExit();
   void edtStartingPctExit();

@@ -30,8 +30,10 @@
 #include "platform/ado/recordset.h"
 #include "platform/rtl/currency_text.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/list_controls.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/repeat_click.h"
+#include "platform/ui/scale.h"
 #include "platform/ui/window_messages.h"
 #include "server/lookup_lists.h"
 #include "server/vy_data_module.h"
@@ -46,6 +48,9 @@ namespace {
 
 // Why the card number box is disabled.
 constexpr int kNoCardKeyText = 70495;
+// Where the category starts in a line of the category history, in dialog
+// units at the normal scale.
+constexpr int kCatHistoryTabStop = 40;
 
 const char* const kSqlStartingPct =
     "SELECT StartingPct FROM Parents\r\nWHERE ((Parents.ParentID)=%d);";
@@ -544,6 +549,10 @@ void TCustomerFrame::WMParentRelns(std::unique_ptr<TShortStringList> list) {
 }
 
 void TCustomerFrame::LoadParentCategories() {
+  if (!ParentCategories) {
+    SetListBoxTabStop(lbxParentCatHistory,
+                      MulDiv(kCatHistoryTabStop, ScaleNum > 0 ? ScaleNum : 10, 10));
+  }
   ParentCategories = LoadIDNameList(gateway_, kSqlParentCategories);
 }
 

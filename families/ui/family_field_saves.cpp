@@ -66,6 +66,8 @@ const char* const kSqlInvoiceInterval =
     "UPDATE Parents SET Parents.InvoiceInterval = %d\r\nWHERE ((Parents.ParentID)=%d);";
 const char* const kSqlDistribChild =
     "UPDATE Parents SET DistribChild = %d\r\nWHERE ((Parents.ParentID)=%d);";
+const char* const kSqlParent2Contact =
+    "UPDATE Parents SET Parent2ContactID = %d\r\nWHERE ((Parents.ParentID)=%d);";
 const char* const kSqlCopyHAddress =
     "UPDATE Parents SET MAddress1 = HAddress1, MAddress2 = HAddress2\r\nWHERE "
     "((Parents.ParentID)=%d);";
@@ -139,6 +141,8 @@ void TCustomerFrame::ConnectFamilyFieldSaves() {
           &TCustomerFrame::rgpPreferredInvoiceIntervalClick);
   connect(cboDistribChild, qOverload<int>(&QComboBox::activated), this,
           &TCustomerFrame::cboDistribChildSelect);
+  connect(cboParent2, qOverload<int>(&QComboBox::activated), this,
+          &TCustomerFrame::cboParent2Select);
   connect(spbtnCopyHAddress, &QPushButton::clicked, this, &TCustomerFrame::spbtnCopyHAddressClick);
   connect(btnAddParentCatHistory, &QPushButton::clicked, this,
           &TCustomerFrame::btnAddParentCatHistoryClick);
@@ -399,6 +403,15 @@ void TCustomerFrame::rgpPreferredInvoiceIntervalClick() {
 void TCustomerFrame::cboDistribChildSelect() {
   TWaitCursor wait;
   gateway_.ExecuteSQL(Format(kSqlDistribChild, cboDistribChild->currentData().toInt(), ParentID));
+}
+
+void TCustomerFrame::cboParent2Select() {
+  Parent2ContactID = cboParent2->currentIndex() < 0 ? 0 : cboParent2->currentData().toInt();
+  {
+    TWaitCursor wait;
+    gateway_.ExecuteSQL(Format(kSqlParent2Contact, Parent2ContactID, ParentID));
+  }
+  ShowContactsHtml();
 }
 
 void TCustomerFrame::spbtnCopyHAddressClick() {

@@ -1,9 +1,15 @@
 #include "platform/ui/list_controls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTreeView>
 #include <memory>
 #include <vector>
@@ -48,7 +54,59 @@ void AddExclusivePeers(SignalsBlocked& blocked, QAbstractButton* button) {
   }
 }
 
+// Draws an item as the style does, then its text with the tab stop.
+class TTabStopDelegate : public QStyledItemDelegate {
+ public:
+  TTabStopDelegate(QObject* parent, int distance)
+      : QStyledItemDelegate(parent), distance_(distance) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QString text = item.text;
+    item.text.clear();
+    QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, item.widget) + 1;
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget)
+                           .adjusted(margin, 0, -margin, 0);
+    QTextOption options;
+    options.setWrapMode(QTextOption::NoWrap);
+    options.setTabStopDistance(distance_);
+    QTextLayout layout(text, item.font);
+    layout.setTextOption(options);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (item.state & QStyle::State_Active) ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(room);
+    painter->setPen(item.palette.color(
+        group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    layout.draw(painter, QPointF(room.left(), room.top() + (room.height() - line.height()) / 2));
+    painter->restore();
+  }
+
+ private:
+  int distance_;
+};
+
 }  // namespace
+
+int ListBoxTabStopPixels(int dialogUnits) {
+  const QFontMetrics metrics(QApplication::font());
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int baseUnit = (letters / 26 + 1) / 2;
+  return MulDiv(dialogUnits, baseUnit, 4);
+}
+
+void SetListBoxTabStop(QListWidget* listWidget, int dialogUnits) {
+  listWidget->setItemDelegate(new TTabStopDelegate(listWidget, ListBoxTabStopPixels(dialogUnits)));
+}
 
 void AutoSizeListViewColumns(QTreeView* view) {
   for (int column = 0; column < view->header()->count(); ++column) {

@@ -25,6 +25,13 @@ void AutoSizeListViewColumns(QTreeView* view);
 // widths alone.
 void ScaleListViewColumns(QTreeView* view, int numerator, int denominator);
 
+// The list box moves the text after a tab character on to the tab stop,
+// given in dialog units: a quarter of the forms' font's average character
+// width (of the 52 letters), as the platform measures dialogs.
+void SetListBoxTabStop(QListWidget* listWidget, int dialogUnits);
+// The tab stop's distance from the text's start in pixels.
+int ListBoxTabStopPixels(int dialogUnits);
+
 // Sets the state without the change reaching the control's handlers (nor,
 // for a radio button, those of the siblings it unchecks).
 void SetCheckedNoClick(QAbstractButton* button, bool checked);

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -154,6 +156,45 @@ TEST_F(ContactsTabTest, ListBoxAndPageOfEachFamily) {
   EXPECT_EQ(PageLines(f->htmlLite1), (Texts{heading}));
   EXPECT_NE(Html(3, 99).find("color=\"#0000FF\"><b>" + heading + "</b>"), std::string::npos);
   EXPECT_EQ(Html(3, 99).find("#007F00"), std::string::npos);
+}
+
+// The names whose heading the page shows in the second parent's green.
+Texts GreenHeadings(const QTextBrowser* view) {
+  Texts names;
+  for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      if (it.fragment().charFormat().foreground().color() == QColor(0x00, 0x7F, 0x00)) {
+        names.push_back(it.fragment().text().toStdString());
+      }
+    }
+  }
+  return names;
+}
+
+TEST_F(ContactsTabTest, ChoosingTheSecondParentSavesItAndRecoloursThePage) {
+  TCustomerFrame* f = OpenContacts(1);
+  EXPECT_EQ(GreenHeadings(f->htmlLite1), (Texts{"Bob Adams, Father"}));
+  f->cboParent2->setFocus();
+  QTest::keyClick(f->cboParent2, Qt::Key_Up);
+  EXPECT_EQ(f->cboParent2->currentText().toStdString(), "Gran Adams");
+  EXPECT_EQ(Stored("SELECT Parent2ContactID FROM Parents WHERE ParentID = 1"), "5|;");
+  EXPECT_EQ(GreenHeadings(f->htmlLite1), (Texts{"Gran Adams, Grandmother"}));
+
+  QTest::keyClick(f->cboParent2, Qt::Key_Up);
+  EXPECT_EQ(f->cboParent2->currentIndex(), 0);
+  EXPECT_EQ(Stored("SELECT Parent2ContactID FROM Parents WHERE ParentID = 1"), "0|;");
+  EXPECT_TRUE(GreenHeadings(f->htmlLite1).empty());
+
+  // The choice is what the family shows when it comes back.
+  QTest::keyClick(f->cboParent2, Qt::Key_End);
+  f->tbtnNavBtnClick(3);
+  Settle();
+  ASSERT_NE(f->ParentID, 1);
+  f->tbtnNavBtnClick(1);
+  Settle();
+  ASSERT_EQ(f->ParentID, 1);
+  EXPECT_EQ(f->cboParent2->currentText().toStdString(), "Cy");
+  EXPECT_EQ(GreenHeadings(f->htmlLite1), (Texts{"Cy"}));
 }
 
 TEST_F(ContactsTabTest, MovesSwapOnTheServerAndFollowTheSelection) {

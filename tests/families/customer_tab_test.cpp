@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include "core/settings_file.h"
 #include "customer_page_fixture.h"
 #include "families/card_cipher.h"
+#include "platform/ui/list_controls.h"
 #include "shell/controls/ac_edit.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/mini_mask.h"
@@ -117,6 +119,20 @@ class CustomerTabTest : public CustomerPageTest {
       lines.push_back(list->item(i)->text().toStdString());
     }
     return lines;
+  }
+
+  // Which columns of the row show ink.
+  static std::vector<bool> InkColumns(QListWidget* list, int row) {
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect rect = list->visualItemRect(list->item(row));
+    const QColor background = image.pixelColor(rect.right() - 1, rect.center().y());
+    std::vector<bool> ink(rect.width());
+    for (int x = 0; x < rect.width(); ++x) {
+      for (int y = rect.top(); y <= rect.bottom() && !ink[x]; ++y) {
+        ink[x] = image.pixelColor(rect.left() + x, y) != background;
+      }
+    }
+    return ink;
   }
 
   QTemporaryDir keyDir_;
@@ -220,6 +236,20 @@ TEST_F(CustomerTabTest, CategoryHistoryAndTheAddChangeDialog) {
   std::sort(lines.begin(), lines.begin() + 2);  // one date: the server's order
   EXPECT_EQ(lines,
             (std::vector<std::string>{d45100 + "\t", d45100 + "\tStaff", d45000 + "\tUnassigned"}));
+  // The category starts 40 dialog units after the date: where a row of
+  // the same date with a category starts to differ from one without.
+  int withCategory = -1, without = -1;
+  for (int row = 0; row < 2; ++row) {
+    (f->lbxParentCatHistory->item(row)->text().endsWith(QLatin1Char('\t')) ? without
+                                                                           : withCategory) = row;
+  }
+  const std::vector<bool> dateOnly = InkColumns(f->lbxParentCatHistory, without);
+  const std::vector<bool> dateAndCategory = InkColumns(f->lbxParentCatHistory, withCategory);
+  const auto dateAt = std::find(dateOnly.begin(), dateOnly.end(), true) - dateOnly.begin();
+  const auto categoryAt =
+      std::mismatch(dateOnly.begin(), dateOnly.end(), dateAndCategory.begin()).first -
+      dateOnly.begin();
+  EXPECT_NEAR(categoryAt - dateAt, ListBoxTabStopPixels(40), 2);
   ShowFamily(3);
   EXPECT_EQ(f->lbxParentCatHistory->count(), 0);
   ShowFamily(1);
