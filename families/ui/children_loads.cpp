@@ -275,17 +275,18 @@ void TCustomerFrame::RefreshChildrenTab() {
     ChildrenShownFor = 0;
     return;
   }
+  // No child of the new family is current until its list is shown. Its
+  // loads start first: the tab is cleared while they run.
+  ChildID = 0;
+  LoadChildPage();
+  LoadExtChildren();
   // Another family's children never stay beside this family's name, and
   // nothing is typed into the tab until the new family's list is shown.
   if (ChildrenShownFor != 0) {
     ClearChildrenTab();
     ChildrenShownFor = 0;
   }
-  // No child of the new family is current until its list is shown.
-  ChildID = 0;
   pnlChildren->setEnabled(false);
-  LoadChildPage();
-  LoadExtChildren();
 }
 
 void TCustomerFrame::ClearChildrenTab() {
