@@ -38,6 +38,7 @@ const struct {
                    {DemoCCBAssessmentsStage, 13},
                    {DemoCCBTabStage, 14},
                    {DemoContactsStage, 15},
+                   {DemoPaymentsStage, 17},
                    {DemoMoneyStage, 16},
                    {DemoAttendanceVersionsStage, 9}};
 

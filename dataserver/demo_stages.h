@@ -103,6 +103,10 @@ void DemoCCBTabStage(DemoStageContext& demo);
 // The families' emergency contacts with their details, and the partner as
 // the second parent or guardian.
 void DemoContactsStage(DemoStageContext& demo);
+// Money, before the engine's batches: the year's payments of every method
+// in entry order, two deposits (one released) and three closed payment
+// batches before the current one.
+void DemoPaymentsStage(DemoStageContext& demo);
 // Money: account settings, the annual fee, payments, adjustments and the
 // invoicing engine's batches of the past two months.
 void DemoMoneyStage(DemoStageContext& demo);

@@ -342,7 +342,7 @@ void TPaymentsFrame::Activate(HWND ownerWnd) {
   cboBatches->clear();
   Payments->Clear();
   model_->SetItemCount(0);
-  ActiveParents = std::make_unique<TIntegerList>();
+  ActiveParents->Clear();
   if (NamesLoaded) {
     Payments->SetAccountNames(nullptr);
     AccountNames.reset();
@@ -397,8 +397,14 @@ void TPaymentsFrame::BatchesDone(TLoadThread& load) {
 }
 
 void TPaymentsFrame::ActiveParentsDone(TLoadThread& load) {
+  // Filled in place: an open payment dialog may be reading the list.
   if (std::unique_ptr<TIntegerList> list = static_cast<TActiveParentsThread&>(load).TakeList()) {
-    ActiveParents = std::move(list);
+    ActiveParents->SetSorted(false);
+    ActiveParents->Clear();
+    for (int i = 0; i < list->Count(); ++i) {
+      ActiveParents->Add((*list)[i]);
+    }
+    ActiveParents->SetSorted(true);
   }
 }
 

@@ -830,5 +830,35 @@ TEST(DemoData, WhatTheFeeEstimatorMeets) {
             "1,0");
 }
 
+TEST(DemoData, PaymentsOfEveryMethodInBatches) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "PAYMT", "P", YearOfDate(ServerDayNo()), 42, 120, summary);
+  auto db = store.Open("PAYMT");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  EXPECT_GT(count("SELECT Count(*) FROM Payments"), 300);
+  EXPECT_EQ(count("SELECT Count(DISTINCT Mode) FROM Payments WHERE Mode BETWEEN 1 AND 8"), 8);
+  EXPECT_EQ(count("SELECT Count(*) FROM Payments WHERE Deposit <> 0"), 2);
+  EXPECT_EQ(count("SELECT Count(*) FROM Payments WHERE Deposit <> 0 AND Released > "
+                  "CAST(strftime('%s', EntryDT) AS INTEGER) - 946684800"),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM Payments WHERE EntryDT > datetime('now', 'localtime') "
+                  "OR Amount = 0 OR DatePaid > CAST(julianday(EntryDT) - 2415018.5 AS INTEGER)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM PaymentBatches"), 3);
+  // Each closed batch and the current one hold payments.
+  EXPECT_EQ(count("SELECT Count(*) FROM PaymentBatches AS B WHERE Not Exists (SELECT * FROM "
+                  "Payments AS P WHERE P.EntryDT <= B.BatchDT AND P.EntryDT > Coalesce((SELECT "
+                  "Max(BatchDT) FROM PaymentBatches AS E WHERE E.BatchDT < B.BatchDT), ''))"),
+            0);
+  EXPECT_GT(count("SELECT Count(*) FROM Payments WHERE EntryDT > (SELECT Max(BatchDT) FROM "
+                  "PaymentBatches)"),
+            0);
+}
+
 }  // namespace
 }  // namespace qb
