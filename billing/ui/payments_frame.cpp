@@ -169,8 +169,8 @@ void TPaymentsModel::Repaint() {
 
 TPaymentsFrame::TPaymentsFrame(QWidget* owner, TVyDataModule& gateway)
     : TPageFrame(owner),
-      ActiveParents(std::make_unique<TIntegerList>()),
       Payments(std::make_unique<TPaymentsList>()),
+      ActiveParents(std::make_unique<TIntegerList>()),
       gateway_(gateway),
       model_(new TPaymentsModel(*this)) {
   setObjectName(QStringLiteral("PaymentsFrame"));

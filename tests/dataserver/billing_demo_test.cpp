@@ -74,15 +74,19 @@ TEST_F(BillingDemoTest, BatchesAreFortnightlyOnSundaysWithOneInvoicePerFamily) {
 }
 
 TEST_F(BillingDemoTest, EveryInvoiceAddsUpToItsBalanceAndEstimates) {
-  // The balance from the rows themselves, each entered by the invoice's
-  // issue time; to the hundredth of a cent money is kept in.
+  // The balance from the rows themselves, each entered (or a deposit
+  // released) by the invoice's issue time; to the hundredth of a cent money
+  // is kept in.
   const std::string history =
       "SELECT I.InvoiceNo FROM Invoices AS I WHERE I.Cancelled = 0 AND Round(I.CloseBal * 10000) "
       "<> Round(10000 * (IFNULL((SELECT Sum(NetFee) FROM WeeklyCharges AS W WHERE W.ParentID = "
       "I.ParentID AND W.CreatedDT <= I.IssueDT AND W.WeekEnd <= I.CloseDate), 0) + "
       "IFNULL((SELECT Sum(Amount) FROM Adjustments AS A WHERE A.ParentID = I.ParentID AND "
       "A.EntryDT <= I.IssueDT), 0) - IFNULL((SELECT Sum(Amount) FROM Payments AS P WHERE "
-      "P.ParentID = I.ParentID AND P.Deposit = 0 AND P.EntryDT <= I.IssueDT), 0)))";
+      "P.ParentID = I.ParentID AND P.Deposit = 0 AND P.EntryDT <= I.IssueDT), 0) - "
+      "IFNULL((SELECT Sum(Amount) FROM Payments AS D WHERE D.ParentID = I.ParentID AND "
+      "D.Deposit <> 0 AND D.Released > 0 AND D.Released <= CAST(strftime('%s', I.IssueDT) AS "
+      "INTEGER) - 946684800), 0)))";
   EXPECT_EQ(IntColumn(Db(), history, {}), std::vector<int64_t>{});
   const std::string estimates =
       "SELECT I.InvoiceNo FROM Invoices AS I WHERE Round(I.EstFees * 10000) <> Round(10000 * "
