@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -76,15 +75,7 @@ struct Fixture {
       return page->BatchesLoaded && page->NamesLoaded && !page->LoadingPayments &&
              page->Payments.get() != before && page->RunningLoads() == 0;
     };
-    if (!settled()) {
-      QEventLoop loop;
-      const qb::test::PostedMessageProbe probe([&] {
-        if (settled()) {
-          loop.quit();
-        }
-      });
-      loop.exec();
-    }
+    qb::test::RunUntilSettled(settled);
     QCoreApplication::sendPostedEvents(page.get());
   }
 

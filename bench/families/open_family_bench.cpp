@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTabWidget>
 #include <cstdio>
@@ -97,15 +96,7 @@ struct OpenPage {
              : shown == p.pgCCB      ? p.CCBShownFor == p.ParentID
                                      : p.SummaryShownFor == p.ParentID;
     };
-    if (!settled()) {
-      QEventLoop loop;
-      const qb::test::PostedMessageProbe probe([&] {
-        if (settled()) {
-          loop.quit();
-        }
-      });
-      loop.exec();
-    }
+    qb::test::RunUntilSettled(settled);
     QCoreApplication::processEvents();
   }
 

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QImage>
 #include <cstdio>
 #include <memory>
@@ -77,15 +76,7 @@ struct Fixture {
   // a timer, and the loop sleeps meanwhile.
   void Settle(const qb::TAttendanceRecordList* before) {
     const auto settled = [&] { return !page->Loading && page->Records.get() != before; };
-    if (!settled()) {
-      QEventLoop loop;
-      const qb::test::PostedMessageProbe probe([&] {
-        if (settled()) {
-          loop.quit();
-        }
-      });
-      loop.exec();
-    }
+    qb::test::RunUntilSettled(settled);
     QCoreApplication::sendPostedEvents(page.get());
   }
 

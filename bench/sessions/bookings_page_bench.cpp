@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -104,16 +103,7 @@ struct OpenPage {
   void Settle() {
     qb::TBookingsFrame& p = *page;
     const auto settled = [&p] { return !p.IsBusy() && !p.RefreshPosted && !p.FillSessTypesPosted; };
-    if (settled()) {
-      return;
-    }
-    QEventLoop loop;
-    const qb::test::PostedMessageProbe probe([&] {
-      if (settled()) {
-        loop.quit();
-      }
-    });
-    loop.exec();
+    qb::test::RunUntilSettled(settled);
   }
 
   QWidget host;

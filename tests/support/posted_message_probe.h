@@ -5,6 +5,7 @@
 // happens to find.
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QObject>
 #include <functional>
 #include <utility>
@@ -43,5 +44,22 @@ class PostedMessageProbe : public QObject {
   QEvent* delivering_ = nullptr;
   int handled_ = 0;
 };
+
+// Runs the event loop until settled() holds, checked right after each posted
+// message is handled, so a wait ends as soon as the message that settles it
+// was handled rather than at a later timer tick. Returns at once when it
+// already holds.
+inline void RunUntilSettled(const std::function<bool()>& settled) {
+  if (settled()) {
+    return;
+  }
+  QEventLoop loop;
+  const PostedMessageProbe probe([&] {
+    if (settled()) {
+      loop.quit();
+    }
+  });
+  loop.exec();
+}
 
 }  // namespace qb::test
