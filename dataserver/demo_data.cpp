@@ -40,6 +40,7 @@ const struct {
                    {DemoContactsStage, 15},
                    {DemoPaymentsStage, 17},
                    {DemoMoneyStage, 16},
+                   {DemoReceiptsStage, 23},
                    {DemoAttendanceVersionsStage, 9}};
 
 // The files of both services' documents, each once, in path order.

@@ -110,5 +110,8 @@ void DemoPaymentsStage(DemoStageContext& demo);
 // Money: account settings, the annual fee, payments, adjustments and the
 // invoicing engine's batches of the past two months.
 void DemoMoneyStage(DemoStageContext& demo);
+// The end of the money stage: the engine's receipts of the closed payment
+// batches, one cancelled after an amount change.
+void DemoReceiptsStage(DemoStageContext& demo);
 
 }  // namespace qb

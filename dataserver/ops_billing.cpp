@@ -3,18 +3,26 @@
 // engine itself is in billing_*.cpp; several pages run invoices (the
 // invoice batches page, the customer page, the CCMS tasks page and the
 // hours-of-care report), so no page's lock-out applies.
+// Receipting: a run over the payments to receipt and one receipt per
+// payment (billing_receipts.cpp); only the payments page receipts, so its
+// lock-out applies. The weekly charges a receipt paid for.
 
 #include <string>
 
 #include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "dataserver/billing_invoices.h"
+#include "dataserver/billing_receipts.h"
 #include "dataserver/call_context.h"
 #include "dataserver/data_server.h"
+#include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
+#include "dataserver/payload.h"
+#include "dataserver/receipting_runs.h"
 #include "dataserver/server_clock.h"
 #include "platform/rtl/format.h"
+#include "server/contracts/report_services.h"
 #include "server/contracts/vy_data_server.h"
 
 namespace qb {
@@ -24,6 +32,96 @@ namespace {
 constexpr int kNotSundayText = 70605;
 constexpr int kOtherCloseDateText = 70606;
 constexpr int kSunday = 7;
+constexpr int kReceiptWklyChgsText = 64346;
+
+void RequireReceiptingAllowed(CallContext& ctx) {
+  RequirePageNotLockedOut(ctx, "btnPayments", "Payments");
+}
+
+// An Access date-time literal of a long time, as the client writes one;
+// 0 is the earliest date the client uses.
+std::string LongTimeLiteral(int32_t lt) {
+  return lt == 0 ? "#1/1/1980#" : AccessDateTimeLiteral(LongTimeToDateTime(lt));
+}
+
+void RegisterReceiptingOperations(OperationTable& table) {
+  const auto& c = contracts::IVyDataServer::Get();
+
+  // Opens a receipting run: the payments of the family (every family for
+  // 0) that are not deposits and have no live receipt, in entry time then
+  // family order, fixed now. Answers an opaque token that only this session
+  // may use with this service; the run ends with CloseReceipting, or once
+  // it has gone unused as long as a session may.
+  table.Add(c.InitReceipting, [](CallContext& ctx, int32_t& parentID) {
+    RequireReceiptingAllowed(ctx);
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    const std::string token = OpenReceiptingRun(
+        db, ctx.Header().SessionID, PaymentsToReceipt(db, parentID), ServerLongTime(),
+        static_cast<int32_t>(ctx.Server().Options().sessionIdleLimit.count()));
+    transaction.Commit();
+    return token;
+  });
+
+  // How many payments the run walks.
+  table.Add(c.GetPaymentCount, [](CallContext& ctx, std::string& recptGlobals) {
+    RequireReceiptingAllowed(ctx);
+    return ReceiptingRunCount(ctx.Service().Db(), recptGlobals, ctx.Header().SessionID);
+  });
+
+  // Receipts the run's payment number PaymentNo (from 0) in one
+  // transaction, issued at the server's time now, unless it got a live
+  // receipt since the run opened (or was deleted): then nothing, so a run
+  // repeated after a client died makes no second receipt. The family's
+  // earlier payments still without a live receipt are receipted first.
+  // The receipt: PrevCashBal the CloseCashBal of the family's previous live
+  // receipt (PrevIssueDT its issue time), TotPaymts the payment; that money
+  // pays every unpaid adjustment (TotAdjmts) and invoice rounding
+  // (TotRounding), then whole weeks of weekly charges (a week's rows made
+  // at one time) in WeekEnd, CreatedDT order while it covers the week's net
+  // total; Amount the care paid, CloseCashBal = PrevCashBal + TotPaymts -
+  // TotAdjmts - TotRounding - Amount. RecptFrom/RecptUpTo the first and
+  // last charge times and RecptFromWeek/RecptUpToWeek the week ends of the
+  // weeks paid (Null when none); UnpaidWeeks the net total of the weeks
+  // left unpaid, FirsUnpaidWeek and LastUnpaidWeek (= UnpaidUpToWeek) their
+  // week ends; InvoicedUpTo the last week the family's latest live invoice
+  // estimated (its close date without estimates, 0 without an invoice) and
+  // EstFees its estimate; ReceiptTo the payment's. What it paid is kept in
+  // ReceiptAllocations. Refused: a number outside the run.
+  table.Add(c.ReceiptPayment, [](CallContext& ctx, std::string& recptGlobals, int32_t& paymentNo) {
+    RequireReceiptingAllowed(ctx);
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    const int32_t now = ServerLongTime();
+    ReceiptPaymentAt(
+        db, ReceiptingRunPayment(db, recptGlobals, ctx.Header().SessionID, paymentNo, now), now);
+    transaction.Commit();
+  });
+
+  // Ends the run of the token. An unknown (or ended) run is nothing to end;
+  // another session's run is refused.
+  table.Add(c.CloseReceipting, [](CallContext& ctx, std::string& recptGlobals) {
+    RequireReceiptingAllowed(ctx);
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    CloseReceiptingRun(db, recptGlobals, ctx.Header().SessionID);
+    transaction.Commit();
+  });
+
+  // The weekly charges a receipt paid for: the family's WeeklyCharges rows
+  // with their child's names, made between the two long times (0 for the
+  // first means the earliest date, and then the second too) with week ends
+  // between the two weeks, as the client's own query for older servers
+  // reads them.
+  table.Add(contracts::IReportServices::Get().GetReceiptWklyChgs,
+            [](CallContext& ctx, int32_t& parentID, int32_t& fromLT, int32_t& fromWeek,
+               int32_t& upToLT, int32_t& upToWeek) {
+              const int32_t toLT = fromLT == 0 ? 0 : upToLT;
+              return RecordsetPayload(ctx.Service().Select(
+                  Format(LoadStr(kReceiptWklyChgsText), parentID, LongTimeLiteral(fromLT),
+                         LongTimeLiteral(toLT), fromWeek, upToWeek)));
+            });
+}
 
 }  // namespace
 
@@ -140,6 +238,8 @@ void RegisterBillingOperations(OperationTable& table) {
     CancelInvoice(db, invoiceNo);
     transaction.Commit();
   });
+
+  RegisterReceiptingOperations(table);
 }
 
 }  // namespace qb

@@ -231,6 +231,23 @@ std::string InvoiceMessageTextsSql() {
          "END;";
 }
 
+// Step 15: receipting. The open receipting runs with the payments each
+// walks, and what each receipt paid (adjustments, invoices' rounding and
+// weeks of charges), so that the next receipts pay only what is left.
+std::string ReceiptingSql() {
+  return "CREATE TABLE IF NOT EXISTS ReceiptingRuns (Token VARCHAR(40) PRIMARY KEY, SessionID "
+         "INTEGER NOT NULL, PaymentCount INTEGER NOT NULL, LastUsed INTEGER NOT NULL);"
+         "CREATE TABLE IF NOT EXISTS ReceiptingRunPayments (Token VARCHAR(40) NOT NULL, "
+         "PaymentNo INTEGER NOT NULL, ParentID INTEGER NOT NULL, EntryLT INTEGER NOT NULL, "
+         "PRIMARY KEY (Token, PaymentNo));"
+         "CREATE TABLE IF NOT EXISTS ReceiptAllocations (ReceiptNo INTEGER NOT NULL, ParentID "
+         "INTEGER NOT NULL, Kind INTEGER NOT NULL, EntryDT DATETIME, RefNo INTEGER, Amount "
+         "CURRENCY);"
+         "CREATE INDEX IF NOT EXISTS ReceiptAllocationsByDebit ON ReceiptAllocations (ParentID, "
+         "Kind, RefNo, EntryDT);"
+         "CREATE INDEX IF NOT EXISTS ReceiptsByPayment ON Receipts (ParentID, PaymtDate);";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
@@ -240,7 +257,8 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           SessionStampsSql,     ChildDocumentsByDescriptionSql,
                           CCBRatesSql,          InvoiceIntervalSmallIntSql,
                           BillingIndexesSql,    ContactTakesItsRowsSql,
-                          AssessmentKeySql,     InvoiceMessageTextsSql};
+                          AssessmentKeySql,     InvoiceMessageTextsSql,
+                          ReceiptingSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

@@ -1,6 +1,7 @@
-// The demo service's invoice batches as the engine made them: every
-// invoice's history adds up to its closing balance and its estimates to
-// its estimated fees, and invoicing a batch again adds nothing.
+// The demo service's invoice batches and receipts as the engines made
+// them: every invoice's history adds up to its closing balance and its
+// estimates to its estimated fees, invoicing a batch again adds nothing,
+// and each family's receipts carry its unallocated money on.
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,53 @@ TEST_F(BillingDemoTest, InvoicingABatchAgainAddsNothing) {
   for (size_t i = 0; i < std::size(tables); ++i) {
     EXPECT_EQ(Count(std::string("SELECT Count(*) FROM ") + tables[i]), before[i]) << tables[i];
   }
+}
+
+TEST_F(BillingDemoTest, EachFamilysLiveReceiptsChainItsUnallocatedMoney) {
+  struct Row {
+    int64_t parentID;
+    int64_t prev, paid, adjmts, rounding, care, close;
+  };
+  std::vector<Row> rows;
+  SqliteStatement s = Db().Prepare(
+      "SELECT ParentID, Round(PrevCashBal * 10000), Round(TotPaymts * 10000), Round(TotAdjmts * "
+      "10000), Round(TotRounding * 10000), Round(Amount * 10000), Round(CloseCashBal * 10000) "
+      "FROM Receipts WHERE Cancelled = 0 ORDER BY ParentID, PaymtDate");
+  while (s.Step()) {
+    rows.push_back({s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6)});
+  }
+  ASSERT_GT(rows.size(), 50u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    const bool first = i == 0 || rows[i - 1].parentID != r.parentID;
+    EXPECT_EQ(r.prev, first ? 0 : rows[i - 1].close) << "family " << r.parentID;
+    EXPECT_EQ(r.close, r.prev + r.paid - r.adjmts - r.rounding - r.care) << "family " << r.parentID;
+  }
+  // Care paid is what the receipt's weeks add up to, and no week is paid
+  // twice.
+  EXPECT_EQ(Count("SELECT Count(*) FROM Receipts AS R WHERE R.Cancelled = 0 AND Round(R.Amount * "
+                  "10000) <> Round(10000 * IFNULL((SELECT Sum(A.Amount) FROM ReceiptAllocations "
+                  "AS A WHERE A.ReceiptNo = R.ReceiptNo AND A.Kind = 3), 0))"),
+            0);
+  EXPECT_EQ(Count("SELECT Count(*) FROM (SELECT 1 FROM ReceiptAllocations AS A INNER JOIN "
+                  "Receipts AS R ON R.ReceiptNo = A.ReceiptNo AND R.Cancelled = 0 GROUP BY "
+                  "A.ParentID, A.Kind, A.RefNo, A.EntryDT HAVING Count(*) > 1)"),
+            0);
+  EXPECT_EQ(Count("SELECT Count(*) FROM (SELECT 1 FROM Receipts WHERE Cancelled = 0 GROUP BY "
+                  "ParentID, PaymtDate HAVING Count(*) > 1)"),
+            0);
+  // Most are printed; one was cancelled when its amount was corrected, and
+  // its payment has a live receipt again.
+  EXPECT_GT(Count("SELECT Count(*) FROM Receipts WHERE Printed <> 0") * 2,
+            Count("SELECT Count(*) FROM Receipts"));
+  EXPECT_EQ(Count("SELECT Count(*) FROM Receipts AS R INNER JOIN CancelledReceipts AS C ON "
+                  "C.ReceiptNo = R.ReceiptNo INNER JOIN Receipts AS Again ON Again.ParentID = "
+                  "R.ParentID AND Again.PaymtDate = R.PaymtDate AND Again.Cancelled = 0 WHERE "
+                  "R.Cancelled <> 0 AND C.Reason LIKE 'Amount changed from $%'"),
+            1);
+  EXPECT_EQ(Count("SELECT OptionValue FROM ServiceBooleanOptions WHERE OptionName = "
+                  "'ShowPaymentDetails'"),
+            1);
 }
 
 }  // namespace

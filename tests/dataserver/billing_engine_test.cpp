@@ -23,23 +23,14 @@ using test::kBillMonday;
 using test::kBillNextSunday;
 using test::kBillSunday;
 
-class BillingEngineTest : public ::testing::Test {
+class BillingEngineTest : public test::FreshServiceTest {
  protected:
   // A fresh service each time, so that a table of cases starts each case
   // anew.
   void SetUp() override {
-    service_.reset();
-    store_.reset();
-    dir_ = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(dir_->isValid());
-    store_ = std::make_unique<ServiceStore>(dir_->path().toStdString());
-    store_->CreateService("TESTA", "Test Service");
-    service_ = store_->Open("testa");
+    MakeService();
     test::AddBillingFixture(Db());
   }
-
-  SqliteDb& Db() { return service_->Db(); }
-  void Sql(const std::string& sql) { Db().ExecScript(sql); }
 
   // One family in one transaction, as the operation runs it.
   bool Invoice(int64_t parentID, int32_t closeDate, int32_t issueLT, InvoiceChoices choices = {}) {
@@ -65,10 +56,6 @@ class BillingEngineTest : public ::testing::Test {
     const std::vector<int64_t> values = Column(sql);
     return values.empty() ? -1 : values.front();
   }
-
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ServiceStore> store_;
-  std::unique_ptr<ServiceDatabase> service_;
 };
 
 std::string Day(int offset) {

@@ -4,9 +4,14 @@
 // the first, one in the second, none booked in the third), and the
 // bookings of two weeks from Monday 2 March 2026.
 
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
 #include <string>
 
 #include "core/day_numbers.h"
+#include "dataserver/service_store.h"
 #include "dataserver/sqlite_db.h"
 #include "platform/rtl/format.h"
 
@@ -20,6 +25,29 @@ inline const int32_t kBillNextSunday = kBillSunday + 7;
 inline int32_t BillTime(int32_t day, int32_t secs = 0) {
   return DayNoToLongTime(day) + 9 * 3600 + secs;
 }
+
+// An engine test on a service of its own, made afresh by MakeService so
+// that a table of cases can start each case anew.
+class FreshServiceTest : public ::testing::Test {
+ protected:
+  void MakeService() {
+    service_.reset();
+    store_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    store_ = std::make_unique<ServiceStore>(dir_->path().toStdString());
+    store_->CreateService("TESTA", "Test Service");
+    service_ = store_->Open("testa");
+  }
+
+  SqliteDb& Db() { return service_->Db(); }
+  void Sql(const std::string& sql) { Db().ExecScript(sql); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<ServiceStore> store_;
+  std::unique_ptr<ServiceDatabase> service_;
+};
 
 inline void AddBillingFixture(SqliteDb& db) {
   const int32_t jan1 = EncodeDayNo(2026, 1, 1);

@@ -1,0 +1,171 @@
+// The receipting engine on a small service, called directly with a given
+// issue time: what a payment's money pays first in first out, and how
+// receipts carry the family's unallocated money from one to the next.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "billing_fixture.h"
+#include "dataserver/billing_receipts.h"
+#include "dataserver/session_rules.h"
+#include "support/service_rows_test.h"
+
+namespace qb {
+namespace {
+
+using test::BillTime;
+using test::kBillSunday;
+using test::StoredLongTime;
+
+const int32_t kW1 = kBillSunday;
+const int32_t kW2 = kBillSunday + 7;
+const int32_t kW3 = kBillSunday + 14;
+const int32_t kIssue = BillTime(kBillSunday + 30);
+
+class ReceiptingEngineTest : public test::FreshServiceTest {
+ protected:
+  void SetUp() override {
+    MakeService();
+    Sql("INSERT INTO Parents (ParentID, FamilyName) VALUES (1, 'Lee'), (2, 'Ng');"
+        "INSERT INTO Child (ChildID, ParentID, FirstName, LastName) VALUES (10, 1, 'Amy', "
+        "'Lee'), (11, 1, 'Ben', 'Lee');");
+    // Three weeks of $100 each, charged as two children's rows.
+    for (int32_t week : {kW1, kW2, kW3}) {
+      Charge(week, BillTime(week + 1), 60, 40);
+    }
+  }
+
+  void Charge(int32_t week, int32_t createdLT, double first, double second) {
+    Sql(
+        Format("INSERT INTO WeeklyCharges (ParentID, ChildID, WeekEnd, CreatedDT, NetFee, "
+               "TotalFee, ChargeType, CareType, LocationID) VALUES (1, 10, %d, %s, %g, %g, 1, 4, "
+               "1), (1, 11, %d, %s, %g, %g, 1, 4, 1)",
+               week, StoredLongTime(createdLT), first, first, week, StoredLongTime(createdLT),
+               second, second));
+  }
+  void Pay(int32_t entryLT, double amount, bool deposit = false, int parentID = 1) {
+    Sql(
+        Format("INSERT INTO Payments (ParentID, EntryDT, Amount, DatePaid, Mode, ReceiptTo, "
+               "Deposit) VALUES (%d, %s, %g, %d, 1, 'J Lee', %d)",
+               parentID, StoredLongTime(entryLT), amount, kW3, deposit ? 1 : 0));
+  }
+  int Receipt(int32_t entryLT, int32_t issueLT = kIssue) {
+    SqliteTransaction transaction(Db());
+    const int made = ReceiptPaymentAt(Db(), PaymentKey{1, entryLT}, issueLT);
+    transaction.Commit();
+    return made;
+  }
+  // The receipt's money in cents and its weeks, "|"-separated.
+  std::string ReceiptRow(int receiptNo) {
+    SqliteStatement s = Db().Prepare(
+        "SELECT Round(PrevCashBal * 100), Round(TotPaymts * 100), Round(TotAdjmts * 100), "
+        "Round(Amount * 100), Round(CloseCashBal * 100), RecptFromWeek, RecptUpToWeek, "
+        "Round(UnpaidWeeks * 100), FirsUnpaidWeek, UnpaidUpToWeek FROM Receipts WHERE "
+        "ReceiptNo = ?");
+    s.Bind(1, int64_t{receiptNo});
+    if (!s.Step()) {
+      return "none";
+    }
+    std::string out;
+    for (int c = 0; c < s.ColumnCount(); ++c) {
+      const int64_t v = s.IsNull(c) ? -1 : static_cast<int64_t>(s.Real(c));
+      out += (c ? "|" : "") + std::to_string(c >= 5 && c != 7 && v > 0 ? v - kW1 : v);
+    }
+    return out;
+  }
+};
+
+// Week columns are shown as days after the first week's end (0, 7, 14),
+// -1 for Null.
+TEST_F(ReceiptingEngineTest, AllocatesFirstInFirstOut) {
+  struct Case {
+    const char* name;
+    const char* setUp;
+    double payment;
+    const char* expected;  // prev|paid|adjmts|care|close|from|upTo|unpaid|firstUnpaid|upToUnpaid
+  };
+  const std::string adjustment = Format(
+      "INSERT INTO Adjustments (ParentID, EntryDT, Description, Amount) VALUES (1, %s, 'Fee', 30)",
+      StoredLongTime(BillTime(kW1 - 3)));
+  const std::string reversal = Format(
+      "INSERT INTO WeeklyCharges (ParentID, ChildID, WeekEnd, CreatedDT, NetFee) VALUES "
+      "(1, 10, %d, %s, -60), (1, 10, %d, %s, 40)",
+      kW1, StoredLongTime(BillTime(kW1 + 20)), kW1, StoredLongTime(BillTime(kW1 + 20)));
+  const Case cases[] = {
+      {"a week paid exactly", "", 100, "0|10000|0|10000|0|0|0|20000|7|14"},
+      {"a part week left unallocated", "", 150, "0|15000|0|10000|5000|0|0|20000|7|14"},
+      {"adjustments first", adjustment.c_str(), 130, "0|13000|3000|10000|0|0|0|20000|7|14"},
+      {"an adjustment leaving less than a week", adjustment.c_str(), 120,
+       "0|12000|3000|0|9000|-1|-1|30000|0|14"},
+      {"a family in credit", "", 400, "0|40000|0|30000|10000|0|14|0|-1|-1"},
+      {"a week charged again for less", reversal.c_str(), 100,
+       "0|10000|0|8000|2000|0|0|20000|7|14"},
+      {"a refund pays nothing", "", -50, "0|-5000|0|0|-5000|-1|-1|30000|0|14"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Sql(c.setUp);
+    Pay(BillTime(kW3), c.payment);
+    EXPECT_EQ(Receipt(BillTime(kW3)), 1);
+    EXPECT_EQ(ReceiptRow(1), c.expected);
+  }
+}
+
+TEST_F(ReceiptingEngineTest, ReceiptsCarryTheUnallocatedMoneyAndPayWhatIsLeft) {
+  Pay(BillTime(kW1), 150);
+  Pay(BillTime(kW2), 60);
+  Pay(BillTime(kW2, 5), 500, true);
+  EXPECT_EQ(Receipt(BillTime(kW1), BillTime(kW1 + 3)), 1);
+  // Only what was charged by the issue time is paid: the first week.
+  EXPECT_EQ(ReceiptRow(1), "0|15000|0|10000|5000|0|0|0|-1|-1");
+  EXPECT_EQ(Receipt(BillTime(kW2)), 1);
+  EXPECT_EQ(ReceiptRow(2), "5000|6000|0|10000|1000|7|7|10000|14|14");
+  EXPECT_EQ(ScalarInt(Db(),
+                      "SELECT Count(*) FROM Receipts WHERE PrevIssueDT = (SELECT IssueDT "
+                      "FROM Receipts WHERE ReceiptNo = 1) AND ReceiptNo = 2"),
+            1);
+  // Receipted again, or a deposit: nothing.
+  EXPECT_EQ(Receipt(BillTime(kW2)), 0);
+  EXPECT_EQ(Receipt(BillTime(kW2, 5)), 0);
+  EXPECT_EQ(ScalarInt(Db(), "SELECT Count(*) FROM Receipts"), 2);
+}
+
+TEST_F(ReceiptingEngineTest, ALaterPaymentReceiptsTheEarlierOnesFirstAndCancellingReleases) {
+  Pay(BillTime(kW1), 150);
+  Pay(BillTime(kW2), 60);
+  EXPECT_EQ(Receipt(BillTime(kW2)), 2);
+  EXPECT_EQ(ReceiptRow(1), "0|15000|0|10000|5000|0|0|20000|7|14");
+  EXPECT_EQ(ReceiptRow(2), "5000|6000|0|10000|1000|7|7|10000|14|14");
+  // Cancelled from the second on, the next receipt pays the second week
+  // again.
+  Sql("UPDATE Receipts SET Cancelled = 1 WHERE ReceiptNo = 2");
+  EXPECT_EQ(PaymentsToReceipt(Db(), 0).size(), 1u);
+  EXPECT_EQ(Receipt(BillTime(kW2)), 1);
+  EXPECT_EQ(ReceiptRow(3), "5000|6000|0|10000|1000|7|7|10000|14|14");
+}
+
+TEST_F(ReceiptingEngineTest, PaymentsToReceiptLeaveOutDepositsAndLiveReceiptsInEntryOrder) {
+  Pay(BillTime(kW2), 10, false, 2);
+  Pay(BillTime(kW2), 20);
+  Pay(BillTime(kW1), 30);
+  Pay(BillTime(kW1, 1), 40, true);
+  auto keys = [&](int32_t parentID) {
+    std::string out;
+    for (const PaymentKey& k : PaymentsToReceipt(Db(), parentID)) {
+      out += Format("%d@%d ", k.parentID, k.entryLT - BillTime(kW1));
+    }
+    return out;
+  };
+  const int32_t week = 7 * 86400;
+  EXPECT_EQ(keys(0), Format("1@0 1@%d 2@%d ", week, week));
+  EXPECT_EQ(keys(2), Format("2@%d ", week));
+  Receipt(BillTime(kW1));
+  EXPECT_EQ(keys(1), Format("1@%d ", week));
+}
+
+}  // namespace
+}  // namespace qb
