@@ -150,6 +150,11 @@ void AddRows(QGridLayout* grid, QWidget* parent,
   }
 }
 
+void Compact(QGridLayout* grid) {
+  grid->setVerticalSpacing(1);
+  grid->setContentsMargins(9, 2, 9, 4);
+}
+
 void SetChecked(QAbstractButton* button, bool checked) {
   const QSignalBlocker block(button);
   button->setChecked(checked);
@@ -204,7 +209,10 @@ void TCustomerFrame::BuildCustomerTab(QWidget* sheet) {
   left->addStretch();
   columns->addLayout(left, 1);
 
+  // The right column holds the most rows: its groups sit closer together so
+  // that the tab fits a maximised window on a 800-pixel-high screen.
   auto* right = new QVBoxLayout();
+  right->setSpacing(3);
   BuildCardAndBankGroups(sheet);
   right->addWidget(grpCreditCard);
   right->addWidget(grpBankAccount);
@@ -298,6 +306,7 @@ void TCustomerFrame::BuildCardAndBankGroups(QWidget* parent) {
            {"Expiry Date:", mskedtCreditCardExpiry},
            {"Name:", edtNameOnCreditCard}});
   card->addWidget(chkUseCreditCard, card->rowCount(), 1);
+  Compact(card);
 
   grpBankAccount = new QGroupBox(QStringLiteral("Bank Account Details"), parent);
   grpBankAccount->setObjectName(QStringLiteral("grpBankAccount"));
@@ -317,6 +326,7 @@ void TCustomerFrame::BuildCardAndBankGroups(QWidget* parent) {
   AddRows(bank, grpBankAccount,
           {{"Name:", edtBankAccountTitle}, {"BSB", mskedtBSB}, {"A/c No:", edtBankAccount}});
   bank->addWidget(chkUseDirectDebit, bank->rowCount(), 0, 1, 2);
+  Compact(bank);
 }
 
 void TCustomerFrame::BuildDoctorGroup(QWidget* sheet) {

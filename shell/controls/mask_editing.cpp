@@ -26,8 +26,10 @@ void TMaskEditing::SetCaretPos(int pos) {
   SelectCaret();
 }
 
+// The caret selects the character it stands on while the user edits; an edit
+// filled without focus shows no selection.
 void TMaskEditing::SelectCaret() {
-  if (caretPos_ < mask_.MaxChars() && caretPos_ < edit_->text().size()) {
+  if (edit_->hasFocus() && caretPos_ < mask_.MaxChars() && caretPos_ < edit_->text().size()) {
     edit_->setSelection(caretPos_, 1);
   } else {
     edit_->setCursorPosition(caretPos_);

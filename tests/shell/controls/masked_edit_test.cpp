@@ -215,5 +215,21 @@ TEST(OrvMaskEditTest, AcceptsIncompleteValuesOnLeaving) {
   EXPECT_EQ(edit->Text(), QStringLiteral("123456"));
 }
 
+TEST(OrvMaskEditTest, CaretSelectsOnlyWhileEditing) {
+  QWidget form;
+  auto* edit = new TOrvMaskEdit(&form);
+  auto* other = new QLineEdit(&form);
+  other->move(0, 40);
+  edit->SetEditMask(QStringLiteral("!#9/#9/9999;1;_"));
+  ShowActive(&form);
+  other->setFocus();
+  QApplication::processEvents();
+  edit->SetText(QStringLiteral("16/10/2019"));  // a record shown while the user is elsewhere
+  EXPECT_FALSE(edit->hasSelectedText());
+  edit->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(edit->selectedText(), QStringLiteral("1"));
+}
+
 }  // namespace
 }  // namespace qb
