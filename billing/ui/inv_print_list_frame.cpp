@@ -81,9 +81,7 @@ class TInvoiceRowDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    QStyleOptionViewItem background = option;
-    background.text.clear();
-    QStyledItemDelegate::paint(painter, background, index);
+    QStyledItemDelegate::paint(painter, option, index);
     const QStringList cells = index.data().toString().split(QLatin1Char('\t'));
     painter->save();
     painter->setPen(option.state & QStyle::State_Selected
@@ -98,6 +96,14 @@ class TInvoiceRowDelegate : public QStyledItemDelegate {
                         option.fontMetrics.elidedText(cells[i], Qt::ElideRight, cell.width()));
     }
     painter->restore();
+  }
+
+ protected:
+  // The style draws the row's background and selection only: the cells are
+  // drawn above, each under its section.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text.clear();
   }
 
  private:
@@ -165,12 +171,16 @@ TInvPrintListFrame::TInvPrintListFrame(QWidget* owner, TVyDataModule& gateway)
       new QStandardItemModel(0, static_cast<int>(std::size(kSections)), HeaderControl1);
   for (int i = 0; i < static_cast<int>(std::size(kSections)); ++i) {
     sections->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(kSections[i].caption));
-    sections->setHeaderData(i, Qt::Horizontal, static_cast<int>(kSections[i].alignment),
+    sections->setHeaderData(i, Qt::Horizontal,
+                            static_cast<int>(kSections[i].alignment | Qt::AlignVCenter),
                             Qt::TextAlignmentRole);
   }
   HeaderControl1->setModel(sections);
   HeaderControl1->setStretchLastSection(false);
   HeaderControl1->setSectionResizeMode(QHeaderView::Interactive);
+  // One line of captions: a header alone in a layout would otherwise be given
+  // a scroll area's minimum height.
+  HeaderControl1->setFixedHeight(HeaderControl1->sizeHint().height());
   lbxInvoices = new QListView(listPanel);
   lbxInvoices->setObjectName(QStringLiteral("lbxInvoices"));
   lbxInvoices->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
@@ -184,6 +186,28 @@ TEST_F(InvPrintListPageTest, ViewBatchListsTheBatchWithItsMarks) {
   EXPECT_EQ(rows[1][6], QStringLiteral("$25.00"));
   EXPECT_EQ(rows[2][7], QStringLiteral("No"));
   EXPECT_EQ(list->lblUnprinted->text(), QStringLiteral("3"));
+}
+
+TEST_F(InvPrintListPageTest, EachCellIsPaintedOnceUnderItsSection) {
+  TInvPrintListFrame* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  host_->resize(1000, 600);
+  list->HeaderControl1->resizeSection(0, 600);
+  QApplication::processEvents();
+  EXPECT_LE(list->HeaderControl1->height(), list->HeaderControl1->sizeHint().height());
+  // The first column's text ends well before 300 pixels; the rest of its
+  // section stays the row's background.
+  const QImage image = list->lbxInvoices->viewport()->grab().toImage();
+  const QRect row = list->lbxInvoices->visualRect(list->lbxInvoices->model()->index(0, 0));
+  ASSERT_GT(row.height(), 0);
+  const QRgb background = image.pixel(595, row.center().y());
+  int inked = 0;
+  for (int y = row.top(); y <= row.bottom(); ++y) {
+    for (int x = 300; x < 590; ++x) {
+      inked += image.pixel(x, y) != background ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(inked, 0);
 }
 
 TEST_F(InvPrintListPageTest, DirectDebitInvoicesNeedTheBatchsDebitDate) {
