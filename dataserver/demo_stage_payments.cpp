@@ -1,5 +1,6 @@
 // The money stage's payments: about one payment a month from most families
-// over the year up to today, in entry order, of every method (direct debits
+// over the year up to today, each about what the family owes for the weeks
+// since its last one, in entry order, of every method (direct debits
 // for a few families), two deposits of which one is released, and three
 // closed payment batches before the current one.
 
@@ -20,6 +21,7 @@ constexpr int kOpens = 8 * 3600;
 constexpr int kWorkingSeconds = 9 * 3600;
 constexpr int kDirectDebitBank = 6;
 constexpr int kDirectDebitCard = 7;
+constexpr int kLeastPaymentCents = 2000;
 
 struct DemoPayment {
   int32_t entryLT = 0;
@@ -47,6 +49,21 @@ std::vector<DemoPayer> Payers(SqliteDb& db) {
     payers.push_back({static_cast<int32_t>(s.Int(0)), s.Text(1)});
   }
   return payers;
+}
+
+// The gross fees of a family's attendance records for the weeks ending after
+// one day and up to another, in cents.
+int64_t FeesOfWeeks(SqliteStatement& weekFees, int32_t parentID, int32_t after, int32_t upTo) {
+  weekFees.Reset();
+  weekFees.Bind(1, static_cast<int64_t>(parentID))
+      .Bind(2, static_cast<int64_t>(after))
+      .Bind(3, static_cast<int64_t>(upTo));
+  return weekFees.Step() ? weekFees.Int(0) : 0;
+}
+
+// A percentage of an amount in cents, to the nearest 50 cents.
+int HalfDollars(int64_t centsTimesPercent) {
+  return static_cast<int>((centsTimesPercent / 100 + 25) / 50 * 50);
 }
 
 std::string DetailsOf(DemoRandom& rng, int mode) {
@@ -78,7 +95,12 @@ void DemoPaymentsStage(DemoStageContext& demo) {
   const int32_t last = demo.today - 1;
   const int32_t nowLT = DayNoToLongTime(demo.today);
   std::vector<DemoPayment> payments;
-  // Each payer's own method and a payment every three to six weeks; every
+  SqliteStatement weekFees = demo.db.Prepare(
+      "SELECT Coalesce(Sum(Round(r.TotalFee * 100)), 0) FROM AttendanceRecords r JOIN Child c "
+      "ON c.ChildID = r.ChildID WHERE c.ParentID = ?1 AND NOT r.Cancelled AND r.WeekEnd > ?2 "
+      "AND r.WeekEnd <= ?3");
+  // Each payer's own method and a payment every three to six weeks of about
+  // its share of the fees of the weeks since its last payment; every
   // tenth payer pays by direct debit, and every method turns up at least
   // once.
   const int offered[] = {1, 1, 2, 3, 3, 4, 4, 5, 5, 8};
@@ -91,11 +113,17 @@ void DemoPaymentsStage(DemoStageContext& demo) {
     if (i >= 8 && i % 10 == 0) {
       mode = demo.rng.Chance(50) ? kDirectDebitBank : kDirectDebitCard;
     }
+    // What the family pays of its fees after the government's part.
+    const int sharePercent = 35 + demo.rng.Below(36);
+    int32_t paidUpTo = first - 21;
     for (int32_t day = first + demo.rng.Below(21); day <= last; day += 21 + demo.rng.Below(22)) {
       DemoPayment p;
       p.parentID = payer.parentID;
       p.entryLT = DayNoToLongTime(day) + kOpens + demo.rng.Below(kWorkingSeconds);
-      p.amountCents = (40 + demo.rng.Below(360)) * 100 + (demo.rng.Chance(40) ? 50 : 0);
+      p.amountCents = std::max(
+          kLeastPaymentCents,
+          HalfDollars(FeesOfWeeks(weekFees, payer.parentID, paidUpTo, day) * sharePercent));
+      paidUpTo = day;
       p.datePaid = mode == 1 || mode == 3 || mode == 4 ? day : day - demo.rng.Below(4);
       p.mode = mode;
       p.details = DetailsOf(demo.rng, mode);
