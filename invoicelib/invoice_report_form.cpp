@@ -37,8 +37,8 @@ struct HistColumn {
 constexpr HistColumn kHistColumns[] = {
     {"Description", "lblDesc", 0, 56, false}, {"Sess", "lblSess", 56, 7, true},
     {"Abs", "lblAbs", 63, 6, true},           {"Hrs", "lblHrs", 69, 9, true},
-    {"Fee", "lblFee", 78, 14, true},          {"CCB Hrs", "lblCCBHrs", 92, 10, true},
-    {"Percentage", "lblPct", 102, 20, true},  {"CCB", "lblCCB", 122, 13, true},
+    {"Fee", "lblFee", 78, 14, true},          {"CCB Hrs", "lblCCBHrs", 92, 12, true},
+    {"Percentage", "lblPct", 104, 18, true},  {"CCB", "lblCCB", 122, 13, true},
     {"JFA", "lblJFA", 135, 11, true},         {"CCR", "lblCCR", 146, 12, true},
     {"Net", "lblNet", 158, 16, true},         {"Balance", "lblBalance", 174, 16, true},
 };
