@@ -88,6 +88,7 @@ DemoSummary CreateDemoInstallation(const std::string& dataDir, uint32_t seed) {
   FillDemoService(store, "RIVER", "Riverbend Early Learning", year, seed + 1, 30, second);
 
   WriteDocumentsList(dataDir, summary.documentFiles, second.documentFiles);
+  WriteDemoBPAYFile(store.Open("SUNNY")->Db(), ServerDayNo(), dataDir + "/" + kDemoBPAYFile);
 
   static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
   unsigned char random[14];

@@ -11,6 +11,7 @@
 namespace qb {
 
 class ServiceStore;
+class SqliteDb;
 class UserStore;
 
 struct DemoSummary {
@@ -29,6 +30,18 @@ struct DemoSummary {
 // kDemoDocumentsFolder, one relative path a line, in the data folder.
 inline constexpr const char* kDemoDocumentsList = "child-documents.txt";
 inline constexpr const char* kDemoDocumentsFolder = "child-documents";
+
+// A bank's BPAY file in the demo folder for the payments page's Import ...:
+// eight payments of the first service's families, one for a customer
+// reference no family has and one repeating a BPAY payment already entered;
+// LF line ends, the columns in another order than usual and one the import
+// ignores.
+inline constexpr const char* kDemoBPAYFile = "bpay-sample.csv";
+
+// Writes such a file from the service's families and payments, dated the
+// days before today. Needs eight families with a customer reference and a
+// BPAY payment with details.
+void WriteDemoBPAYFile(SqliteDb& db, int32_t today, const std::string& fileName);
 
 // Fills one new service with demo data for the given year.
 void FillDemoService(ServiceStore& store, const std::string& dataId, const std::string& name,

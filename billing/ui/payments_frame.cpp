@@ -16,6 +16,7 @@
 
 #include "billing/payments_loads.h"
 #include "billing/ui/add_paymt_dlg.h"
+#include "billing/ui/bpay_import_command.h"
 #include "core/day_numbers.h"
 #include "core/sql_text.h"
 #include "families/account_names.h"
@@ -287,6 +288,8 @@ TPaymentsFrame::TPaymentsFrame(QWidget* owner, TVyDataModule& gateway)
   connect(tbtnDelete, &QToolButton::clicked, this, guarded(&TPaymentsFrame::tbtnDeleteClick));
   connect(tbtnCloseList, &QToolButton::clicked, this, guarded(&TPaymentsFrame::tbtnCloseListClick));
   connect(tbtnPrintList, &QToolButton::clicked, this, guarded(&TPaymentsFrame::tbtnPrintListClick));
+  connect(tbtnImportBPAY, &QToolButton::clicked, this,
+          guarded(&TPaymentsFrame::tbtnImportBPAYClick));
 }
 
 TPaymentsFrame::~TPaymentsFrame() {
@@ -675,6 +678,12 @@ void TPaymentsFrame::tbtnAddPaymtClick() {
   item->ReceiptTo = params.ReceiptTo;
   ShowIndex = Payments->Add(std::move(item));
   PostMessage(WindowHandle(this), WM_SHOWPAYMENTS);
+}
+
+void TPaymentsFrame::tbtnImportBPAYClick() {
+  if (ImportBPAYFile(OwnerWidget(), gateway_)) {
+    LoadPayments();
+  }
 }
 
 void TPaymentsFrame::tbtnEditPaymtClick() {

@@ -104,6 +104,7 @@ class TPaymentsFrame : public TPageFrame {
   void tbtnDeleteClick();
   void tbtnCloseListClick();
   void tbtnPrintListClick();
+  void tbtnImportBPAYClick();
 
   // The payment of the selected row, or null.
   TPaymentItem* SelectedPayment() const;

@@ -8,10 +8,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,7 +24,9 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest/QTest>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,11 +38,13 @@
 #include "dataserver/server_clock.h"
 #include "platform/rtl/format.h"
 #include "server/vy_data_calls.h"
+#include "shell/controls/select_item_dlg.h"
 #include "shell/controls/status_bar_pro.h"
 #include "shell/modal_script.h"
 #include "shell/page_control.h"
 #include "shell/preview/preview_pdf_text.h"
 #include "support/event_loop.h"
+#include "support/scoped_env.h"
 #include "support/service_rows_test.h"
 
 namespace qb {
@@ -675,6 +684,151 @@ TEST_F(PaymentsListingTest, TheListingNamesItsRangeAndSumsEachMethod) {
   PickBatch(2);
   WaitLoads();
   EXPECT_NE(Listing().find("Entered from 1-May-26 10:02 am"), std::string::npos);
+}
+
+// "Import ..." on the page: the format, the file, the result box, the error
+// log saved in the documents folder and opened, and the list loaded again.
+class PaymentsPageImportTest : public PaymentsPageTest {
+ protected:
+  void SetUp() override {
+    PaymentsPageTest::SetUp();
+    Run("UPDATE Parents SET BPAYCustRef = '1001' WHERE ParentID = 1;"
+        "UPDATE Parents SET BPAYCustRef = '1002' WHERE ParentID = 2;"
+        "UPDATE [User Details] SET BPAYPrefix = ' 10 ';");
+    const std::string bin = bin_.path().toStdString();
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$*\" > '" << bin << "/opened'\n";
+    QFile::setPermissions(bin_.filePath("xdg-open"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(home_.path()).mkpath(QStringLiteral("Documents"));
+  }
+  std::string WriteFile(const std::string& text) {
+    const std::string name = home_.filePath(QStringLiteral("bank.csv")).toStdString();
+    std::ofstream(name, std::ios::binary) << text;
+    return name;
+  }
+  // The format question answered with the one format.
+  void OnFormat() {
+    script_.Then([this](QWidget* modal) {
+      auto* dlg = qobject_cast<TSelectItemDlg*>(modal);
+      ASSERT_NE(dlg, nullptr) << modal->metaObject()->className();
+      format_ = dlg->windowTitle().toStdString() + "|" + dlg->OkButton()->text().toStdString() +
+                "|" + dlg->List()->item(0)->text().toStdString();
+      dlg->List()->setCurrentRow(0);
+      dlg->OkButton()->click();
+    });
+  }
+  // A file dialog: its title, folder and offered name kept, then the name
+  // chosen (none cancels).
+  void OnFile(const QString& name) {
+    script_.Then([this, name](QWidget* modal) {
+      auto* dlg = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dlg, nullptr) << modal->metaObject()->className();
+      files_.push_back(dlg->windowTitle().toStdString() + "|" +
+                       dlg->nameFilters().join(";").toStdString() + "|" +
+                       dlg->directory().absolutePath().toStdString() + "|" +
+                       QFileInfo(dlg->selectedFiles().value(0)).fileName().toStdString());
+      if (name.isEmpty()) {
+        dlg->reject();
+        return;
+      }
+      dlg->selectFile(name);
+      static_cast<QDialog*>(dlg)->accept();
+    });
+  }
+  std::string Read(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  QTemporaryDir bin_;
+  QTemporaryDir home_;
+  test::ScopedEnv path_{"PATH", bin_.path().toUtf8() + ":/bin:/usr/bin"};
+  test::ScopedEnv homeEnv_{"HOME", home_.path().toUtf8()};
+  test::ScopedEnv config_{"XDG_CONFIG_HOME", home_.path().toUtf8() + "/.config"};
+  std::string format_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(PaymentsPageImportTest, ImportAddsTheFamiliesPaymentsAndOpensTheErrorLog) {
+  OpenPage();
+  const std::string file = WriteFile(
+      "Bank,Transaction reference,Payment date,Amount,Customer reference number\n"
+      "CBA,TA,1/05/2026,25.00,1001\n"
+      "CBA,<b>&x,1/05/2026,3,1099\n"
+      "CBA,TC,1/05/2026,abc,1002\n"
+      "CBA,TD,1/05/2026,4,2002\n");
+  OnFormat();
+  OnFile(QString::fromStdString(file));
+  OnBox();
+  const QString docs = home_.filePath(QStringLiteral("Documents"));
+  OnFile(docs + QStringLiteral("/errors.txt"));
+  page_->tbtnImportBPAY->click();
+  ASSERT_TRUE(ScriptDone());
+  EXPECT_EQ(script_.Unexpected(), 0);
+
+  EXPECT_EQ(format_, "Select Import Format|Import|CBA BPAY CSV file");
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  DecodeDayNo(Gateway().ServerDate(), year, month, day);
+  ASSERT_EQ(files_.size(), 2u);
+  EXPECT_EQ(files_[0].substr(0, 51), "Open CSV File|Comma Separated Values files (*.csv)|");
+  EXPECT_EQ(files_[1], Format("Save Error Log|Web Browser Files (*.htm)|%s|BPAY Import Errors "
+                              "TESTA %d-%d-%d.htm",
+                              docs.toStdString(), year, month, day));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(boxes_[0]).remove('\r').toStdString(),
+            "Import Errors Occurred: 1 payments were imported successfully.\n2 payments could not "
+            "be imported!\n\nPlease save the error log when prompted\nthen review the errors.");
+
+  // The log went to the name chosen, as .htm, and was opened.
+  const QString log = docs + QStringLiteral("/errors.htm");
+  ASSERT_TRUE(RunLoopUntil([&] { return QFile::exists(bin_.filePath("opened")); }));
+  EXPECT_EQ(Read(bin_.filePath("opened")), log.toStdString() + "\n");
+  EXPECT_FALSE(QFile::exists(docs + QStringLiteral("/errors.txt")));
+  const std::string html = Read(log);
+  EXPECT_NE(html.find("<TR><TD>&lt;b&gt;&amp;x</TD><TD>No customer matching Cust Ref 1099 could "
+                      "be found.</TD></TR>\r\n"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<TR><TD>TC</TD><TD>Line 4: amount &quot;abc&quot; is not a number with at "
+                      "most two decimals.</TD></TR>\r\n"),
+            std::string::npos)
+      << html;
+
+  // The list shows the new payment.
+  WaitLoads();
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].substr(Shown()[0].find('|') + 1),
+            "1/05/26|Lee: Mrs J Lee|$25.00|BPAY|TA|||");
+  EXPECT_EQ(Rows("SELECT ParentID, Mode, Details, ReceiptTo FROM Payments"), "1|5|TA|Mrs J Lee");
+}
+
+TEST_F(PaymentsPageImportTest, AFileWithoutItsHeadersAddsNothingAndCancelEndsQuietly) {
+  OpenPage();
+  const std::string file = WriteFile(
+      "Date,Customer reference number,Transaction reference,Amount\n"
+      "1/05/2026,1001,TA,25.00\n");
+  OnFormat();
+  OnFile(QString::fromStdString(file));
+  OnBox();
+  page_->tbtnImportBPAY->click();
+  ASSERT_TRUE(ScriptDone());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(boxes_[0]).remove('\r').toStdString(),
+            "Quillaby: The following column headers were missing\nfrom the first row of the CSV "
+            "file:\nPayment date");
+
+  // Cancel at the format question, then at the file question.
+  script_.Then([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+  page_->tbtnImportBPAY->click();
+  OnFormat();
+  OnFile({});
+  page_->tbtnImportBPAY->click();
+  ASSERT_TRUE(ScriptDone());
+  EXPECT_EQ(files_.size(), 2u);
+  EXPECT_EQ(script_.Unexpected(), 0);
+  EXPECT_EQ(Rows("SELECT Count(*) FROM Payments"), "0");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "core/day_numbers.h"
@@ -56,6 +57,9 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
   QTemporaryDir first;
   DemoSummary a = CreateDemoInstallation(first.path().toStdString(), 42);
   EXPECT_EQ(a.families, 120);
+  // The bank file for the payments page's import: a header and ten payments.
+  std::ifstream bpay(first.filePath(kDemoBPAYFile).toStdString());
+  EXPECT_EQ(std::count(std::istreambuf_iterator<char>(bpay), {}, '\n'), 11);
   EXPECT_GE(a.children, 170);
   EXPECT_LE(a.children, 240);
   EXPECT_GT(a.sessions, 500);
