@@ -21,13 +21,13 @@ function(qb_add_library target)
   endif()
 endfunction()
 
-# qb_add_test(<target> [SOURCES <files>...] LIBS <deps>... [COST <seconds>])
+# qb_add_test(<target> [SOURCES <files>...] LIBS <deps>... [COST <seconds>] [SHARDS <n>])
 # A GoogleTest program of the given sources (default: every *_test.cpp in the
-# calling folder), run by ctest as one test. COST is the program's usual run
+# calling folder), run by ctest as one test (or SHARDS tests). COST is the program's usual run
 # time: on a fresh build tree ctest has no timings of its own and starts the
 # costliest programs first, so that a long one does not start last.
 function(qb_add_test target)
-  cmake_parse_arguments(ARG "" "COST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -38,12 +38,28 @@ function(qb_add_test target)
     QB_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     QB_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # One ctest test per program: starting a sanitized Qt process per test case
-  # cost most of the run. Pick cases with --gtest_filter.
-  add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1200)
-  if(ARG_COST)
-    set_tests_properties(${target} PROPERTIES COST ${ARG_COST})
+  # cost most of the run. Pick cases with --gtest_filter. A long program runs
+  # as SHARDS ctest tests, each a process taking its share of the cases, so
+  # that they run side by side.
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1200)
+    if(ARG_COST)
+      set_tests_properties(${target} PROPERTIES COST ${ARG_COST})
+    endif()
+    return()
   endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}_${shard} COMMAND ${target})
+    set_tests_properties(${target}_${shard} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT 1200)
+    if(ARG_COST)
+      math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+      set_tests_properties(${target}_${shard} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()
 
 # qb_add_fuzzer(<target> SOURCES <files>... LIBS <deps>...)
