@@ -131,6 +131,10 @@ void AddWeeklyCharge(SqliteDb& db, int64_t recordNo, const PricedGroup& g, int64
       .Bind(13, parentID)
       .Bind(14, static_cast<int64_t>(g.weekEnd))
       .Run();
+  db.Prepare("INSERT INTO WeeklyChargeCCBPct (ChargeRowID, CCBPct) VALUES (?, ?)")
+      .Bind(1, db.LastInsertRowId())
+      .Bind(2, g.ccbPercent)
+      .Run();
 }
 
 // A row that takes back everything the record's week was charged so far,

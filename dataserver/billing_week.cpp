@@ -147,6 +147,7 @@ std::vector<PricedGroup> PriceFamilyWeek(SqliteDb& db, FeeSchedules& schedules, 
     group.ccb = benefit.ccb;
     group.ccr = benefit.ccr;
     group.ccbHours = benefit.hours;
+    group.ccbPercent = benefit.percent;
     const std::vector<Currency> ccb = Spread(benefit.ccb, sessionFees[g]);
     const std::vector<Currency> ccr = Spread(benefit.ccr, sessionFees[g]);
     for (size_t i = 0; i < group.bookings.size(); ++i) {

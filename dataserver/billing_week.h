@@ -42,6 +42,7 @@ struct PricedGroup {
   Currency ccr;
   Currency net;
   double ccbHours = 0;
+  double ccbPercent = 0;  // the CCB percentage used, 85 for 85 %
   double chargedHours = 0;
   int absencesPaid = 0;
   int absences = 0;

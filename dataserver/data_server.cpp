@@ -76,6 +76,7 @@ void DataServer::RegisterOperations() {
   RegisterInvoiceReportOperations(operations_);
   RegisterContactOperations(operations_);
   RegisterPaymentOperations(operations_);
+  RegisterAccountOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -26,5 +26,6 @@ void RegisterBillingOperations(OperationTable& table);
 void RegisterInvoiceReportOperations(OperationTable& table);
 void RegisterContactOperations(OperationTable& table);
 void RegisterPaymentOperations(OperationTable& table);
+void RegisterAccountOperations(OperationTable& table);
 
 }  // namespace qb

@@ -3,18 +3,16 @@
 // invoice charged or estimated, and the batch's invoice message. Reads
 // only; no page's lock-out applies.
 
-#include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/message_table.h"
-#include "core/windows_1252.h"
 #include "dataserver/billing_charges.h"
 #include "dataserver/call_context.h"
 #include "dataserver/data_server.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
+#include "dataserver/packed_record_writer.h"
 #include "dataserver/payload.h"
 #include "dataserver/session_rules.h"
 #include "platform/rtl/currency.h"
@@ -39,37 +37,14 @@ enum HistKind : int32_t {
   kRelease = 6,
 };
 
-// One 128-byte history record, little-endian, written field by field.
-class HistRecord {
+// One 128-byte history record.
+class HistRecord : public PackedRecordWriter<kHistRecordSize> {
  public:
   HistRecord(HistKind kind, int32_t entryLT, Currency amount) {
     PutCurr(0, amount);
     PutInt(8, entryLT);
     PutInt(12, kind);
   }
-  void PutInt(size_t at, int32_t v) { Put(at, static_cast<uint32_t>(v), 4); }
-  void PutShort(size_t at, int16_t v) { Put(at, static_cast<uint16_t>(v), 2); }
-  void PutSingle(size_t at, float v) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    Put(at, bits, 4);
-  }
-  void PutCurr(size_t at, Currency v) { Put(at, static_cast<uint64_t>(v.Raw()), 8); }
-  // str[n]: a length byte and up to n Windows-1252 bytes.
-  void PutStr(size_t at, const std::string& utf8, size_t n) {
-    const std::string ansi = Utf8ToWin1252(utf8).substr(0, n);
-    bytes_[at] = static_cast<char>(ansi.size());
-    std::memcpy(bytes_.data() + at + 1, ansi.data(), ansi.size());
-  }
-  void AppendTo(std::string& out) const { out.append(bytes_.data(), bytes_.size()); }
-
- private:
-  void Put(size_t at, uint64_t v, size_t width) {
-    for (size_t i = 0; i < width; ++i) {
-      bytes_[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    }
-  }
-  std::array<char, kHistRecordSize> bytes_{};
 };
 
 struct InvoiceWindow {

@@ -58,19 +58,6 @@ void BindTextOrNull(SqliteStatement& s, int index, const std::string& text) {
   }
 }
 
-// The family's first second from now on at which it has no payment.
-int32_t NextFreeEntryTime(SqliteDb& db, int32_t parentID, int32_t now) {
-  SqliteStatement s = db.Prepare("SELECT 1 FROM Payments WHERE ParentID = ?1 AND EntryDT = " +
-                                 StoredLongTimeSql(2));
-  for (;; ++now) {
-    s.Reset();
-    s.Bind(1, static_cast<int64_t>(parentID)).Bind(2, static_cast<int64_t>(now));
-    if (!s.Step()) {
-      return now;
-    }
-  }
-}
-
 // Marks every live receipt of the family paid at or after the entry time
 // cancelled and records why.
 void CancelReceiptsFrom(SqliteDb& db, int32_t parentID, int32_t entryLT,
@@ -119,7 +106,7 @@ void RegisterPaymentOperations(OperationTable& table) {
     SqliteDb& db = ctx.Service().Db();
     SqliteTransaction transaction(db);
     RequireFamily(db, payment.ParentID);
-    const int32_t entryLT = NextFreeEntryTime(db, payment.ParentID, ServerLongTime());
+    const int32_t entryLT = NextFreeEntryTime(db, "Payments", payment.ParentID, ServerLongTime());
     SqliteStatement s = db.Prepare(
         "INSERT INTO Payments (ParentID, EntryDT, Amount, DatePaid, Mode, Details, ReceiptTo, "
         "Deposit) VALUES (?1, " +

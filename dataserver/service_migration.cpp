@@ -248,6 +248,14 @@ std::string ReceiptingSql() {
          "CREATE INDEX IF NOT EXISTS ReceiptsByPayment ON Receipts (ParentID, PaymtDate);";
 }
 
+// Step 16: the CCB percentage the invoicing engine charged a week with,
+// kept by the WeeklyCharges row's rowid (reversals have none), as the
+// weekly charges summary shows it.
+std::string WeeklyChargeCCBPctSql() {
+  return "CREATE TABLE IF NOT EXISTS WeeklyChargeCCBPct (ChargeRowID INTEGER PRIMARY KEY, "
+         "CCBPct DOUBLE);";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
@@ -258,7 +266,7 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           CCBRatesSql,          InvoiceIntervalSmallIntSql,
                           BillingIndexesSql,    ContactTakesItsRowsSql,
                           AssessmentKeySql,     InvoiceMessageTextsSql,
-                          ReceiptingSql};
+                          ReceiptingSql,        WeeklyChargeCCBPctSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

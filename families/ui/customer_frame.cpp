@@ -23,6 +23,7 @@
 #include "families/fam_summary.h"
 #include "families/jfa_lists.h"
 #include "families/parent_relns.h"
+#include "families/ui/acct_hist_sheet.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/wait_cursor.h"
@@ -258,6 +259,8 @@ void TCustomerFrame::BuildTabs() {
   BuildContactsTab(pgContacts);
   BuildDoctorGroup(pgContacts);
   BuildCCBTab(pgCCB);
+  AcctHistSheet = new TAcctHistSheet(*this, gateway_, pgAcctHist);
+  (new QVBoxLayout(pgAcctHist))->addWidget(AcctHistSheet);
   ConnectFamilyFieldSaves();
   ConnectCCMSFlags();
   layout()->addWidget(PageControl1);

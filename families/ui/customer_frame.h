@@ -43,6 +43,7 @@ class QTreeWidget;
 namespace qb {
 
 class TACEdit;
+class TAcctHistSheet;
 class TArrowButton;
 class TChildBooleanOptionsList;
 class Field;
@@ -253,6 +254,8 @@ class TCustomerFrame : public TPageFrame {
   QPushButton* btnDeleteContact;
   QTextBrowser* htmlLite1;
   QComboBox* cboParent2;
+  // Account History tab.
+  TAcctHistSheet* AcctHistSheet;
   // Hints on the family fields, registered again on every activation.
   TToolTipManager* ToolTipManager1;
 
@@ -454,6 +457,7 @@ class TCustomerFrame : public TPageFrame {
   void btnDeleteContactClick();
 
  protected:
+  friend class TAcctHistSheet;
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 

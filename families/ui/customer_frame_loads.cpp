@@ -13,6 +13,7 @@
 
 #include "families/fam_summary.h"
 #include "families/parent_notes.h"
+#include "families/ui/acct_hist_sheet.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/parent_note_dlg.h"
 #include "families/ui/saved_edit_text.h"
@@ -83,7 +84,7 @@ void TCustomerFrame::RefreshPage() {
       }
       break;
     case 6:
-      AcctHistShownFor = ParentID;
+      AcctHistSheet->Refresh();
       break;
     case 7:
       BookingsShownFor = ParentID;
@@ -147,6 +148,10 @@ bool TCustomerFrame::event(QEvent* e) {
   switch (msg->Msg()) {
     case WM_SUMMARY:
       WMSummary(static_cast<int32_t>(msg->WParam()), msg->TakeLObject<TFamSummary>());
+      break;
+    case WM_ACCTHISTORY:
+      AcctHistSheet->WMAcctHistory(static_cast<int32_t>(msg->WParam()),
+                                   msg->TakeLObject<AcctHist::TAcctHistoryList>());
       break;
     case WM_RELATIONSHIPTEXTS:
       WMParentRelns(msg->TakeLObject<TShortStringList>());
@@ -265,7 +270,8 @@ void TCustomerFrame::WMCustError() {
 }
 
 bool TCustomerFrame::LoadsPending() const {
-  return SummaryLoading || ParentRelnsLoading || ChildLoadsPending();
+  return SummaryLoading || ParentRelnsLoading || AcctHistSheet->AcctHistLoading ||
+         ChildLoadsPending();
 }
 
 int32_t TCustomerFrame::SelectedNoteID() const {

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "acct_history_checks.h"
 #include "core/day_numbers.h"
+#include "dataserver/account_history.h"
 #include "dataserver/billing_invoices.h"
 #include "dataserver/demo_data.h"
+#include "dataserver/payload.h"
 #include "dataserver/server_clock.h"
 #include "dataserver/service_store.h"
 #include "dataserver/session_rules.h"
+#include "server/acct_history.h"
 
 namespace qb {
 namespace {
@@ -167,6 +171,20 @@ TEST_F(BillingDemoTest, EachFamilysLiveReceiptsChainItsUnallocatedMoney) {
   EXPECT_EQ(Count("SELECT OptionValue FROM ServiceBooleanOptions WHERE OptionName = "
                   "'ShowPaymentDetails'"),
             1);
+}
+
+TEST_F(BillingDemoTest, EveryFamilysHistoryAddsUpToItsBalanceAndItsInvoices) {
+  const int32_t now = ServerLongTime();
+  for (int64_t parentID : IntColumn(Db(), "SELECT ParentID FROM Parents", {})) {
+    AcctHist::TAcctHistoryList list;
+    list.SetOwnsObjects(true);
+    AcctHist::AddAcctHistRecords(
+        CompressedPayload(AcctHistoryRecords(Db(), static_cast<int32_t>(parentID))), list);
+    list.ComputeBalances();
+    EXPECT_EQ(test::BalanceLessEstimates(list), FamilyBalanceAt(Db(), parentID, now))
+        << "family " << parentID;
+    test::ExpectInvoiceBalances(Db(), list);
+  }
 }
 
 }  // namespace

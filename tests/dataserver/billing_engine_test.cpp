@@ -201,6 +201,7 @@ TEST_F(BillingEngineTest, CCBAndCCRFollowTheFeeEstimate) {
       Day(2) + ", 1, 10, 1, 28800, 57600, 1)");
   ASSERT_TRUE(Invoice(1, kBillSunday));
   EXPECT_EQ(Cents("SELECT CCB FROM WeeklyCharges"), 8712);
+  EXPECT_EQ(Cents("SELECT CCBPct FROM WeeklyChargeCCBPct"), 10000) << "the percentage used";
   EXPECT_EQ(Cents("SELECT CCR * 1000 FROM WeeklyCharges"), 6497400);
   EXPECT_EQ(Cents("SELECT NetFee * 1000 FROM WeeklyCharges"), 8790600);
   EXPECT_EQ(Cents("SELECT Sum(CCBAmt) FROM BookingCharges WHERE AttRecNo < 1000000000"), 8712);

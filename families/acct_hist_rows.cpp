@@ -1,0 +1,105 @@
+#include "families/acct_hist_rows.h"
+
+#include "core/code_tables.h"
+#include "core/day_numbers.h"
+#include "platform/rtl/currency_text.h"
+#include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/format_float.h"
+#include "sessions/locations.h"
+
+namespace qb {
+
+namespace {
+
+using namespace AcctHist;
+
+std::string ChargeKindText(int32_t kind) {
+  switch (kind) {
+    case 2:
+      return "Reversal";
+    case 3:
+      return "CCB Adjmt";
+    case 4:
+      return "Service Level SCCB";
+    default:
+      return "Weekly Fees";
+  }
+}
+
+std::string BalanceText(Currency balance) {
+  return CurrToStrF(balance, TFloatFormat::ffCurrency, 2);
+}
+
+}  // namespace
+
+std::string SignedAmountText(Currency amount) {
+  return FormatCurr("$#,##0.00;-$#,##0.00", amount);
+}
+
+std::string CareLabelOf(const TLocations* locations, int32_t locationID, int32_t careType) {
+  return locations ? locations->CareTypeLabel(locationID, careType)
+                   : std::string(CareTypeCodeText(careType));
+}
+
+std::string PaymentDescription(const TPaymtItem& item) {
+  const std::string_view mode = PaymentMethodText(item.PaymentMethod);
+  if (mode.empty()) {
+    throw ERangeError();
+  }
+  std::string text = Format("%s %s", std::string(mode), DayNoToText(item.DatePaid));
+  if (!item.Description.empty()) {
+    text = Format("%s %s", text, item.Description);
+  }
+  return text;
+}
+
+std::string InvoiceDescription(const TInvoiceItem& item) {
+  std::string text = Format("Close date w/e %s", DayNoToText(item.CloseDate));
+  if (item.Amount != Currency()) {
+    text += " (rounding " + SignedAmountText(item.Amount) + ")";
+  }
+  return text;
+}
+
+bool AcctHistRowTexts(const TAcctBalHistory& item, const TLocations* locations,
+                      TAcctHistRowTexts& texts) {
+  const std::string entered = LongTimeToText(item.EntryLT);
+  const std::string amount = SignedAmountText(item.Amount);
+  const std::string balance = BalanceText(item.Balance);
+  switch (item.Kind) {
+    case akBalance:
+      texts = {"", "Opening Debt", "From archived transactions", "", balance};
+      return true;
+    case akWeeklyFees:
+    case akEstWeeklyFees: {
+      const auto& w = static_cast<const TWeeklyChgsItem&>(item);
+      texts = {item.Kind == akEstWeeklyFees ? "Estimate" : entered, ChargeKindText(w.ChargeKind),
+               Format("%s - %s. Week ending %s", w.Description,
+                      CareLabelOf(locations, w.LocationID, w.CareType), DayNoToText(w.WeekEnd)),
+               amount, balance};
+      return true;
+    }
+    case akPayment:
+    case akPaymentNoBalance:
+      texts = {entered, item.Kind == akPayment ? "Payment" : "Deposit",
+               PaymentDescription(static_cast<const TPaymtItem&>(item)), amount, balance};
+      return true;
+    case akInvoice: {
+      const auto& invoice = static_cast<const TInvoiceItem&>(item);
+      texts = {entered, Format("Invoice#%d", invoice.InvoiceNo), InvoiceDescription(invoice), "",
+               balance};
+      return true;
+    }
+    case akAdjustment:
+      texts = {entered, "Adjustment", item.Description, amount, balance};
+      return true;
+    case akReleasedDeposit:
+      texts = {entered, "Deposit", "Deposit Released", amount, balance};
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace qb
