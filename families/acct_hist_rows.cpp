@@ -102,4 +102,36 @@ bool AcctHistRowTexts(const TAcctBalHistory& item, const TLocations* locations,
   }
 }
 
+bool AcctHistReportTexts(const TAcctBalHistory& item, const TLocations* locations,
+                         TAcctHistRowTexts& texts) {
+  if (!AcctHistRowTexts(item, locations, texts)) {
+    return false;
+  }
+  texts[3] =
+      item.Kind == akInvoice || item.Kind == akBalance ? std::string() : BalanceText(item.Amount);
+  texts[4] = FormatCurr("$#,##0.00 DR;$#,##0.00 CR;$0.00", item.Balance);
+  switch (item.Kind) {
+    case akBalance:
+      texts[0] = LongTimeToText(item.EntryLT);
+      texts[1].clear();
+      texts[2] = "Starting balance for report";
+      break;
+    case akWeeklyFees:
+    case akEstWeeklyFees: {
+      const auto& w = static_cast<const TWeeklyChgsItem&>(item);
+      if (w.ChargeKind == 3) {
+        texts[1] = "CCMS Adjmt";
+      } else if (w.ChargeKind != 2) {
+        texts[1] = "Weekly Fees";
+      }
+      texts[2] = Format("%s - %s. w/e %s", w.Description,
+                        CareLabelOf(locations, w.LocationID, w.CareType), DayNoToText(w.WeekEnd));
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
 }  // namespace qb

@@ -18,6 +18,12 @@ using TAcctHistRowTexts = std::array<std::string, 5>;
 bool AcctHistRowTexts(const AcctHist::TAcctBalHistory& item, const TLocations* locations,
                       TAcctHistRowTexts& texts);
 
+// The same item as the family's account history report prints it: a
+// starting balance for kind 0, "CCMS Adjmt" for charge kind 3, "w/e" weeks,
+// amounts in the currency format and balances as DR or CR.
+bool AcctHistReportTexts(const AcctHist::TAcctBalHistory& item, const TLocations* locations,
+                         TAcctHistRowTexts& texts);
+
 // "CASH 5/03/2015", then " " and the payment's details when it has any.
 std::string PaymentDescription(const AcctHist::TPaymtItem& item);
 // "Close date w/e 8/03/2015", then " (rounding $0.02)" when it has any.

@@ -188,7 +188,8 @@ void TAcctHistSheet::ConnectButtons() {
                   {btnAddAdjmt, &TAcctHistSheet::btnAddAdjmtClick},
                   {btnDeleteAdjmt, &TAcctHistSheet::btnDeleteAdjmtClick},
                   {btnAddPaymt, &TAcctHistSheet::btnAddPaymtClick},
-                  {btnDeletePaymt, &TAcctHistSheet::btnDeletePaymtClick}};
+                  {btnDeletePaymt, &TAcctHistSheet::btnDeletePaymtClick},
+                  {btnPrintHistory, &TAcctHistSheet::btnPrintHistoryClick}};
   for (const auto& h : handlers) {
     connect(h.button, &QPushButton::clicked, this, [this, h] {
       if (!IsRepeatClick(h.button)) {
@@ -369,7 +370,7 @@ void TAcctHistSheet::btnViewInvoiceClick() {
                MB_ICONWARNING);
     return;
   }
-  ViewInvoice(gateway_, page_.GetHostForm(), invoice->InvoiceNo);
+  ViewInvoice(gateway_, OwnerWidget(), invoice->InvoiceNo);
 }
 
 void TAcctHistSheet::btnPrintInvoiceClick(QPushButton* pressed) {

@@ -24,6 +24,7 @@
 #include "families/jfa_lists.h"
 #include "families/parent_relns.h"
 #include "families/ui/acct_hist_sheet.h"
+#include "families/ui/bookings_sheet.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/wait_cursor.h"
@@ -261,6 +262,8 @@ void TCustomerFrame::BuildTabs() {
   BuildCCBTab(pgCCB);
   AcctHistSheet = new TAcctHistSheet(*this, gateway_, pgAcctHist);
   (new QVBoxLayout(pgAcctHist))->addWidget(AcctHistSheet);
+  BookingsSheet = new TBookingsSheet(*this, gateway_, pgBookings);
+  (new QVBoxLayout(pgBookings))->addWidget(BookingsSheet);
   ConnectFamilyFieldSaves();
   ConnectCCMSFlags();
   layout()->addWidget(PageControl1);
@@ -561,6 +564,7 @@ void TCustomerFrame::PageShowing(bool showing) {
 }
 
 void TCustomerFrame::Deactivate() {
+  BookingsSheet->SessionNamesLoaded = false;
   PostShown(false);
   gateway_.CurrParent = ParentID;
   PublishCurrentChild();

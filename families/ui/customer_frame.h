@@ -44,6 +44,7 @@ namespace qb {
 
 class TACEdit;
 class TAcctHistSheet;
+class TBookingsSheet;
 class TArrowButton;
 class TChildBooleanOptionsList;
 class Field;
@@ -254,8 +255,9 @@ class TCustomerFrame : public TPageFrame {
   QPushButton* btnDeleteContact;
   QTextBrowser* htmlLite1;
   QComboBox* cboParent2;
-  // Account History tab.
+  // Account History and Bookings tabs.
   TAcctHistSheet* AcctHistSheet;
+  TBookingsSheet* BookingsSheet;
   // Hints on the family fields, registered again on every activation.
   TToolTipManager* ToolTipManager1;
 
@@ -458,6 +460,7 @@ class TCustomerFrame : public TPageFrame {
 
  protected:
   friend class TAcctHistSheet;
+  friend class TBookingsSheet;
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -14,6 +14,7 @@
 #include "families/fam_summary.h"
 #include "families/parent_notes.h"
 #include "families/ui/acct_hist_sheet.h"
+#include "families/ui/bookings_sheet.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/parent_note_dlg.h"
 #include "families/ui/saved_edit_text.h"
@@ -87,7 +88,7 @@ void TCustomerFrame::RefreshPage() {
       AcctHistSheet->Refresh();
       break;
     case 7:
-      BookingsShownFor = ParentID;
+      Guarded([this] { BookingsSheet->Refresh(); });
       break;
     case 8:
       AttendancesShownFor = ParentID;

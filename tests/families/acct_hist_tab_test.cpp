@@ -3,10 +3,12 @@
 // Invoice, deleting invoices from the last one back, adjustments and
 // payments, each command followed by the reloaded history.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -17,9 +19,11 @@
 #include "customer_page_fixture.h"
 #include "families/ui/acct_hist_sheet.h"
 #include "families/ui/add_adjmt_dlg.h"
+#include "platform/report/qr_printer.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
 #include "shell/controls/dialog_items.h"
+#include "shell/preview/preview_form.h"
 
 namespace qb {
 namespace {
@@ -283,6 +287,76 @@ TEST_F(AcctHistTabTest, PaymentsDeletedUnlessAutomaticOrReleased) {
   EXPECT_EQ(Count("Payments"), 2);
   EXPECT_EQ(Column(sheet, 1), (Texts{"Weekly Fees", "Invoice#1", "Payment", "Payment", "Adjustment",
                                      "Invoice#2", "Adjustment"}));
+}
+
+// The texts of the preview's first page, in the order printed.
+Texts PreviewTexts() {
+  std::vector<QPointer<TPreviewForm>> previews;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* preview = qobject_cast<TPreviewForm*>(w)) {
+      previews.emplace_back(preview);
+    }
+  }
+  Texts texts;
+  for (const QPointer<TPreviewForm>& preview : previews) {
+    if (!preview) {
+      continue;
+    }
+    for (const TQRPageItem& item : preview->PagePrinter->Pages().GetPage(1).Items) {
+      if (const auto* t = std::get_if<TQRTextItem>(&item)) {
+        texts.push_back(t->Text);
+      }
+    }
+    delete preview.data();
+  }
+  return texts;
+}
+
+bool Has(const Texts& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(AcctHistTabTest, PrintHistoryStartsFromTheChosenEntryWithItsOpeningBalance) {
+  AddMoney();
+  TAcctHistSheet* sheet = OpenHistory(1);
+  auto print = [](QWidget* m) { ClickLater(GetDlgItem<QPushButton>(m, 104)); };
+  // From the payment: the balance before it opens the report.
+  Select(sheet, RowOf(sheet, "Payment"));
+  Click(sheet->btnPrintHistory, {[](QWidget* m) {
+          EXPECT_EQ(GetDlgItem<QLineEdit>(m, 102)->text().toStdString(),
+                    FormatDateTime("d/mm/yyyy h:nn:ss AM/PM",
+                                   LongTimeToDateTime(DayNoToLongTime(kClose1 + 2) + 36000)));
+          ClickLater(GetDlgItem<QPushButton>(m, 104));
+        }});
+  Texts texts = PreviewTexts();
+  EXPECT_TRUE(Has(texts, "Starting balance for report"));
+  EXPECT_TRUE(Has(texts, "$100.02 DR"));
+  EXPECT_TRUE(Has(texts, "$5.02 DR"));
+  EXPECT_FALSE(Has(texts, "Weekly Fees"));
+
+  // From the first entry: no starting balance.
+  Select(sheet, 0);
+  Click(sheet->btnPrintHistory, {print});
+  texts = PreviewTexts();
+  EXPECT_FALSE(Has(texts, "Starting balance for report"));
+  EXPECT_TRUE(Has(texts, "Weekly Fees"));
+
+  // An unreadable date keeps the dialog open; an empty one prints nothing.
+  sheet->lvwAcctHist->clearSelection();
+  const auto seen = Click(sheet->btnPrintHistory,
+                          {[](QWidget* m) {
+                             EXPECT_EQ(GetDlgItem<QLineEdit>(m, 102)->text(), QString());
+                             GetDlgItem<QLineEdit>(m, 102)->setText(QStringLiteral("31/02/x"));
+                             ClickLater(GetDlgItem<QPushButton>(m, 104));
+                           },
+                           test::PressOk,
+                           [](QWidget* m) {
+                             GetDlgItem<QLineEdit>(m, 102)->setText(QStringLiteral(" \t "));
+                             ClickLater(GetDlgItem<QPushButton>(m, 104));
+                           }});
+  EXPECT_EQ(Captions(seen), (Texts{"Print Account History from ...", "Invalid Date",
+                                   "Print Account History from ..."}));
+  EXPECT_TRUE(PreviewTexts().empty());
 }
 
 }  // namespace
