@@ -93,8 +93,8 @@ void TPaymentsList::SetSortOrder(int order) {
       SetCompare(&ComparePaid);
       break;
     case 3:
-      SetCompare(TCompare(
-          [this](const TPaymentItem* a, const TPaymentItem* b) { return CompareNames(a, b); }));
+      SetCompare(
+          [this](const TPaymentItem* a, const TPaymentItem* b) { return CompareNames(a, b); });
       break;
     case 4:
       SetCompare(&CompareAmount);

@@ -164,7 +164,8 @@ std::string OneLine(std::string_view text) {
 void ReplaceFile(const std::string& fileName, const std::vector<std::string>& lines) {
   const std::filesystem::path target(fileName);
   std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+      (target.parent_path() / std::string(".").append(target.filename().string()).append(".XXXXXX"))
+          .string();
   const int fd = mkstemp(pattern.data());
   if (fd < 0) {
     throw EIniFileException("Unable to write to " + fileName);
@@ -328,7 +329,7 @@ void TSettingsFile::WriteString(std::string_view section, std::string_view ident
   const std::string line = OneLine(ident) + "=" + OneLine(value);
   const SectionRange range = FindSection(lines, section);
   if (range.header == std::string::npos) {
-    lines.push_back("[" + OneLine(section) + "]");
+    lines.push_back(std::string("[").append(OneLine(section)).append("]"));
     lines.push_back(line);
   } else if (const size_t at = FindKey(lines, range, ident); at != std::string::npos) {
     lines[at] = line;

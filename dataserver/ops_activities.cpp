@@ -98,7 +98,10 @@ void AppendBooleanOption(std::string& out, int64_t childId, int64_t optionId, bo
 std::string InList(const std::vector<int32_t>& ids) {
   std::string sql;
   for (int32_t id : ids) {
-    sql += (sql.empty() ? "" : ",") + std::to_string(id);
+    if (!sql.empty()) {
+      sql += ',';
+    }
+    sql += std::to_string(id);
   }
   return sql;
 }

@@ -86,7 +86,10 @@ void TChildInfoList::LoadChildren(TVyDataModule& gateway, const TChildList& chil
   }
   std::string ids;
   for (const TChildListRec* child : children) {
-    ids += (ids.empty() ? "" : ",") + std::to_string(child->ChildID);
+    if (!ids.empty()) {
+      ids += ',';
+    }
+    ids += std::to_string(child->ChildID);
   }
   {
     auto rs = gateway.GetRecordset(Format(LoadStr(kChildAgesSql), ids));

@@ -45,7 +45,7 @@ std::vector<SortKey> ParseSortText(std::string_view text, const RecordsetData& d
     if (SameTextAscii(part, "DESC")) {
       key.descending = true;
     } else if (!part.empty() && !SameTextAscii(part, "ASC")) {
-      BadSort(text, "'" + std::string(part) + "' is neither ASC nor DESC");
+      BadSort(text, std::string("'").append(part).append("' is neither ASC nor DESC"));
     }
     if (name.empty()) {
       BadSort(text, "a field name is missing");

@@ -45,9 +45,10 @@ std::vector<std::string> XmlNames(const std::vector<FieldDef>& fields) {
     if (!names[i].empty()) {
       continue;
     }
-    std::string candidate = "c" + std::to_string(i);
+    const std::string plain = std::string("c").append(std::to_string(i));
+    std::string candidate = plain;
     for (int n = 1; used.count(candidate) != 0; ++n) {
-      candidate = "c" + std::to_string(i) + "_" + std::to_string(n);
+      candidate = plain + "_" + std::to_string(n);
     }
     used.insert(candidate);
     names[i] = candidate;

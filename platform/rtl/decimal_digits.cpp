@@ -125,7 +125,7 @@ std::string IntegerPartText(const DecimalDigits& d, char thousands) {
                                                               : '0');
   }
   if (digits.empty()) {
-    digits = "0";
+    digits.push_back('0');
   }
   if (thousands == 0) {
     return digits;

@@ -56,7 +56,10 @@ constexpr char kGroupField[] = "ChildGroup";
 std::string IdsText(const std::vector<int32_t>& ids) {
   std::string text;
   for (int32_t id : ids) {
-    text += (text.empty() ? "" : ",") + std::to_string(id);
+    if (!text.empty()) {
+      text += ',';
+    }
+    text += std::to_string(id);
   }
   return text;
 }

@@ -110,8 +110,8 @@ class InvoiceBatchesPageTest : public test::LiveServerTest {
     std::string out;
     if (rs->RecordCount() > 0) {
       for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        out += (out.empty() ? "" : ",") +
-               (rs->Fields()[field].IsNull() ? "null" : rs->Fields()[field].AsString());
+        out += out.empty() ? "" : ",";
+        out += rs->Fields()[field].IsNull() ? "null" : rs->Fields()[field].AsString();
       }
     }
     return out;
@@ -126,7 +126,8 @@ class InvoiceBatchesPageTest : public test::LiveServerTest {
       QTreeWidgetItem* item = list->topLevelItem(i);
       std::string row = item->isSelected() ? "*" : "";
       for (int column = 0; column < 4; ++column) {
-        row += (column ? "|" : "") + item->text(column).toStdString();
+        row += column ? "|" : "";
+        row += item->text(column).toStdString();
       }
       rows.push_back(row);
     }

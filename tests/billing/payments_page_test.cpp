@@ -121,7 +121,8 @@ class PaymentsPageTest : public test::ServiceRowsTest {
     for (int r = 0; r < model->rowCount(); ++r) {
       std::string row = !selected.isEmpty() && selected.front().row() == r ? "*" : "";
       for (int c = 0; c < model->columnCount(); ++c) {
-        row += (c ? "|" : "") + model->index(r, c).data().toString().toStdString();
+        row += c ? "|" : "";
+        row += model->index(r, c).data().toString().toStdString();
       }
       rows.push_back(row);
     }

@@ -103,7 +103,8 @@ class CCBTabTest : public CustomerPageTest {
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
       std::string row;
       for (int c = 0; c < list->columnCount(); ++c) {
-        row += (c ? "|" : "") + list->topLevelItem(i)->text(c).toStdString();
+        row += c ? "|" : "";
+        row += list->topLevelItem(i)->text(c).toStdString();
       }
       rows.push_back(row);
     }

@@ -42,7 +42,8 @@ class ChildOpsTest : public LiveServerTest {
     std::string out;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
       for (int i = 0; i < rs->Fields().Count(); ++i) {
-        out += (i ? "|" : "") + (rs->Fields()[i].IsNull() ? "null" : rs->Fields()[i].AsString());
+        out += i ? "|" : "";
+        out += rs->Fields()[i].IsNull() ? "null" : rs->Fields()[i].AsString();
       }
       out += "\n";
     }

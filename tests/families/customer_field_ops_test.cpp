@@ -29,7 +29,8 @@ class CustomerFieldOpsTest : public LiveServerTest {
     std::string out;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
       for (int i = 0; i < rs->Fields().Count(); ++i) {
-        out += (i ? "|" : "") + (rs->Fields()[i].IsNull() ? "null" : rs->Fields()[i].AsString());
+        out += i ? "|" : "";
+        out += rs->Fields()[i].IsNull() ? "null" : rs->Fields()[i].AsString();
       }
       out += "\n";
     }

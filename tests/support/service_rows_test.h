@@ -34,7 +34,8 @@ class ServiceRowsTest : public LiveServerTest {
     while (s.Step()) {
       out += out.empty() ? "" : ";";
       for (int c = 0; c < s.ColumnCount(); ++c) {
-        out += (c ? "|" : "") + (s.IsNull(c) ? std::string("null") : s.Text(c));
+        out += c ? "|" : "";
+        out += s.IsNull(c) ? std::string("null") : s.Text(c);
       }
     }
     return out;

@@ -34,15 +34,18 @@ inline std::string Digest(const QTextDocument& doc) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextCharFormat c = it.fragment().charFormat();
       const QStringList fam = c.fontFamilies().toStringList();
-      out += "{" + (fam.isEmpty() ? std::string("-") : fam.first().toStdString()) + " " +
-             std::to_string(c.fontPointSize()) + (c.fontWeight() > QFont::Medium ? " b" : "") +
-             (c.fontItalic() ? " i" : "") + (c.fontUnderline() ? " u" : "") +
-             (c.fontStrikeOut() ? " s" : "") +
+      out += "{";
+      out += fam.isEmpty() ? std::string("-") : fam.first().toStdString();
+      out += " " + std::to_string(c.fontPointSize()) +
+             (c.fontWeight() > QFont::Medium ? " b" : "") + (c.fontItalic() ? " i" : "") +
+             (c.fontUnderline() ? " u" : "") + (c.fontStrikeOut() ? " s" : "") +
              (c.hasProperty(QTextFormat::ForegroundBrush) ? " " : "");
       if (c.hasProperty(QTextFormat::ForegroundBrush)) {
         out += c.foreground().color().name().toStdString();
       }
-      out += "|" + it.fragment().text().toStdString() + "}";
+      out += "|";
+      out += it.fragment().text().toStdString();
+      out += "}";
     }
     out += "\n";
   }
