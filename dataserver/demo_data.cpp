@@ -62,15 +62,17 @@ void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> fil
 }  // namespace
 
 void FillDemoService(ServiceStore& store, const std::string& dataId, const std::string& name,
-                     int year, uint32_t seed, int familyCount, DemoSummary& summary) {
+                     int year, uint32_t seed, int familyCount, DemoSummary& summary,
+                     int placeScale) {
   store.CreateService(dataId, name);
   auto service = store.Open(dataId);
   SqliteDb& db = service->Db();
   SqliteTransaction transaction(db);
   const int32_t today = ServerDayNo();
   for (const auto& stage : kDemoStages) {
-    DemoStageContext demo{
-        db, year, today, familyCount, DemoRandom(seed + stage.seedNo * 0x1000193), summary};
+    DemoStageContext demo{db,          year,       today,
+                          familyCount, placeScale, DemoRandom(seed + stage.seedNo * 0x1000193),
+                          summary};
     stage.run(demo);
   }
   transaction.Commit();

@@ -61,6 +61,7 @@ void DemoSetUpStage(DemoStageContext& demo) {
       "INSERT INTO Funding (LocationID, CareType, CCBApprovalId, ApprovalDate, Places) VALUES "
       "(1, 1, '555000111A', 40179, 45), (1, 2, '555000111B', 40179, 30), (1, 3, "
       "'555000111C', 40179, 40), (2, 4, '555000222D', 40544, 40)");
+  db.Prepare("UPDATE Funding SET Places = Places * ?").Bind(1, int64_t{demo.placeScale}).Run();
   SqliteStatement add = db.Prepare(
       "INSERT INTO SessionTypes (SessTypeID, SessionType, AbbrevName, LocationID, CareType, "
       "MaxAttend, StartTime, EndTime, PrintStartTime, PrintEndTime, AllowPubHolSessions, "
@@ -73,7 +74,7 @@ void DemoSetUpStage(DemoStageContext& demo) {
         .Bind(3, std::string(t.abbrev))
         .Bind(4, static_cast<int64_t>(t.location))
         .Bind(5, static_cast<int64_t>(t.careType))
-        .Bind(6, static_cast<int64_t>(t.maxAttend))
+        .Bind(6, static_cast<int64_t>(t.maxAttend) * demo.placeScale)
         .Bind(7, static_cast<int64_t>(t.start))
         .Bind(8, static_cast<int64_t>(t.end))
         .Bind(9, static_cast<int64_t>(0x40C0E0 + t.id * 0x101))

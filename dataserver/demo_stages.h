@@ -40,13 +40,15 @@ class DemoRandom {
 };
 
 // What every stage is given: the service's database (inside the filling
-// transaction), the demo's year and today, the family count asked for, a
-// generator of its own and the summary to add to.
+// transaction), the demo's year and today, the family count and the places
+// per session (a multiple of the demo's) asked for, a generator of its own
+// and the summary to add to.
 struct DemoStageContext {
   SqliteDb& db;
   int year;
   int32_t today;
   int familyCount;
+  int placeScale;
   DemoRandom rng;
   DemoSummary& summary;
 };

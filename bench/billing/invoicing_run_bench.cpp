@@ -1,9 +1,11 @@
 // A whole invoicing run through the gateway on loopback, as the invoice
 // batches page starts it: InitInvoicing, PrepareOneInvoice for every family
 // of GetAllParents, CloseInvoicing; over the demo service and over one ten
-// times its size. Each run closes a week later than the one before, so
-// that every run charges a new week and makes an invoice per booked
-// family. Prints the cost per family of both and their ratio.
+// times its size: ten times the families, and sessions that take ten times
+// the children, so that its families are booked as the demo's are. Each run
+// closes a week later than the one before, so that every run charges a new
+// week and makes an invoice per booked family. Prints the bookings and the
+// cost per family of both and their ratio.
 // Aim: ten times the families within 1.1 times the cost per family.
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,7 @@ struct Service {
   std::unique_ptr<Installation> installation;
   int32_t nextClose = 0;
   int families = 0;
+  int invoiced = 0;
 };
 
 // Made at first use, gone before the application object.
@@ -40,7 +43,7 @@ std::map<int, Service> g_services;
 Service& ServiceOf(int families) {
   Service& s = g_services[families];
   if (!s.installation) {
-    s.installation = std::make_unique<Installation>(families);
+    s.installation = std::make_unique<Installation>(families, families / kDemoFamilies);
     s.nextClose = qb::WeekEndingSunday(qb::ServerDayNo());
   }
   return s;
@@ -61,6 +64,7 @@ void InvoicingRun(benchmark::State& state) {
     }
     gateway.CloseInvoicing(run);
     service.families = families.Count();
+    service.invoiced = invoiced;
     if (invoiced == 0) {
       state.SkipWithError("the run made no invoice");
     }
@@ -84,11 +88,16 @@ int main(int argc, char** argv) {
     if (small == m.real.end() || large == m.real.end()) {
       return;
     }
-    const double perSmall = small->second / g_services[kDemoFamilies].families;
-    const double perLarge = large->second / g_services[kDemoFamilies * kScale].families;
+    const Service& demo = g_services[kDemoFamilies];
+    const Service& ten = g_services[kDemoFamilies * kScale];
+    const double perSmall = small->second / demo.families;
+    const double perLarge = large->second / ten.families;
+    for (const Service* s : {&demo, &ten}) {
+      std::printf("%d families: %.1f bookings a family, %d invoiced in the last run\n", s->families,
+                  static_cast<double>(s->installation->bookings) / s->families, s->invoiced);
+    }
     std::printf("Invoicing run, cost per family: %.3f ms over %d families, %.3f ms over %d\n",
-                perSmall, g_services[kDemoFamilies].families, perLarge,
-                g_services[kDemoFamilies * kScale].families);
+                perSmall, demo.families, perLarge, ten.families);
     std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
                 perLarge / perSmall, kAimRatio);
   });

@@ -1,7 +1,8 @@
 #pragma once
 // A data server on a loopback port with one demo service of the given number
-// of families, and a gateway logged on to it; for the benchmarks that time a
-// page against the stand-in server.
+// of families (its sessions taking placeScale times the demo's children), and
+// a gateway logged on to it; for the benchmarks that time a page against the
+// stand-in server.
 
 #include <QTemporaryDir>
 #include <memory>
@@ -22,7 +23,7 @@ struct DemoInstallation {
   static constexpr const char* kPassword = "bench pass";
   static constexpr const char* kService = "SUNNY";
 
-  explicit DemoInstallation(int families) {
+  explicit DemoInstallation(int families, int placeScale = 1) {
     qputenv("XDG_CONFIG_HOME", configDir.path().toUtf8());
     DataServerOptions options;
     options.dataDir = dataDir.path().toStdString();
@@ -31,7 +32,7 @@ struct DemoInstallation {
     server = std::make_unique<DataServer>(options);
     DemoSummary summary;
     FillDemoService(server->Services(), kService, "Bench Care", YearOfDate(Today()), 7, families,
-                    summary);
+                    summary, placeScale);
     bookings = summary.bookings;
     server->Users().SetPassword(kUser, kPassword);
     server->Users().SetServices(kUser, {kService});

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 #include "core/day_numbers.h"
 #include "dataserver/server_clock.h"
@@ -51,6 +52,25 @@ TEST(DemoData, SameSeedSameData) {
   FillDemoService(storeB, "SEEDB", "B", 2024, 8, 12, b);
   EXPECT_EQ(Fingerprint(storeA, "SEEDA"), Fingerprint(storeB, "SEEDA"));
   EXPECT_NE(Fingerprint(storeB, "SEEDA"), Fingerprint(storeB, "SEEDB"));
+}
+
+TEST(DemoData, PlaceScaleMultipliesWhatSessionsAndApprovalsTake) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary one, two;
+  FillDemoService(store, "PLACA", "A", 2024, 7, 12, one);
+  FillDemoService(store, "PLACB", "B", 2024, 7, 12, two, 2);
+  const auto places = [&store](const char* id) {
+    QueryResult r = store.Open(id)->Select(
+        "SELECT (SELECT Sum(MaxAttend) FROM SessionTypes), (SELECT Sum(Places) FROM Funding)");
+    return std::pair{std::get<int64_t>(r.rows.at(0).at(0)), std::get<int64_t>(r.rows.at(0).at(1))};
+  };
+  const auto [sessionsA, fundingA] = places("PLACA");
+  const auto [sessionsB, fundingB] = places("PLACB");
+  EXPECT_EQ(sessionsA, 165);
+  EXPECT_EQ(fundingA, 155);
+  EXPECT_EQ(sessionsB, 2 * sessionsA);
+  EXPECT_EQ(fundingB, 2 * fundingA);
 }
 
 TEST(DemoData, RealisticVolumesForANewcomer) {
