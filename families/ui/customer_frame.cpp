@@ -82,6 +82,8 @@ QTreeWidget* NewListView(QWidget* parent, const char* name, const QStringList& c
   list->setRootIsDecorated(false);
   list->setHeaderLabels(columns);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
+  // One line of text a row: the list need not measure every row to lay out.
+  list->setUniformRowHeights(true);
   return list;
 }
 

@@ -52,14 +52,15 @@ void TCustomerFrame::RefreshPage() {
   switch (ActiveTag()) {
     case 0:
       if (SummaryShownFor != ParentID) {
-        // Another family's data never stays beside this family's name.
+        CopyDownArmed = true;
+        LoadSummary();
+        // Another family's data never stays beside this family's name. The
+        // tab is cleared while the server reads the new family.
         if (ParentID != 0 && SummaryShownFor != 0) {
           ClearSummaryTab();
           pnlSummary->setEnabled(false);
           SummaryShownFor = 0;
         }
-        CopyDownArmed = true;
-        LoadSummary();
       }
       break;
     case 1:

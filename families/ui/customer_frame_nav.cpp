@@ -52,6 +52,11 @@ void TCustomerFrame::AddFamilyBoxItem(const std::string& text, int32_t parentID)
 }
 
 void TCustomerFrame::SelectFamilyBoxItem() {
+  const int current = cboCustomers->currentIndex();
+  if (ParentID != 0 && current >= 0 && cboCustomers->itemData(current).toInt() == ParentID &&
+      cboCustomers->currentText() == cboCustomers->itemText(current)) {
+    return;  // already shown, as the box would show it
+  }
   const int index = ParentID == 0 ? -1 : cboCustomers->findData(ParentID);
   cboCustomers->setCurrentIndex(index);
   if (index < 0) {

@@ -22,6 +22,8 @@ inline QTreeWidget* NewReportList(QWidget* parent, const char* name, const QStri
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // One line of text a row: the list need not measure every row to lay out.
+  list->setUniformRowHeights(true);
   return list;
 }
 
