@@ -290,6 +290,7 @@ TPaymentsFrame::TPaymentsFrame(QWidget* owner, TVyDataModule& gateway)
   connect(tbtnPrintList, &QToolButton::clicked, this, guarded(&TPaymentsFrame::tbtnPrintListClick));
   connect(tbtnImportBPAY, &QToolButton::clicked, this,
           guarded(&TPaymentsFrame::tbtnImportBPAYClick));
+  ConnectReceiptCommands();
 }
 
 TPaymentsFrame::~TPaymentsFrame() {
@@ -477,6 +478,12 @@ bool TPaymentsFrame::event(QEvent* event) {
         return true;
       case WM_SHOWPAYMENTS:
         WMShowPayments();
+        return true;
+      case WM_RECEIPTINGDONE:
+        Guarded([&] { WMReceiptingDone(message->WParam() != 0); });
+        return true;
+      case WM_RECEIPTSEMAILED:
+        Guarded([&] { WMReceiptsEmailed(message->WParam() != 0); });
         return true;
       default:
         break;

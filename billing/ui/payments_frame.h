@@ -30,6 +30,7 @@ class TLoadThread;
 class TPaymentBatchesThread;
 class TPaymentsFrame;
 class TPaymentsListThread;
+class TProgressBarForm;
 class TStatusBarPro;
 class TVyDataModule;
 
@@ -90,6 +91,12 @@ class TPaymentsFrame : public TPageFrame {
   int ShowIndex = -1;
   bool BatchesLoaded = false;
   bool Destroying = false;
+  // A receipting run of every family, or an e-mailing of the batch's
+  // receipts, is open.
+  bool ReceiptingRun = false;
+  bool EmailingRun = false;
+  TProgressBarForm* ProgressForm = nullptr;
+  TProgressBarForm* EmailForm = nullptr;
 
   void Activate(HWND ownerWnd) override;
   void PageShowing(bool showing) override;
@@ -105,6 +112,11 @@ class TPaymentsFrame : public TPageFrame {
   void tbtnCloseListClick();
   void tbtnPrintListClick();
   void tbtnImportBPAYClick();
+  void miCreateReceiptClick();
+  void miCreateAllReceiptsClick();
+  void miPrintReceiptClick();
+  void PreviewReceipt1Click();
+  void miPrintAllReceiptsClick();
 
   // The payment of the selected row, or null.
   TPaymentItem* SelectedPayment() const;
@@ -139,6 +151,15 @@ class TPaymentsFrame : public TPageFrame {
   void AddBatchItem(int index, int32_t closingTime);
   void CloseBatch();
   void UncloseBatch();
+  void ConnectReceiptCommands();
+  TProgressBarForm* NewProgressForm(const char* caption);
+  void MarkReceiptDetailsDone(TLoadThread& load);
+  void WMReceiptingDone(bool succeeded);
+  void WMReceiptsEmailed(bool succeeded);
+  TPaymentItem* SelectedReceipt();
+  void MarkPrinted(TPaymentItem& payment);
+  void EmailOneReceipt(TPaymentItem& payment);
+  void PrintReceipts(const std::string& condition);
 
   TVyDataModule& gateway_;
   TPaymentsModel* model_;

@@ -1,6 +1,7 @@
-// The invoicing run's progress form against a scripted server: the calls it
-// makes, what it shows while the families are invoiced, cancelling, and how
-// the run's end reaches the window that started it.
+// The invoicing and receipting runs' progress form against a scripted
+// server: the calls it makes, what it shows while the families are
+// invoiced, cancelling, and how the run's end reaches the window that
+// started it.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,22 @@ class ProgressFormTest : public ::testing::Test {
       closed_.push_back(token);
       return V().CloseInvoicing.WriteReply({});
     }
+    if (op == "InitReceipting") {
+      return V().InitReceipting.WriteReply("RCT-3");
+    }
+    if (op == "GetPaymentCount") {
+      return V().GetPaymentCount.WriteReply(payments_);
+    }
+    if (op == "ReceiptPayment") {
+      const auto [token, paymentNo] = V().ReceiptPayment.ReadArguments(request);
+      prepared_.push_back(paymentNo);
+      return V().ReceiptPayment.WriteReply({});
+    }
+    if (op == "CloseReceipting") {
+      const auto [token] = V().CloseReceipting.ReadArguments(request);
+      closed_.push_back(token);
+      return V().CloseReceipting.WriteReply({});
+    }
     return soap::WriteFault("Unexpected " + op);
   }
 
@@ -122,6 +139,7 @@ class ProgressFormTest : public ::testing::Test {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string parents_ = "1..3";
+  int32_t payments_ = 7;
   std::set<int32_t> nothingFor_;
   int32_t failing_ = 0;
   std::map<std::string, std::string> faults_;
@@ -225,6 +243,33 @@ TEST_F(ProgressFormTest, AFailureInTheLoopOrAtTheCloseIsReportedWithItsText) {
     EXPECT_EQ(Prepared(), c.prepared);
     if (std::string(c.faultOp) != "CloseInvoicing") {
       EXPECT_EQ(closed_, std::vector<std::string>{"RUN-7"}) << "the run is closed after a failure";
+    }
+  }
+}
+
+TEST_F(ProgressFormTest, AReceiptingRunReceiptsEachPaymentByNumberAndReportsTheClose) {
+  for (const char* closeFault : {"", "the run is gone"}) {
+    SCOPED_TRACE(closeFault);
+    notify_.Messages.clear();
+    notify_.WParams.clear();
+    prepared_.clear();
+    closed_.clear();
+    faults_.clear();
+    if (*closeFault) {
+      faults_["CloseReceipting"] = closeFault;
+    }
+    form_ = std::make_unique<TProgressBarForm>(nullptr, fixture_.Gateway());
+    form_->NotifyWnd = WindowHandle(&notify_);
+    form_->StartReceipting(0);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Prepared(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    if (*closeFault) {
+      EXPECT_EQ(EndMessage(), std::make_pair(WM_RECEIPTINGDONE, WPARAM(0)));
+      EXPECT_EQ(form_->ErrorText, closeFault);
+    } else {
+      EXPECT_EQ(EndMessage(), std::make_pair(WM_RECEIPTINGDONE, WPARAM(1)));
+      EXPECT_EQ(form_->Count, 7);
+      EXPECT_EQ(closed_, std::vector<std::string>{"RCT-3"});
     }
   }
 }

@@ -1,0 +1,93 @@
+// A whole receipting run through the gateway on loopback, as the payments
+// page's Create All Receipts starts it: InitReceipting of every family,
+// ReceiptPayment for each payment of the run, CloseReceipting; over the
+// demo service and over one ten times its size. Before each run the
+// receipts are removed, so that every run receipts every payment. Prints
+// the cost per payment of both and their ratio.
+// Aim: ten times the payments within 1.1 times the cost per payment.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/support/demo_installation.h"
+#include "bench/support/median_reporter.h"
+#include "server/vy_data_module_indy.h"
+
+namespace {
+
+constexpr double kAimRatio = 1.1;
+constexpr int kDemoFamilies = 120;
+constexpr int kScale = 10;
+
+using Installation = qb::bench::DemoInstallation;
+
+struct Service {
+  std::unique_ptr<Installation> installation;
+  int payments = 0;
+};
+
+// Made at first use, gone before the application object.
+std::map<int, Service> g_services;
+
+Service& ServiceOf(int families) {
+  Service& s = g_services[families];
+  if (!s.installation) {
+    s.installation = std::make_unique<Installation>(families);
+  }
+  return s;
+}
+
+void ReceiptingRun(benchmark::State& state) {
+  Service& service = ServiceOf(static_cast<int>(state.range(0)));
+  qb::TVyDataModule& gateway = *service.installation->gateway;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gateway.ExecuteSQL("DELETE FROM ReceiptAllocations;");
+    gateway.ExecuteSQL("DELETE FROM Receipts;");
+    state.ResumeTiming();
+    const std::string run = gateway.InitReceipting(0);
+    const int count = gateway.GetPaymentCount(run);
+    for (int i = 0; i < count; ++i) {
+      gateway.ReceiptPayment(run, i);
+    }
+    gateway.CloseReceipting(run);
+    service.payments = count;
+    if (count == 0) {
+      state.SkipWithError("the run had no payment");
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::RegisterBenchmark("ReceiptingRun", ReceiptingRun)
+      ->Arg(kDemoFamilies)
+      ->Arg(kDemoFamilies * kScale)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
+  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
+    const auto small = m.real.find("ReceiptingRun/" + std::to_string(kDemoFamilies));
+    const auto large = m.real.find("ReceiptingRun/" + std::to_string(kDemoFamilies * kScale));
+    if (small == m.real.end() || large == m.real.end()) {
+      return;
+    }
+    const Service& s = g_services[kDemoFamilies];
+    const Service& l = g_services[kDemoFamilies * kScale];
+    const double perSmall = small->second / s.payments;
+    const double perLarge = large->second / l.payments;
+    std::printf("Receipting run, cost per payment: %.3f ms over %d payments, %.3f ms over %d\n",
+                perSmall, s.payments, perLarge, l.payments);
+    std::printf("Ten times the payments: %.2fx the cost per payment (aim <= %.1fx)\n",
+                perLarge / perSmall, kAimRatio);
+  });
+  g_services.clear();
+  return result;
+}
