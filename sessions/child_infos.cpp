@@ -104,7 +104,7 @@ void TChildInfoList::LoadChildren(TVyDataModule& gateway, const TChildList& chil
       const int32_t birth = f["Birthdate"].IsNull() ? 0 : f["Birthdate"].AsInteger();
       if (birth == 0) {
         info->Age = -1;
-        info->AgeText = "-";
+        info->AgeText.assign(1, '-');
       } else {
         info->Age = WholeYearsAt(birth, asAt);
         info->AgeText = CutToChars(std::to_string(info->Age), 3);
