@@ -44,7 +44,8 @@ DataServer::DataServer(DataServerOptions options)
       sessions_(options_.sessionIdleLimit),
       runs_(options_.sessionIdleLimit),
       backups_(services_),
-      packages_(options_.dataDir) {
+      packages_(options_.dataDir),
+      invoiceSender_(services_, options_.invoiceSendInterval) {
   users_.SetIterations(options_.passwordIterations);
   RegisterOperations();
 }
@@ -77,6 +78,7 @@ void DataServer::RegisterOperations() {
   RegisterContactOperations(operations_);
   RegisterPaymentOperations(operations_);
   RegisterAccountOperations(operations_);
+  RegisterInvoiceSendingOperations(operations_);
 }
 
 bool DataServer::Secure() const {
@@ -172,9 +174,11 @@ void DataServer::Start() {
         res.set_content(answer.body, "text/xml; charset=utf-8");
       });
   listener_ = std::thread([this] { http_->Serve(); });
+  invoiceSender_.Start();
 }
 
 void DataServer::Stop() {
+  invoiceSender_.Stop();
   if (http_) {
     http_->StopListening();
   }

@@ -14,6 +14,7 @@
 #include "dataserver/backup_runner.h"
 #include "dataserver/billing_runs.h"
 #include "dataserver/connection_limits.h"
+#include "dataserver/invoice_sender.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/package_store.h"
 #include "dataserver/service_store.h"
@@ -44,6 +45,9 @@ struct DataServerOptions {
   std::chrono::seconds sessionIdleLimit = std::chrono::minutes(60);
   int passwordIterations = 120000;
   ConnectionLimits connections;
+  // How often the server e-mails the invoices queued for sending; zero
+  // sends only when InvoiceSending().RunPass() is called.
+  std::chrono::milliseconds invoiceSendInterval = std::chrono::seconds(5);
   // Tests only: runs in the serving thread before each operation, so a test
   // can hold chosen calls until it releases them.
   std::function<void(const soap::Request&)> beforeCall;
@@ -79,6 +83,7 @@ class DataServer {
   InvoicingRuns& Runs() { return runs_; }
   BackupRunner& Backups() { return backups_; }
   PackageStore& Packages() { return packages_; }
+  InvoiceSender& InvoiceSending() { return invoiceSender_; }
 
  private:
   void RegisterOperations();
@@ -90,6 +95,7 @@ class DataServer {
   InvoicingRuns runs_;
   BackupRunner backups_;
   PackageStore packages_;
+  InvoiceSender invoiceSender_;
   OperationTable operations_;
   std::unique_ptr<SoapHttpServer> http_;
   std::thread listener_;

@@ -23,25 +23,28 @@ using DemoStage = void (*)(DemoStageContext&);
 const struct {
   DemoStage run;
   uint32_t seedNo;
-} kDemoStages[] = {{DemoSetUpStage, 0},
-                   {DemoFamiliesStage, 1},
-                   {DemoChildNoteTextsStage, 2},
-                   {DemoSessionsStage, 3},
-                   {DemoActivitiesStage, 4},
-                   {DemoWaitingListStage, 5},
-                   {DemoSessionExtrasStage, 6},
-                   {DemoAttendanceListStage, 7},
-                   {DemoSessionVacanciesStage, 8},
-                   {DemoChildrenTabStage, 10},
-                   {DemoCustomerFieldsStage, 11},
-                   {DemoChildExtraChargesStage, 12},
-                   {DemoCCBAssessmentsStage, 13},
-                   {DemoCCBTabStage, 14},
-                   {DemoContactsStage, 15},
-                   {DemoPaymentsStage, 17},
-                   {DemoMoneyStage, 16},
-                   {DemoReceiptsStage, 23},
-                   {DemoAttendanceVersionsStage, 9}};
+} kDemoStages[] = {
+    {DemoSetUpStage, 0},
+    {DemoFamiliesStage, 1},
+    {DemoChildNoteTextsStage, 2},
+    {DemoSessionsStage, 3},
+    {DemoActivitiesStage, 4},
+    {DemoWaitingListStage, 5},
+    {DemoSessionExtrasStage, 6},
+    {DemoAttendanceListStage, 7},
+    {DemoSessionVacanciesStage, 8},
+    {DemoChildrenTabStage, 10},
+    {DemoCustomerFieldsStage, 11},
+    {DemoChildExtraChargesStage, 12},
+    {DemoCCBAssessmentsStage, 13},
+    {DemoCCBTabStage, 14},
+    {DemoContactsStage, 15},
+    {DemoPaymentsStage, 17},
+    {DemoMoneyStage, 16},
+    {DemoReceiptsStage, 23},
+    {DemoAttendanceVersionsStage, 9},
+    {DemoInvoiceMessagesStage, 37},
+};
 
 // The files of both services' documents, each once, in path order.
 void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> files,

@@ -115,5 +115,8 @@ void DemoMoneyStage(DemoStageContext& demo);
 // The end of the money stage: the engine's receipts of the closed payment
 // batches, one cancelled after an amount change.
 void DemoReceiptsStage(DemoStageContext& demo);
+// Messages: the latest invoice batch's message in plain text, rich text
+// and HTML, and one family e-mailed invoices at a malformed address.
+void DemoInvoiceMessagesStage(DemoStageContext& demo);
 
 }  // namespace qb

@@ -27,5 +27,6 @@ void RegisterInvoiceReportOperations(OperationTable& table);
 void RegisterContactOperations(OperationTable& table);
 void RegisterPaymentOperations(OperationTable& table);
 void RegisterAccountOperations(OperationTable& table);
+void RegisterInvoiceSendingOperations(OperationTable& table);
 
 }  // namespace qb

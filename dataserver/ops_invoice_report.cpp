@@ -10,6 +10,7 @@
 #include "dataserver/billing_charges.h"
 #include "dataserver/call_context.h"
 #include "dataserver/data_server.h"
+#include "dataserver/invoice_messages.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
 #include "dataserver/packed_record_writer.h"
@@ -279,12 +280,7 @@ void RegisterInvoiceReportOperations(OperationTable& table) {
   // 1 rich text, 2 HTML) as it was stored (compressed text), empty when
   // there is none.
   table.Add(vy.GetInvoiceMessage, [](CallContext& ctx, int32_t& closeDate, int32_t& formatID) {
-    SqliteStatement s = ctx.Service().Db().Prepare(
-        "SELECT IFNULL(M.InvMessage, '') FROM InvoiceBatchMessage AS B INNER JOIN "
-        "InvoiceMessageTexts AS M ON M.InvMsgID = B.InvMsgID WHERE B.CloseDate = ? AND "
-        "B.FormatID = ?");
-    s.Bind(1, static_cast<int64_t>(closeDate)).Bind(2, static_cast<int64_t>(formatID));
-    return s.Step() ? s.Text(0) : std::string();
+    return StoredInvoiceMessage(ctx.Service().Db(), closeDate, formatID);
   });
 }
 

@@ -256,6 +256,13 @@ std::string WeeklyChargeCCBPctSql() {
          "CCBPct DOUBLE);";
 }
 
+// Step 17: invoices waiting to be e-mailed by the server, each with the
+// reason its last try failed (Null while it waits).
+std::string InvoiceSendQueueSql() {
+  return "CREATE TABLE IF NOT EXISTS InvoiceSendQueue (InvoiceNo INTEGER PRIMARY KEY, SendError "
+         "MEMO);";
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
@@ -266,7 +273,8 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           CCBRatesSql,          InvoiceIntervalSmallIntSql,
                           BillingIndexesSql,    ContactTakesItsRowsSql,
                           AssessmentKeySql,     InvoiceMessageTextsSql,
-                          ReceiptingSql,        WeeklyChargeCCBPctSql};
+                          ReceiptingSql,        WeeklyChargeCCBPctSql,
+                          InvoiceSendQueueSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

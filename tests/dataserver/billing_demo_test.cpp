@@ -1,7 +1,8 @@
 // The demo service's invoice batches and receipts as the engines made
 // them: every invoice's history adds up to its closing balance and its
 // estimates to its estimated fees, invoicing a batch again adds nothing,
-// and each family's receipts carry its unallocated money on.
+// each family's receipts carry its unallocated money on, and the latest
+// batch has its message.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "dataserver/account_history.h"
 #include "dataserver/billing_invoices.h"
 #include "dataserver/demo_data.h"
+#include "dataserver/invoice_messages.h"
 #include "dataserver/payload.h"
 #include "dataserver/server_clock.h"
 #include "dataserver/service_store.h"
@@ -185,6 +187,21 @@ TEST_F(BillingDemoTest, EveryFamilysHistoryAddsUpToItsBalanceAndItsInvoices) {
         << "family " << parentID;
     test::ExpectInvoiceBalances(Db(), list);
   }
+}
+
+TEST_F(BillingDemoTest, TheLatestBatchHasItsMessageAndOneFamilyAMalformedAddress) {
+  const auto latest = static_cast<int32_t>(Count("SELECT Max(CloseDate) FROM Invoices"));
+  EXPECT_EQ(InvoiceMessageText(Db(), latest, 0).rfind("Happy holidays", 0), 0u);
+  EXPECT_EQ(InvoiceMessageText(Db(), latest, 1).rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(InvoiceMessageText(Db(), latest, 2).find("<a href=\"http://www.sunnyside.com.au\">"),
+            std::string::npos);
+  EXPECT_EQ(Count("SELECT Count(*) FROM InvoiceBatchMessage WHERE CloseDate <> " +
+                  std::to_string(latest)),
+            0);
+  EXPECT_EQ(Count("SELECT Count(*) FROM Parents WHERE EmailInvoice <> 0 AND EmailAddresses LIKE "
+                  "'%.at.%' AND ParentID IN (SELECT ParentID FROM Invoices WHERE CloseDate = " +
+                  std::to_string(latest) + ")"),
+            1);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ LiveServer::LiveServer(const std::function<void(DataServer&)>& prepare,
   options.dataDir = DataDir();
   options.port = 0;
   options.passwordIterations = 1000;
+  // Tests send queued invoices when they choose to (InvoiceSending().RunPass()).
+  options.invoiceSendInterval = {};
   options.beforeCall = std::move(beforeCall);
   server_ = std::make_unique<DataServer>(options);
   prepare(*server_);
