@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,9 +21,11 @@
 #include "billing/invoice_attachments.h"
 #include "billing/invoice_loader.h"
 #include "billing/ui/emailable_parent_dlg.h"
+#include "billing/ui/invoice_message_form.h"
 #include "core/day_numbers.h"
 #include "core/integer_list.h"
 #include "core/settings_file.h"
+#include "core/text_helpers.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/report/quick_rep.h"
 #include "platform/report/report_export.h"
@@ -33,6 +36,7 @@
 #include "platform/ui/shell_open.h"
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_messages.h"
+#include "server/lookup_lists.h"
 #include "server/vy_data_module.h"
 #include "shell/app_exception.h"
 #include "shell/mail/mail_transport.h"
@@ -67,6 +71,14 @@ constexpr const char* kOnePrintedSql =
 constexpr const char* kSkipSql =
     "UPDATE Invoices SET Printed = %s\r\nWHERE ((Invoices.InvoiceNo)=%d);";
 constexpr const char* kNoSelectionText = "Click on invoice to print.";
+constexpr const char* kOrphanBatchMessagesSql =
+    "DELETE FROM InvoiceBatchMessage\r\nWHERE (((InvoiceBatchMessage.FormatID)<>0) AND ((Exists "
+    "(SELECT * FROM InvoiceBatchMessage AS IBM WHERE (((IBM.CloseDate)=(InvoiceBatchMessage."
+    "CloseDate)) AND ((IBM.FormatID)=0))))=False));";
+constexpr const char* kOrphanMessagesSql =
+    "DELETE FROM InvoiceMessages\r\nWHERE (((Exists (SELECT * FROM InvoiceBatchMessage WHERE "
+    "((InvoiceBatchMessage.InvMsgID)=(InvoiceMessages.InvMsgID))))=False));";
+constexpr int kSendStateInterval = 10000;
 constexpr const char* kNoDebitDateCaption = "No Direct Debit Date";
 
 QString Q(const std::string& text) {
@@ -124,6 +136,12 @@ void TInvoiceListModel::SetInvoices(const TInvoiceRecordList* invoices, int32_t 
 void TInvoiceListModel::Refresh() {
   beginResetModel();
   endResetModel();
+}
+
+void TInvoiceListModel::RepaintRows() {
+  if (rowCount() > 0) {
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+  }
 }
 
 int TInvoiceListModel::rowCount(const QModelIndex& parent) const {
@@ -237,6 +255,7 @@ TInvPrintListFrame::TInvPrintListFrame(QWidget* owner, TVyDataModule& gateway)
   edtInvMsg = new QLineEdit(this);
   edtInvMsg->setObjectName(QStringLiteral("edtInvMsg"));
   edtInvMsg->setReadOnly(true);
+  btnInvoiceMessage = newButton(this, "btnInvoiceMessage", "Edit Message");
   lblEmailProgress = new QLabel(QStringLiteral("Email Progress:"), this);
   pbarEmail = new QProgressBar(this);
   pbarEmail->setObjectName(QStringLiteral("pbarEmail"));
@@ -245,11 +264,15 @@ TInvPrintListFrame::TInvPrintListFrame(QWidget* owner, TVyDataModule& gateway)
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(new QLabel(QStringLiteral("Invoice Msg:"), this));
   bottom->addWidget(edtInvMsg, 1);
+  bottom->addWidget(btnInvoiceMessage);
   bottom->addWidget(lblEmailProgress);
   bottom->addWidget(pbarEmail);
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->addLayout(top, 1);
   layout->addLayout(bottom);
+  tmrQueryUnsentInvoices = new QTimer(this);
+  tmrQueryUnsentInvoices->setObjectName(QStringLiteral("tmrQueryUnsentInvoices"));
+  tmrQueryUnsentInvoices->setInterval(kSendStateInterval);
 
   auto guarded = [this](void (TInvPrintListFrame::*handler)()) {
     return [this, handler] { Guarded([&] { (this->*handler)(); }); };
@@ -263,6 +286,12 @@ TInvPrintListFrame::TInvPrintListFrame(QWidget* owner, TVyDataModule& gateway)
   connect(btnSkip, &QPushButton::clicked, this, guarded(&TInvPrintListFrame::btnSkipClick));
   connect(btnDelete, &QPushButton::clicked, this, guarded(&TInvPrintListFrame::btnDeleteClick));
   connect(btnGoBack, &QPushButton::clicked, this, guarded(&TInvPrintListFrame::btnGoBackClick));
+  connect(btnInvoiceMessage, &QPushButton::clicked, this,
+          guarded(&TInvPrintListFrame::btnInvoiceMessageClick));
+  connect(btnViewError, &QPushButton::clicked, this,
+          guarded(&TInvPrintListFrame::btnViewErrorClick));
+  connect(tmrQueryUnsentInvoices, &QTimer::timeout, this,
+          guarded(&TInvPrintListFrame::tmrQueryUnsentInvoicesTimer));
   connect(lbxInvoices->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { lbxInvoicesClick(); });
   connect(HeaderControl1, &QHeaderView::sectionResized, lbxInvoices->viewport(),
@@ -285,13 +314,19 @@ void TInvPrintListFrame::Activate(HWND ownerWnd) {
   DebitDate = LoadBatchDebitDate(gateway_, CloseDate);
   LoadInvoiceRecords(gateway_, CloseDate, Invoices);
   UseSMTP = GetServiceBooleanOption(gateway_, "UseSMTP");
+  SendFromServer = UseSMTP && GetServiceBooleanOption(gateway_, "SMTPSendFromServer");
+  if (SendFromServer && RefreshSendState()) {
+    tmrQueryUnsentInvoices->start();
+  }
   UsesPelvoro = !GetServiceStringOption(gateway_, "FirstPelvoro4Batch").empty();
   model_->SetInvoices(&Invoices, CloseDate, UsesPelvoro);
   ShowUnprinted();
-  edtInvMsg->setText(Q(gateway_.GetInvoiceMessage(CloseDate, 0))
-                         .section(QLatin1Char('\n'), 0, 0)
-                         .left(50)
-                         .trimmed());
+  edtInvMsg->setText(Q(FirstLineMax50(gateway_.GetInvoiceMessage(CloseDate, 0))));
+}
+
+void TInvPrintListFrame::Deactivate() {
+  tmrQueryUnsentInvoices->stop();
+  TPageFrame::Deactivate();
 }
 
 void TInvPrintListFrame::SetScale(int numerator) {
@@ -361,7 +396,11 @@ void TInvPrintListFrame::Send(const std::vector<TInvoiceRecord*>& print,
   }
   if (!email.empty()) {
     BusyScope busy(Busy);
-    EmailInvoices(email);
+    if (SendFromServer) {
+      QueueInvoices(email);
+    } else {
+      EmailInvoices(email);
+    }
   }
   ShowUnprinted();
 }
@@ -569,6 +608,43 @@ void TInvPrintListFrame::btnDeleteClick() {
              MB_ICONINFORMATION);
 }
 
+void TInvPrintListFrame::btnInvoiceMessageClick() {
+  if (IsRepeatClick(btnInvoiceMessage)) {
+    return;
+  }
+  std::unique_ptr<TInvoiceMessageForm> form = std::make_unique<TInvoiceMessageForm>(GetHostForm());
+  if (ScaleNum != 0 && ScaleNum != 10) {
+    form->PreviewSize = ScaleNum;
+    ScaleWidget(form.get(), ScaleNum, 10);
+  }
+  if (gateway_.ExecuteSQL(kOrphanBatchMessagesSql) > 0) {
+    gateway_.ExecuteSQL(kOrphanMessagesSql);
+  }
+  form->MessageRTF = gateway_.GetInvoiceMessage(CloseDate, 1);
+  if (form->MessageRTF.empty()) {
+    form->MessagePlain = gateway_.GetInvoiceMessage(CloseDate, 0);
+  }
+  form->exec();
+  if (form->Saved) {
+    gateway_.SetInvoiceMessage(CloseDate, 2, form->MessageHTML);
+    gateway_.SetInvoiceMessage(CloseDate, 1, form->MessageRTF);
+    gateway_.SetInvoiceMessage(CloseDate, 0, form->MessagePlain);
+    edtInvMsg->setText(Q(FirstLineMax50(form->MessagePlain)));
+  }
+}
+
+void TInvPrintListFrame::btnViewErrorClick() {
+  if (IsRepeatClick(btnViewError)) {
+    return;
+  }
+  const std::vector<TInvoiceRecord*> selected = Selected();
+  if (selected.empty()) {
+    return;
+  }
+  MessageBox(OwnerWidget(), FixCRLFText(gateway_.GetInvoiceSendError(selected.front()->InvoiceNo)),
+             "Email Error", MB_ICONWARNING);
+}
+
 void TInvPrintListFrame::btnGoBackClick() {
   if (IsRepeatClick(btnGoBack)) {
     return;
@@ -692,6 +768,45 @@ void TInvPrintListFrame::EmailInvoices(const std::vector<TInvoiceRecord*>& list)
   } else {
     MessageBox(OwnerWidget(), "All selected invoices have been sent to your Outbox.",
                "Invoices Sent", MB_OK);
+  }
+}
+
+void TInvPrintListFrame::QueueInvoices(const std::vector<TInvoiceRecord*>& list) {
+  for (TInvoiceRecord* invoice : list) {
+    gateway_.SetInvoiceToSend(invoice->InvoiceNo);
+    invoice->Queued = true;
+    invoice->SendError = false;
+    model_->RepaintRows();
+    QCoreApplication::processEvents();
+  }
+  tmrQueryUnsentInvoices->start();
+}
+
+bool TInvPrintListFrame::RefreshSendState() {
+  const std::unique_ptr<TIntegerList> toSend = gateway_.GetInvoicesToSend();
+  const std::unique_ptr<TIntegerList> errors = gateway_.GetUnsentInvoiceErrors();
+  bool changed = false;
+  for (TInvoiceRecord* invoice : Invoices) {
+    const bool failed = errors->IndexOf(invoice->InvoiceNo) >= 0;
+    const bool queued = toSend->IndexOf(invoice->InvoiceNo) >= 0;
+    changed |= failed != invoice->SendError;
+    invoice->SendError = failed;
+    if (!queued && invoice->Queued) {
+      invoice->Queued = false;
+      invoice->Printed = invoice->Printed || !failed;
+      changed = true;
+    } else if (queued && !invoice->Queued) {
+      invoice->Queued = true;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void TInvPrintListFrame::tmrQueryUnsentInvoicesTimer() {
+  if (RefreshSendState()) {
+    model_->RepaintRows();
+    ShowUnprinted();
   }
 }
 

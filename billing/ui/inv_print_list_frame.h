@@ -1,7 +1,8 @@
 #pragma once
 // The "Invoice Print List": the invoices of one batch, printed on paper or
-// into one PDF file, e-mailed as PDF attachments, previewed one at a time,
-// marked printed or not, and deleted. The invoice batches page puts it in
+// into one PDF file, e-mailed as PDF attachments or queued for the server to
+// send, previewed one at a time, marked printed or not, and deleted; the
+// batch's invoice message is edited here. The invoice batches page puts it in
 // its own tab by View Batch; "<< Go Back" returns to a new batches page.
 
 #include <QAbstractListModel>
@@ -22,6 +23,7 @@ class QLineEdit;
 class QListView;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace qb {
 
@@ -36,6 +38,8 @@ class TInvoiceListModel : public QAbstractListModel {
   explicit TInvoiceListModel(QObject* parent) : QAbstractListModel(parent) {}
   void SetInvoices(const TInvoiceRecordList* invoices, int32_t closeDate, bool usesPelvoro);
   void Refresh();
+  // Repaints the rows, keeping the selection.
+  void RepaintRows();
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   TInvoiceRecord* Record(int row) const;
@@ -65,18 +69,22 @@ class TInvPrintListFrame : public TPageFrame {
   QPushButton* btnViewError;
   QPushButton* btnGoBack;
   QLineEdit* edtInvMsg;
+  QPushButton* btnInvoiceMessage;
   QLabel* lblEmailProgress;
   QProgressBar* pbarEmail;
+  QTimer* tmrQueryUnsentInvoices;
 
   TInvoiceRecordList Invoices;
   bool Destroying = false;
   bool UseSMTP = false;
+  bool SendFromServer = false;
   bool UsesPelvoro = false;
   bool Busy = false;
   int32_t CloseDate = 0;
   int32_t DebitDate = 0;
 
   void Activate(HWND ownerWnd) override;
+  void Deactivate() override;
   bool CanLeave(bool prompt) override;
   void SetScale(int numerator) override;
 
@@ -86,14 +94,22 @@ class TInvPrintListFrame : public TPageFrame {
   void btnPrintFromClick();
   void btnSkipClick();
   void btnDeleteClick();
+  void btnInvoiceMessageClick();
+  void btnViewErrorClick();
   void btnGoBackClick();
   void lbxInvoicesClick();
+  void tmrQueryUnsentInvoicesTimer();
 
   // Prints the invoices (PDF with PrintInvoicesToPDF); false on failure.
   bool PrintInvoices(const std::vector<TInvoiceRecord*>& list);
   // E-mails each invoice as its own PDF; the number sent.
   int SendInvoiceEmails(const std::vector<TInvoiceRecord*>& list);
   void EmailInvoices(const std::vector<TInvoiceRecord*>& list);
+  // Hands the invoices to the server's sending queue.
+  void QueueInvoices(const std::vector<TInvoiceRecord*>& list);
+  // Brings the Queued, Error and Printed marks in line with the server's
+  // queue; whether any changed.
+  bool RefreshSendState();
 
   // The documents folder the batch PDF goes to, and how a finished PDF is
   // opened there: the reason it could not be, empty when it was.

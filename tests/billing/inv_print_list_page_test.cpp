@@ -1,6 +1,7 @@
 // The invoice print list offscreen against a live server, opened from the
 // batches page by View Batch: its rows, the direct-debit guard, Preview,
-// printing into PDF files, Skip and deleting invoices.
+// printing into PDF files, Skip, deleting invoices, the batch message and
+// sending invoices from the server.
 
 #include "billing/ui/inv_print_list_frame.h"
 
@@ -14,18 +15,24 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include "billing/invoice_attachments.h"
 #include "billing/ui/invoice_batches_frame.h"
+#include "billing/ui/invoice_message_form.h"
 #include "core/day_numbers.h"
+#include "core/message_table.h"
 #include "core/settings_file.h"
 #include "platform/report/qr_printer.h"
 #include "platform/rtl/format.h"
@@ -378,6 +385,112 @@ TEST_F(InvPrintListPageTest, EmailSendsEachInvoicePdfThenTheAttachmentsUnlessOne
   EXPECT_EQ(sink.Messages().size(), 1u);
   EXPECT_EQ(script_.Unexpected(), 0);
   WriteInvoiceAttachments(Gateway().DataID(), {});
+}
+
+TEST_F(InvPrintListPageTest, EditMessageStoresTheThreeFormatsAndShowsTheFirstLine) {
+  Gateway().SetInvoiceMessage(kClose, 0, "Old words");
+  // A batch whose plain message is gone keeps no other format.
+  ExecuteSQL(
+      Format("INSERT INTO InvoiceBatchMessage (CloseDate, FormatID, InvMsgID) VALUES (%d, "
+             "1, 90);",
+             kClose - 7));
+  ExecuteSQL("INSERT INTO InvoiceMessages (InvMsgID) VALUES (90);");
+  TInvPrintListFrame* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->edtInvMsg->text(), QStringLiteral("Old words"));
+
+  std::string plain, rtf, html;
+  script_.Then([&](QWidget* modal) {
+    auto* form = qobject_cast<TInvoiceMessageForm*>(modal);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Editor->toPlainText(), QStringLiteral("Old words"));
+    form->Editor->selectAll();
+    QTest::keyClicks(form->Editor, QStringLiteral("Closed 25 Dec to 2 Jan "));
+    QTest::sendKeyEvent(QTest::Click, form->Editor, Qt::Key_unknown, QStringLiteral("\u2013"),
+                        Qt::NoModifier);
+    QTest::keyClicks(form->Editor,
+                     QStringLiteral(" see www.gumnut.com.au for the holiday program"));
+    QTest::keyClick(form->Editor, Qt::Key_Return);
+    QTest::keyClicks(form->Editor, QStringLiteral("Merry Christmas"));
+    QTest::mouseClick(form->tbtnSave, Qt::LeftButton);
+    plain = form->MessagePlain;
+    rtf = form->MessageRTF;
+    html = form->MessageHTML;
+    form->reject();
+  });
+  Click(list->btnInvoiceMessage);
+  ASSERT_TRUE(Answered());
+
+  EXPECT_EQ(ExecuteSQL(Format("DELETE FROM InvoiceBatchMessage WHERE CloseDate = %d;", kClose - 7)),
+            0);
+  EXPECT_EQ(ExecuteSQL("DELETE FROM InvoiceMessages WHERE InvMsgID = 90;"), 0);
+  ASSERT_FALSE(html.empty());
+  EXPECT_EQ(Gateway().GetInvoiceMessage(kClose, 0), plain);
+  EXPECT_EQ(Gateway().GetInvoiceMessage(kClose, 1), rtf);
+  EXPECT_EQ(Gateway().GetInvoiceMessage(kClose, 2), html);
+  EXPECT_EQ(plain.substr(0, 13), "Closed 25 Dec");
+  EXPECT_EQ(list->edtInvMsg->text(),
+            QStringLiteral("Closed 25 Dec to 2 Jan \u2013 see www.gumnut.com.au for"));
+  EXPECT_EQ(script_.Unexpected(), 0);
+}
+
+TEST_F(InvPrintListPageTest, QueuedInvoicesShowTheServersSendingAndItsErrors) {
+  SetServiceBooleanOption(Gateway(), "UseSMTP", true);
+  SetServiceBooleanOption(Gateway(), "SMTPSendFromServer", true);
+  Gateway().SetInvoiceMessage(kClose, 0, "Thank you");
+  Gateway().SetInvoiceMessage(kClose, 2, "<p>Thank <b>you</b></p>");
+  ExecuteSQL(
+      "UPDATE Parents SET EmailInvoice = True, EmailAddresses = 'clark.at.mail.test' WHERE "
+      "ParentID = 3;");
+  TInvPrintListFrame* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->tmrQueryUnsentInvoices->isActive());
+
+  Select(list, {0, 2});
+  script_.Then([](QWidget* dlg) {
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Emailable Parent"));
+    QTest::mouseClick(GetDlgItem<QPushButton>(dlg, 1), Qt::LeftButton);
+  });
+  Click(list->btnPrint);
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(Rows(list)[0][7], QStringLiteral("Queued"));
+  EXPECT_EQ(Rows(list)[2][7], QStringLiteral("Queued"));
+  EXPECT_TRUE(list->tmrQueryUnsentInvoices->isActive());
+
+  Server().InvoiceSending().RunPass();
+  list->tmrQueryUnsentInvoices->setInterval(20);
+  ASSERT_TRUE(RunLoopUntil([&] { return Rows(list)[0][7] == QStringLiteral("Yes"); }));
+  EXPECT_EQ(Rows(list)[2][7], QStringLiteral("Error"));
+  EXPECT_EQ(list->lblUnprinted->text(), QStringLiteral("2"));
+  EXPECT_TRUE(PrintedOnServer(11));
+  EXPECT_FALSE(PrintedOnServer(13));
+
+  QFile eml(QDir(QString::fromStdString(DataDir()))
+                .filePath(QStringLiteral("outbox/TESTA/INVOICE00011-20260308.eml")));
+  ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+  const std::string mail = eml.readAll().toStdString();
+  EXPECT_NE(mail.find("\r\nTo: adams@mail.test\r\n"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("\r\nSubject: Adams - Invoice to 8/3/26\r\n"), std::string::npos);
+  const size_t htmlPart = mail.find("Content-Type: text/html");
+  ASSERT_NE(htmlPart, std::string::npos);
+  EXPECT_NE(mail.find("<p>Thank <b>you</b></p>", htmlPart), std::string::npos);
+
+  // View Error goes with one failed invoice selected alone.
+  Select(list, {0});
+  EXPECT_FALSE(list->btnViewError->isEnabled());
+  Select(list, {0, 2});
+  EXPECT_FALSE(list->btnViewError->isEnabled());
+  Select(list, {2});
+  EXPECT_TRUE(list->btnViewError->isEnabled());
+  std::string text;
+  OnBox("Email Error", QMessageBox::Ok, &text);
+  Click(list->btnViewError);
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(text, Format(LoadStr(70773), "clark.at.mail.test"));
+
+  list->Deactivate();
+  EXPECT_FALSE(list->tmrQueryUnsentInvoices->isActive());
+  EXPECT_EQ(script_.Unexpected(), 0);
 }
 
 }  // namespace
