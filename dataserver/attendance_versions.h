@@ -17,6 +17,7 @@ struct TAttendanceVersion {
   int64_t AttendanceStatus = 0;
   int32_t CancellationReceived = 0;   // long time, 0 for none
   int32_t CentrelinkProcessedLT = 0;  // long time, 0 for none
+  bool CCBIneligible = false;
 };
 
 // Adds the version; a version of the record at the same time is replaced.

@@ -79,6 +79,7 @@ void DataServer::RegisterOperations() {
   RegisterPaymentOperations(operations_);
   RegisterAccountOperations(operations_);
   RegisterInvoiceSendingOperations(operations_);
+  RegisterCCMSOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -1,8 +1,9 @@
 #include "dataserver/jet_functions.h"
 
 #include <cmath>
-#include <ctime>
 #include <string>
+
+#include "dataserver/server_clock.h"
 
 namespace qb {
 
@@ -136,12 +137,7 @@ void Now(sqlite3_context* ctx, int, sqlite3_value**) {
 }  // namespace
 
 std::string NowAsStoredDateTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
+  return ServerStoredDateTime();
 }
 
 void RegisterJetFunctions(sqlite3* db) {

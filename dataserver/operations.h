@@ -28,5 +28,6 @@ void RegisterContactOperations(OperationTable& table);
 void RegisterPaymentOperations(OperationTable& table);
 void RegisterAccountOperations(OperationTable& table);
 void RegisterInvoiceSendingOperations(OperationTable& table);
+void RegisterCCMSOperations(OperationTable& table);
 
 }  // namespace qb

@@ -1,5 +1,6 @@
 #include "dataserver/service_migration.h"
 
+#include <set>
 #include <string>
 
 #include "core/message_table.h"
@@ -263,6 +264,40 @@ std::string InvoiceSendQueueSql() {
          "MEMO);";
 }
 
+// Step 18: the attendance statuses as the CCMS job list uses them and the
+// CCB statuses of an enrolment's history.
+std::string CCMSStatusesSql() {
+  return "DELETE FROM AttendanceStatuses;"
+         "INSERT INTO AttendanceStatuses VALUES (0, 'Not Submitted'), (1, 'Submitted'), "
+         "(2, 'Accepted'), (3, 'Processed'), (4, 'Query Required'), (5, 'Cancelled'), "
+         "(6, 'Cancel Pending'), (7, 'Reprocessed');"
+         "DELETE FROM ParentChildStatuses;"
+         "INSERT INTO ParentChildStatuses VALUES (1, 'Eligible'), (2, 'Not Eligible'), "
+         "(3, 'Pending'), (4, 'Cancelled'), (5, 'Expired');";
+}
+
+// The enrolment history's own columns, which only GetEnrolmentHistory reads,
+// added to a file that lacks them.
+void AddEnrolmentHistoryColumns(SqliteDb& db) {
+  static const char* const kColumns[][2] = {
+      {"UpdatedLT", "INTEGER"},    {"ActionCode", "VARCHAR(3) COLLATE NOCASE"},
+      {"Status", "INTEGER"},       {"CCBStatus", "INTEGER"},
+      {"MaxCCBHours", "DOUBLE"},   {"CCBPct", "DOUBLE"},
+      {"Absences", "INTEGER"},     {"DeemedExitDate", "INTEGER"},
+      {"CCBUpdatedLT", "INTEGER"}, {"DeemedExit", "BOOLEAN NOT NULL DEFAULT 0"}};
+  std::set<std::string> present;
+  SqliteStatement columns = db.Prepare("SELECT name FROM pragma_table_info('EnrolmentHistory')");
+  while (columns.Step()) {
+    present.insert(columns.Text(0));
+  }
+  for (const auto& [name, type] : kColumns) {
+    if (present.count(name) == 0) {
+      db.ExecScript(std::string("ALTER TABLE EnrolmentHistory ADD COLUMN ") + name + " " + type +
+                    ";");
+    }
+  }
+}
+
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
@@ -274,7 +309,7 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           BillingIndexesSql,    ContactTakesItsRowsSql,
                           AssessmentKeySql,     InvoiceMessageTextsSql,
                           ReceiptingSql,        WeeklyChargeCCBPctSql,
-                          InvoiceSendQueueSql};
+                          InvoiceSendQueueSql,  CCMSStatusesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
@@ -295,6 +330,7 @@ void MigrateService(SqliteDb& db) {
   for (int64_t step = reached; step < count; ++step) {
     db.ExecScript(kSteps[step]());
   }
+  AddEnrolmentHistoryColumns(db);
   db.Prepare(
         "INSERT INTO ServerSettings (SettingName, SettingValue) VALUES ('SeedVersion', ?) ON "
         "CONFLICT (SettingName) DO UPDATE SET SettingValue = excluded.SettingValue")

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "dataserver/ccms_sim.h"
 #include "dataserver/data_server.h"
-#include "dataserver/reply_memory.h"
 #include "dataserver/demo_data.h"
+#include "dataserver/reply_memory.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char kUsage[] =
     "usage:\n"
     "  quillaby-dataserver --data DIR [--port N] [--bind ADDRESS] [--cert FILE --key FILE]\n"
     "                      [--scrambler-key START,MULTIPLIER,ADDEND] [--threads N]\n"
-    "                      [--session-idle-minutes N]\n"
+    "                      [--session-idle-minutes N] [--ccms-mode answer|refuse|timeout]\n"
     "  quillaby-dataserver --demo DIR [--seed N]\n"
     "  quillaby-dataserver user add NAME --data DIR [--services ID,ID] [--key-user]\n"
     "  quillaby-dataserver user passwd NAME --data DIR\n"
@@ -68,6 +69,7 @@ const std::vector<QCommandLineOption>& Options() {
       {"scrambler-key", "Key of the password scrambler.", "START,MULTIPLIER,ADDEND"},
       {"threads", "Connections served at once.", "N"},
       {"session-idle-minutes", "Idle time that ends a session.", "N"},
+      {"ccms-mode", "How the simulated CCMS of every service answers.", "MODE"},
       {"services", "Services of a new user.", "ID,ID"},
       {"key-user", "The new user is a key user."},
       {QStringList{"h", "help"}, "This text."},
@@ -187,6 +189,20 @@ void RequireInstallation(const std::string& dir) {
   }
 }
 
+// The simulated CCMS of every service of the folder answers in that mode
+// from now on.
+void SetEveryCCMSMode(qb::ServiceStore& services, const std::string& text) {
+  qb::TCCMSMode mode = qb::TCCMSMode::Answer;
+  try {
+    mode = qb::ParseCCMSMode(text);
+  } catch (const qb::Exception& e) {
+    throw CommandLineError(e.what());
+  }
+  for (const auto& [dataId, name] : services.ListServices()) {
+    qb::SetCCMSMode(services.Open(dataId)->Db(), mode);
+  }
+}
+
 int Serve(const Invocation& in) {
   qb::DataServerOptions options;
   options.dataDir = in.Text("data");
@@ -216,6 +232,9 @@ int Serve(const Invocation& in) {
 
   qb::KeepReplyMemoryForReuse();
   qb::DataServer server(options);
+  if (in.Has("ccms-mode")) {
+    SetEveryCCMSMode(server.Services(), in.Text("ccms-mode"));
+  }
   server.Start();
   std::cout << "listening on " << (server.Secure() ? "https://" : "http://") << options.bindAddress
             << ":" << server.Port() << std::endl;
@@ -311,7 +330,8 @@ const std::vector<Command>& Commands() {
       {{},
        0,
        "--data DIR",
-       {"data", "port", "bind", "cert", "key", "scrambler-key", "threads", "session-idle-minutes"},
+       {"data", "port", "bind", "cert", "key", "scrambler-key", "threads", "session-idle-minutes",
+        "ccms-mode"},
        Serve},
       {{}, 0, "--demo DIR", {"demo", "seed"}, Demo},
       {{"user", "add"}, 1, "user add NAME", {"data", "services", "key-user"}, UserAdd},

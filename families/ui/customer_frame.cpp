@@ -25,6 +25,7 @@
 #include "families/parent_relns.h"
 #include "families/ui/acct_hist_sheet.h"
 #include "families/ui/bookings_sheet.h"
+#include "families/ui/enrolments_tab.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/wait_cursor.h"
@@ -266,6 +267,7 @@ void TCustomerFrame::BuildTabs() {
   (new QVBoxLayout(pgAcctHist))->addWidget(AcctHistSheet);
   BookingsSheet = new TBookingsSheet(*this, gateway_, pgBookings);
   (new QVBoxLayout(pgBookings))->addWidget(BookingsSheet);
+  EnrolmentsTab = std::make_unique<TEnrolmentsTab>(*this, gateway_, pgEnrolments);
   ConnectFamilyFieldSaves();
   ConnectCCMSFlags();
   layout()->addWidget(PageControl1);
@@ -567,6 +569,7 @@ void TCustomerFrame::PageShowing(bool showing) {
 
 void TCustomerFrame::Deactivate() {
   BookingsSheet->SessionNamesLoaded = false;
+  EnrolmentsTab->Forget();
   PostShown(false);
   gateway_.CurrParent = ParentID;
   PublishCurrentChild();

@@ -52,6 +52,7 @@ class TIDNameList;
 class TChildDetails;
 class TChildLocationsList;
 class TChildNotesList;
+class TEnrolmentsTab;
 class TExtChildrenList;
 class TLocations;
 class TOrvMaskEdit;
@@ -177,6 +178,8 @@ class TCustomerFrame : public TPageFrame {
   TOrvMaskEdit* edtMedicareNo;
   QCheckBox* chkAmbulance;
   QCheckBox* chkPrivateHealth;
+  // The CCMS Enrolments tab.
+  std::unique_ptr<TEnrolmentsTab> EnrolmentsTab;
   // CCB tab: assessments, the default percentage, JFA and special weeks.
   QTreeWidget* lvwAssts;
   QMenu* popAssessments;

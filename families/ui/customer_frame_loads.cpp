@@ -16,6 +16,7 @@
 #include "families/ui/acct_hist_sheet.h"
 #include "families/ui/bookings_sheet.h"
 #include "families/ui/customer_frame.h"
+#include "families/ui/enrolments_tab.h"
 #include "families/ui/parent_note_dlg.h"
 #include "families/ui/saved_edit_text.h"
 #include "platform/msgbox/message_box.h"
@@ -78,7 +79,7 @@ void TCustomerFrame::RefreshPage() {
       }
       break;
     case 4:
-      EnrolmentsShownFor = ParentID;
+      Guarded([this] { EnrolmentsTab->Refresh(); });
       break;
     case 5:
       if (CCBShownFor != ParentID) {

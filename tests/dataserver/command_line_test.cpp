@@ -11,6 +11,7 @@
 
 #include "core/scrambler.h"
 #include "dataserver/data_server.h"
+#include "dataserver/service_store.h"
 #include "platform/soap/envelope_writer.h"
 #include "server/contracts/vy_data_server.h"
 
@@ -58,7 +59,8 @@ TEST(CommandLine, AdminCommandsThenServe) {
   EXPECT_NE(RunAdmin({"no-such-command"}), 0);
 
   QProcess server;
-  server.start(kProgram, {"--data", data, "--port", "0", "--bind", "127.0.0.1"});
+  server.start(kProgram,
+               {"--data", data, "--port", "0", "--bind", "127.0.0.1", "--ccms-mode", "refuse"});
   while (!server.canReadLine()) {
     ASSERT_TRUE(server.waitForReadyRead(60000)) << "no banner";
   }
@@ -92,6 +94,12 @@ TEST(CommandLine, AdminCommandsThenServe) {
   ASSERT_TRUE(server.waitForFinished(30000));
   EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(server.exitCode(), 0);
+  // The simulated CCMS of the folder's service refuses from then on.
+  ServiceStore store(data.toStdString());
+  SqliteStatement mode = store.Open("CMDLN")->Db().Prepare(
+      "SELECT SettingValue FROM ServerSettings WHERE SettingName = 'CCMSMode'");
+  ASSERT_TRUE(mode.Step());
+  EXPECT_EQ(mode.Text(0), "refuse");
 }
 
 // Each bad form: its message, exit code 2, and no server started (Run fails
@@ -122,6 +130,9 @@ TEST(CommandLine, BadFormsAreRefusedWithTheirMessage) {
        true},
       {{"--data", data, "--scrambler-key", "1,2"}, "--scrambler-key needs three numbers", true},
       {{"--data", data, "--frobnicate", "1"}, "Unknown option 'frobnicate'", true},
+      {{"--data", data, "--ccms-mode", "sometimes"},
+       "CCMS mode is answer, refuse or timeout, not \"sometimes\".",
+       true},
       {{"--data", data, "--seed", "5"}, "--seed is not an option of '--data DIR'", true},
       {{"--demo", data, "--port", "5"}, "--port is not an option of '--demo DIR'", true},
       {{"--data", missing}, "The folder " + missing.toStdString() + " is no data folder", false},

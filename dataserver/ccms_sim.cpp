@@ -1,0 +1,148 @@
+#include "dataserver/ccms_sim.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "core/message_table.h"
+#include "dataserver/server_clock.h"
+#include "dataserver/sqlite_db.h"
+#include "platform/rtl/format.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kTimeoutText = 70730;
+constexpr int kRefusedText = 70731;
+constexpr int kNoLoginText = 70732;
+constexpr int kBadModeText = 70733;
+
+constexpr int64_t kDefaultDelayMs = 3000;
+constexpr int64_t kRefusalCode = 1;
+constexpr size_t kIdDigits = 9;
+
+const char* const kModeNames[] = {"answer", "refuse", "timeout"};
+
+std::string Setting(SqliteDb& db, const char* name) {
+  SqliteStatement s =
+      db.Prepare("SELECT IFNULL(SettingValue, '') FROM ServerSettings WHERE SettingName = ?");
+  s.Bind(1, std::string(name));
+  return s.Step() ? s.Text(0) : std::string();
+}
+
+void PutSetting(SqliteDb& db, const char* name, const std::string& value) {
+  db.Prepare(
+        "INSERT INTO ServerSettings (SettingName, SettingValue) VALUES (?, ?) ON CONFLICT "
+        "(SettingName) DO UPDATE SET SettingValue = excluded.SettingValue")
+      .Bind(1, std::string(name))
+      .Bind(2, value)
+      .Run();
+}
+
+TCCMSMode ReadMode(SqliteDb& db) {
+  const std::string text = Setting(db, "CCMSMode");
+  return text.empty() ? TCCMSMode::Answer : ParseCCMSMode(text);
+}
+
+TCCMSRefusalKind RefusalKindOf(const char* operation) {
+  for (const TCCMSRefusalRule& rule : kCCMSRefusals) {
+    if (std::strcmp(rule.operation, operation) == 0) {
+      return rule.kind;
+    }
+  }
+  return TCCMSRefusalKind::Fault;
+}
+
+}  // namespace
+
+TCCMSMode ParseCCMSMode(const std::string& text) {
+  for (size_t i = 0; i < std::size(kModeNames); ++i) {
+    if (text == kModeNames[i]) {
+      return static_cast<TCCMSMode>(i);
+    }
+  }
+  throw EDataServerError(Format(LoadStr(kBadModeText), text));
+}
+
+void SetCCMSMode(SqliteDb& db, TCCMSMode mode) {
+  PutSetting(db, "CCMSMode", kModeNames[static_cast<size_t>(mode)]);
+}
+
+void SetCCMSDelayMs(SqliteDb& db, int64_t ms) {
+  PutSetting(db, "CCMSDelayMs", std::to_string(ms));
+}
+
+TCCMSSim::TCCMSSim(SqliteDb& db, const char* operation) : db_(db), operation_(operation) {}
+
+void TCCMSSim::Reach() {
+  if (ReadMode(db_) != TCCMSMode::Timeout) {
+    return;
+  }
+  const std::string delay = Setting(db_, "CCMSDelayMs");
+  const int64_t ms = delay.empty() ? kDefaultDelayMs : std::stoll(delay);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  throw EDataServerError(LoadStr(kTimeoutText));
+}
+
+std::string TCCMSSim::Refusal(int32_t locationID, int32_t careType) {
+  std::string refusal;
+  if (ReadMode(db_) == TCCMSMode::Refuse) {
+    refusal = LoadStr(kRefusedText);
+  } else {
+    SqliteStatement s = db_.Prepare(
+        "SELECT IFNULL(CCMSLoginName, ''), IFNULL(CCMSPassword, '') FROM Funding WHERE "
+        "LocationID = ? AND CareType = ?");
+    s.Bind(1, static_cast<int64_t>(locationID)).Bind(2, static_cast<int64_t>(careType));
+    if (!s.Step() || s.Text(0).empty() || s.Text(1).empty()) {
+      refusal = LoadStr(kNoLoginText);
+    }
+  }
+  if (!refusal.empty() && RefusalKindOf(operation_) == TCCMSRefusalKind::Fault) {
+    throw EDataServerError(refusal);
+  }
+  return refusal;
+}
+
+std::string TCCMSSim::NextId(const char* prefix) {
+  const std::string last = Setting(db_, "CCMSLastId");
+  const int64_t next = (last.empty() ? 0 : std::stoll(last)) + 1;
+  PutSetting(db_, "CCMSLastId", std::to_string(next));
+  std::string digits = std::to_string(next);
+  digits.insert(0, digits.size() < kIdDigits ? kIdDigits - digits.size() : 0, '0');
+  return prefix + digits;
+}
+
+void TCCMSSim::AddEnrolmentError(const TCCMSEnrolKey& key, const char* jobType, int64_t enrolType,
+                                 const std::string& error) {
+  db_.Prepare(
+         "INSERT INTO EnrolmentErrors (LocationID, CareType, ChildID, StartDate, CCMSTime, "
+         "JobType, EnrolType, ReturnCode, ReturnError, ReturnMessage) VALUES (?, ?, ?, ?, ?, ?, ?, "
+         "?, ?, ?)")
+      .Bind(1, static_cast<int64_t>(key.LocationID))
+      .Bind(2, static_cast<int64_t>(key.CareType))
+      .Bind(3, static_cast<int64_t>(key.ChildID))
+      .Bind(4, static_cast<int64_t>(key.StartDate))
+      .Bind(5, ServerStoredDateTime())
+      .Bind(6, std::string(jobType))
+      .Bind(7, enrolType)
+      .Bind(8, kRefusalCode)
+      .Bind(9, error)
+      .Bind(10, Format("%s: %s", operation_, error))
+      .Run();
+}
+
+void TCCMSSim::AddAttendanceError(int64_t recordNo, const char* jobType, const std::string& error) {
+  db_.Prepare(
+         "INSERT INTO AttendanceErrors (RecordNo, CCMSTime, JobType, ReturnCode, ReturnError, "
+         "ReturnMessage) VALUES (?, ?, ?, ?, ?, ?)")
+      .Bind(1, recordNo)
+      .Bind(2, ServerStoredDateTime())
+      .Bind(3, std::string(jobType))
+      .Bind(4, kRefusalCode)
+      .Bind(5, error)
+      .Bind(6, Format("%s: %s", operation_, error))
+      .Run();
+}
+
+}  // namespace qb

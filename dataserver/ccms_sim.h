@@ -1,0 +1,82 @@
+#pragma once
+// The simulated CCMS. CCMS itself is out of reach: the server answers as it
+// would, deterministically, from the service's own tables. A per-service
+// switch in ServerSettings, which the client's SQL cannot reach, makes it
+// answer, refuse or time out:
+//   CCMSMode     "answer" (the default), "refuse" or "timeout";
+//   CCMSDelayMs  how long a timeout waits before the fault
+//                "CCMS did not answer in time" (nothing is written);
+//   CCMSLastId   the counter behind the ids CCMS hands out ("EN", "AT",
+//                "EA" and nine digits).
+// In refuse mode, and for an approval without a CCMS login name or
+// password, CCMS refuses: each operation answers as its row of the refusal
+// table says.
+
+#include <cstdint>
+#include <string>
+
+namespace qb {
+
+class SqliteDb;
+
+enum class TCCMSMode { Answer, Refuse, Timeout };
+
+// How an operation answers a refusal.
+enum class TCCMSRefusalKind {
+  // Its failure value (False; 2 for an integer status; 0 for an id) and a
+  // row of its error table whose ReturnError names the refusal.
+  ErrorRow,
+  // A fault with the refusal's text; nothing written.
+  Fault,
+};
+
+struct TCCMSRefusalRule {
+  const char* operation;
+  TCCMSRefusalKind kind;
+};
+
+inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
+    {"QueryEnrolments", TCCMSRefusalKind::ErrorRow},
+    {"UpdateEnrolment", TCCMSRefusalKind::ErrorRow},
+    {"CreateAMEPEnrolment", TCCMSRefusalKind::ErrorRow},
+    {"QueryAttendances", TCCMSRefusalKind::ErrorRow},
+    {"CreateCPOFR", TCCMSRefusalKind::ErrorRow},
+    {"QueryCPOFR", TCCMSRefusalKind::Fault},
+    {"CancelCPOFR", TCCMSRefusalKind::Fault},
+};
+
+// "answer", "refuse" or "timeout"; anything else is refused.
+TCCMSMode ParseCCMSMode(const std::string& text);
+void SetCCMSMode(SqliteDb& db, TCCMSMode mode);
+void SetCCMSDelayMs(SqliteDb& db, int64_t ms);
+
+// An enrolment's key.
+struct TCCMSEnrolKey {
+  int32_t LocationID = 0, CareType = 0, ChildID = 0, StartDate = 0;
+};
+
+class TCCMSSim {
+ public:
+  TCCMSSim(SqliteDb& db, const char* operation);
+
+  // Reaches CCMS: in timeout mode waits and faults. Called before the
+  // operation's transaction, so that nothing waits on it.
+  void Reach();
+  // The refusal's text when CCMS refuses a request for the approval (an
+  // operation whose row says Fault faults with it instead); empty when CCMS
+  // answers.
+  std::string Refusal(int32_t locationID, int32_t careType);
+
+  // The next id CCMS hands out, prefix and nine digits.
+  std::string NextId(const char* prefix);
+
+  void AddEnrolmentError(const TCCMSEnrolKey& key, const char* jobType, int64_t enrolType,
+                         const std::string& error);
+  void AddAttendanceError(int64_t recordNo, const char* jobType, const std::string& error);
+
+ private:
+  SqliteDb& db_;
+  const char* operation_;
+};
+
+}  // namespace qb
