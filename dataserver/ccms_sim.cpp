@@ -4,7 +4,9 @@
 #include <cstring>
 #include <thread>
 
+#include "core/day_numbers.h"
 #include "core/message_table.h"
+#include "dataserver/attendance_versions.h"
 #include "dataserver/server_clock.h"
 #include "dataserver/sqlite_db.h"
 #include "platform/rtl/format.h"
@@ -21,6 +23,12 @@ constexpr int kBadModeText = 70733;
 constexpr int64_t kDefaultDelayMs = 3000;
 constexpr int64_t kRefusalCode = 1;
 constexpr size_t kIdDigits = 9;
+constexpr int64_t kActiveEnrolment = 2;
+constexpr int64_t kSubmittedRecord = 1;
+constexpr int64_t kAcceptedRecord = 2;
+constexpr int64_t kProcessedRecord = 3;
+constexpr int64_t kCCBEligible = 1;
+constexpr int64_t kCCBPending = 3;
 
 const char* const kModeNames[] = {"answer", "refuse", "timeout"};
 
@@ -52,6 +60,15 @@ TCCMSRefusalKind RefusalKindOf(const char* operation) {
     }
   }
   return TCCMSRefusalKind::Fault;
+}
+
+const char kKeyWhere[] = "ChildID = ?1 AND LocationID = ?2 AND CareType = ?3 AND StartDate = ?4";
+
+SqliteStatement& BindKey(SqliteStatement& s, const TCCMSEnrolKey& key) {
+  return s.Bind(1, static_cast<int64_t>(key.ChildID))
+      .Bind(2, static_cast<int64_t>(key.LocationID))
+      .Bind(3, static_cast<int64_t>(key.CareType))
+      .Bind(4, static_cast<int64_t>(key.StartDate));
 }
 
 }  // namespace
@@ -111,6 +128,100 @@ std::string TCCMSSim::NextId(const char* prefix) {
   std::string digits = std::to_string(next);
   digits.insert(0, digits.size() < kIdDigits ? kIdDigits - digits.size() : 0, '0');
   return prefix + digits;
+}
+
+void TCCMSSim::AddEnrolmentHistory(const TCCMSEnrolKey& key, const char* action, int64_t status,
+                                   int32_t updated) {
+  SqliteDb& db = db_;
+  int32_t day = 0;
+  int32_t secs = 0;
+  LongTimeToDayAndSecs(updated, day, secs);
+  double maxHours = 0;
+  double pct = 0;
+  int64_t ccbStatus = kCCBPending;
+  {
+    SqliteStatement s = db.Prepare(
+        "SELECT IFNULL(MaxCCBHours, 0), IFNULL(Child1, 0) FROM Assessments WHERE ChildID = ?1 AND "
+        "LocationID = ?2 AND CareType = ?3 AND StartDate <= ?4 ORDER BY StartDate DESC LIMIT 1");
+    BindKey(s, {key.LocationID, key.CareType, key.ChildID, day});
+    if (s.Step()) {
+      maxHours = s.Real(0);
+      pct = s.Real(1);
+      ccbStatus = kCCBEligible;
+    }
+  }
+  int64_t absences = 0;
+  {
+    SqliteStatement s = db.Prepare(
+        "SELECT IFNULL(Sum(NumberofAbsences), 0) FROM AttendanceRecords WHERE ChildID = ?1 AND "
+        "LocationID = ?2 AND CareType = ?3 AND WeekEnd >= ?4 AND Cancelled = 0");
+    BindKey(s, key);
+    s.Step();
+    absences = s.Int(0);
+  }
+  int64_t ccbUpdated = updated;
+  {
+    SqliteStatement s = db.Prepare(std::string("SELECT IFNULL(CCBStatus, 0), "
+                                               "IFNULL(CCBUpdatedLT, 0) FROM EnrolmentHistory "
+                                               "WHERE ") +
+                                   kKeyWhere + " ORDER BY UpdatedLT DESC LIMIT 1");
+    BindKey(s, key);
+    if (s.Step() && s.Int(0) == ccbStatus) {
+      ccbUpdated = s.Int(1);
+    }
+  }
+  SqliteStatement drop = db.Prepare(std::string("DELETE FROM EnrolmentHistory WHERE ") + kKeyWhere +
+                                    " AND UpdatedLT = ?5");
+  BindKey(drop, key).Bind(5, static_cast<int64_t>(updated)).Run();
+  SqliteStatement add = db.Prepare(
+      "INSERT INTO EnrolmentHistory (ChildID, LocationID, CareType, StartDate, UpdatedLT, "
+      "ActionCode, Status, CCBStatus, MaxCCBHours, CCBPct, Absences, DeemedExitDate, "
+      "CCBUpdatedLT, DeemedExit) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, ?12, 0)");
+  BindKey(add, key)
+      .Bind(5, static_cast<int64_t>(updated))
+      .Bind(6, std::string(action))
+      .Bind(7, status)
+      .Bind(8, ccbStatus)
+      .Bind(9, maxHours)
+      .Bind(10, pct)
+      .Bind(11, absences)
+      .Bind(12, ccbUpdated)
+      .Run();
+}
+
+void TCCMSSim::AnswerAttendance(int64_t recordNo, int32_t updated) {
+  SqliteStatement s = db_.Prepare(
+      "SELECT IFNULL(AttendanceStatus, 0), IFNULL(FaCSIAAttendanceId, ''), EXISTS (SELECT 1 FROM "
+      "Enrolments AS E WHERE E.ChildID = R.ChildID AND E.LocationID = R.LocationID AND "
+      "E.CareType = R.CareType AND E.Status = ?2 AND E.StartDate <= R.WeekEnd AND "
+      "(IFNULL(E.EndDate, 0) = 0 OR E.EndDate >= R.WeekEnd - 6)) FROM AttendanceRecords AS R "
+      "WHERE R.RecordNo = ?1");
+  s.Bind(1, recordNo).Bind(2, kActiveEnrolment);
+  if (!s.Step()) {
+    return;
+  }
+  int64_t status = s.Int(0);
+  std::string id = s.Text(1);
+  const bool covered = s.Int(2) != 0;
+  if (status == kSubmittedRecord || status == kAcceptedRecord) {
+    status = kProcessedRecord;
+  }
+  if (id.empty()) {
+    id = NextId("AT");
+  }
+  db_.Prepare(
+         "UPDATE AttendanceRecords SET AttendanceStatus = ?, FaCSIAAttendanceId = ? WHERE "
+         "RecordNo = ?")
+      .Bind(1, status)
+      .Bind(2, id)
+      .Bind(3, recordNo)
+      .Run();
+  TAttendanceVersion version;
+  version.RecordNo = recordNo;
+  version.Updated = updated;
+  version.AttendanceStatus = status;
+  version.CCBIneligible = !covered;
+  AddAttendanceVersion(db_, version);
 }
 
 void TCCMSSim::AddEnrolmentError(const TCCMSEnrolKey& key, const char* jobType, int64_t enrolType,

@@ -70,6 +70,22 @@ class TCCMSSim {
   // The next id CCMS hands out, prefix and nine digits.
   std::string NextId(const char* prefix);
 
+  // One history entry of the enrolment as CCMS reports it at that time
+  // (long time): the status given, the child's latest CCB assessment of
+  // that funding by then (its hours and first percentage; CCB eligible with
+  // one, pending without), the absences of the child's attendance records
+  // there since the start, and the time CCB last changed (this time when
+  // the CCB status differs from the last entry's). An entry of the same
+  // second is replaced.
+  void AddEnrolmentHistory(const TCCMSEnrolKey& key, const char* action, int64_t status,
+                           int32_t updated);
+
+  // CCMS's answer about an attendance record at that time: a Submitted or
+  // Accepted record is Processed, it gets a CCMS id when it has none, and
+  // the answer is stored as a version (CCB-ineligible when no Active
+  // enrolment of the child at that funding covers the week).
+  void AnswerAttendance(int64_t recordNo, int32_t updated);
+
   void AddEnrolmentError(const TCCMSEnrolKey& key, const char* jobType, int64_t enrolType,
                          const std::string& error);
   void AddAttendanceError(int64_t recordNo, const char* jobType, const std::string& error);

@@ -13,7 +13,6 @@
 
 #include "core/day_numbers.h"
 #include "core/message_table.h"
-#include "dataserver/attendance_versions.h"
 #include "dataserver/call_context.h"
 #include "dataserver/ccms_sim.h"
 #include "dataserver/lockouts.h"
@@ -66,8 +65,6 @@ constexpr int64_t kExited = 4;
 constexpr int64_t kCancelled = 5;
 constexpr int64_t kAMEPOther = 3;
 constexpr int64_t kAttProcessed = 3;
-constexpr int64_t kCCBEligible = 1;
-constexpr int64_t kCCBPending = 3;
 constexpr int64_t kCPOFRPending = 1;
 constexpr int64_t kCPOFRSubmitted = 2;
 constexpr int64_t kCPOFRAccepted = 3;
@@ -124,68 +121,6 @@ bool ApprovalExists(SqliteDb& db, int32_t locationID, int32_t careType) {
   return careType != 0 &&
          Exists(db, "SELECT 1 FROM Funding WHERE LocationID = ?1 AND CareType = ?2", locationID,
                 careType);
-}
-
-// One history entry of the enrolment as CCMS reports it now: the status
-// given, the child's latest CCB assessment of that funding (its hours and
-// first percentage; CCB eligible with one, pending without), the absences
-// of the child's attendance records there since the start, and the time
-// CCB last changed (now when the CCB status differs from the last entry's).
-// An entry of the same second is replaced.
-void AddEnrolmentHistory(SqliteDb& db, const TCCMSEnrolKey& key, const char* action,
-                         int64_t status) {
-  const int32_t now = ServerLongTime();
-  double maxHours = 0;
-  double pct = 0;
-  int64_t ccbStatus = kCCBPending;
-  {
-    SqliteStatement s = db.Prepare(
-        "SELECT IFNULL(MaxCCBHours, 0), IFNULL(Child1, 0) FROM Assessments WHERE ChildID = ?1 AND "
-        "LocationID = ?2 AND CareType = ?3 AND StartDate <= ?4 ORDER BY StartDate DESC LIMIT 1");
-    BindKey(s, KeyOf(key.LocationID, key.CareType, key.ChildID, ServerDayNo()));
-    if (s.Step()) {
-      maxHours = s.Real(0);
-      pct = s.Real(1);
-      ccbStatus = kCCBEligible;
-    }
-  }
-  int64_t absences = 0;
-  {
-    SqliteStatement s = db.Prepare(
-        "SELECT IFNULL(Sum(NumberofAbsences), 0) FROM AttendanceRecords WHERE ChildID = ?1 AND "
-        "LocationID = ?2 AND CareType = ?3 AND WeekEnd >= ?4 AND Cancelled = 0");
-    BindKey(s, key);
-    s.Step();
-    absences = s.Int(0);
-  }
-  int64_t ccbUpdated = now;
-  {
-    SqliteStatement s = db.Prepare(std::string("SELECT IFNULL(CCBStatus, 0), "
-                                               "IFNULL(CCBUpdatedLT, 0) FROM EnrolmentHistory "
-                                               "WHERE ") +
-                                   kKeyWhere + " ORDER BY UpdatedLT DESC LIMIT 1");
-    BindKey(s, key);
-    if (s.Step() && s.Int(0) == ccbStatus) {
-      ccbUpdated = s.Int(1);
-    }
-  }
-  SqliteStatement drop = db.Prepare(std::string("DELETE FROM EnrolmentHistory WHERE ") + kKeyWhere +
-                                    " AND UpdatedLT = ?5");
-  BindKey(drop, key).Bind(5, static_cast<int64_t>(now)).Run();
-  SqliteStatement add = db.Prepare(
-      "INSERT INTO EnrolmentHistory (ChildID, LocationID, CareType, StartDate, UpdatedLT, "
-      "ActionCode, Status, CCBStatus, MaxCCBHours, CCBPct, Absences, DeemedExitDate, "
-      "CCBUpdatedLT, DeemedExit) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, ?12, 0)");
-  BindKey(add, key)
-      .Bind(5, static_cast<int64_t>(now))
-      .Bind(6, std::string(action))
-      .Bind(7, status)
-      .Bind(8, ccbStatus)
-      .Bind(9, maxHours)
-      .Bind(10, pct)
-      .Bind(11, absences)
-      .Bind(12, ccbUpdated)
-      .Run();
 }
 
 // The enrolment's history as 37-byte records in update-time order: update
@@ -302,20 +237,6 @@ std::optional<TAttRecord> FindQueriedRecord(SqliteDb& db,
     return std::nullopt;
   }
   return ReadAttRecord(s);
-}
-
-// Whether an Active enrolment of the record's child and funding covers any
-// day of its week.
-bool ActiveEnrolmentCovers(SqliteDb& db, const TAttRecord& rec) {
-  SqliteStatement s = db.Prepare(
-      "SELECT 1 FROM Enrolments WHERE ChildID = ?1 AND LocationID = ?2 AND CareType = ?3 AND "
-      "Status = ?4 AND StartDate <= ?5 AND (IFNULL(EndDate, 0) = 0 OR EndDate >= ?5 - 6)");
-  s.Bind(1, static_cast<int64_t>(rec.ChildID))
-      .Bind(2, static_cast<int64_t>(rec.LocationID))
-      .Bind(3, static_cast<int64_t>(rec.CareType))
-      .Bind(4, kActive)
-      .Bind(5, static_cast<int64_t>(rec.WeekEnd));
-  return s.Step();
 }
 
 // The CCB and CCR the engine allowed on the record, less what live CPOFRs
@@ -454,7 +375,7 @@ void RegisterEnrolmentOperations(OperationTable& table) {
             kKeyWhere);
         BindKey(set, m.key).Bind(5, m.status).Bind(6, m.id).Run();
       }
-      AddEnrolmentHistory(db, m.key, "Q", m.status);
+      sim.AddEnrolmentHistory(m.key, "Q", m.status, ServerLongTime());
     }
     transaction.Commit();
     return true;
@@ -509,7 +430,7 @@ void RegisterEnrolmentOperations(OperationTable& table) {
       MoveEnrolmentStart(db, key, start);
       key.StartDate = start;
     }
-    AddEnrolmentHistory(db, key, "U", row->Status);
+    sim.AddEnrolmentHistory(key, "U", row->Status, ServerLongTime());
     transaction.Commit();
     return true;
   });
@@ -593,7 +514,7 @@ void RegisterEnrolmentOperations(OperationTable& table) {
         "AdvanceRequested) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0, 0, 0, 0)");
     BindKey(add, key).Bind(5, sim.NextId("EN")).Bind(6, kAMEPOther).Bind(7, kActive);
     (n.EndDate == 0 ? add.BindNull(8) : add.Bind(8, static_cast<int64_t>(n.EndDate))).Run();
-    AddEnrolmentHistory(db, key, "N", kActive);
+    sim.AddEnrolmentHistory(key, "N", kActive, ServerLongTime());
     transaction.Commit();
     return 1;
   });
@@ -625,25 +546,7 @@ void RegisterAttendanceOperations(OperationTable& table) {
       transaction.Commit();
       return false;
     }
-    if (rec->Status == 1 || rec->Status == 2) {
-      rec->Status = kAttProcessed;
-    }
-    if (rec->AttendanceId.empty()) {
-      rec->AttendanceId = sim.NextId("AT");
-    }
-    db.Prepare(
-          "UPDATE AttendanceRecords SET AttendanceStatus = ?, FaCSIAAttendanceId = ? WHERE "
-          "RecordNo = ?")
-        .Bind(1, rec->Status)
-        .Bind(2, rec->AttendanceId)
-        .Bind(3, rec->RecordNo)
-        .Run();
-    TAttendanceVersion version;
-    version.RecordNo = rec->RecordNo;
-    version.Updated = ServerLongTime();
-    version.AttendanceStatus = rec->Status;
-    version.CCBIneligible = !ActiveEnrolmentCovers(db, *rec);
-    AddAttendanceVersion(db, version);
+    sim.AnswerAttendance(rec->RecordNo, ServerLongTime());
     transaction.Commit();
     return true;
   });

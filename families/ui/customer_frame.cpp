@@ -25,6 +25,7 @@
 #include "families/parent_relns.h"
 #include "families/ui/acct_hist_sheet.h"
 #include "families/ui/bookings_sheet.h"
+#include "families/ui/attendances_tab.h"
 #include "families/ui/enrolments_tab.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/ui/post_message.h"
@@ -268,6 +269,7 @@ void TCustomerFrame::BuildTabs() {
   BookingsSheet = new TBookingsSheet(*this, gateway_, pgBookings);
   (new QVBoxLayout(pgBookings))->addWidget(BookingsSheet);
   EnrolmentsTab = std::make_unique<TEnrolmentsTab>(*this, gateway_, pgEnrolments);
+  AttendancesTab = std::make_unique<TAttendancesTab>(*this, gateway_, pgAttendances);
   ConnectFamilyFieldSaves();
   ConnectCCMSFlags();
   layout()->addWidget(PageControl1);

@@ -46,6 +46,7 @@ class TACEdit;
 class TAcctHistSheet;
 class TBookingsSheet;
 class TArrowButton;
+class TAttendancesTab;
 class TChildBooleanOptionsList;
 class Field;
 class TIDNameList;
@@ -178,8 +179,9 @@ class TCustomerFrame : public TPageFrame {
   TOrvMaskEdit* edtMedicareNo;
   QCheckBox* chkAmbulance;
   QCheckBox* chkPrivateHealth;
-  // The CCMS Enrolments tab.
+  // The CCMS Enrolments and CCMS Attendances tabs.
   std::unique_ptr<TEnrolmentsTab> EnrolmentsTab;
+  std::unique_ptr<TAttendancesTab> AttendancesTab;
   // CCB tab: assessments, the default percentage, JFA and special weeks.
   QTreeWidget* lvwAssts;
   QMenu* popAssessments;

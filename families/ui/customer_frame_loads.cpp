@@ -15,6 +15,7 @@
 #include "families/parent_notes.h"
 #include "families/ui/acct_hist_sheet.h"
 #include "families/ui/bookings_sheet.h"
+#include "families/ui/attendances_tab.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/enrolments_tab.h"
 #include "families/ui/parent_note_dlg.h"
@@ -93,7 +94,7 @@ void TCustomerFrame::RefreshPage() {
       Guarded([this] { BookingsSheet->Refresh(); });
       break;
     case 8:
-      AttendancesShownFor = ParentID;
+      Guarded([this] { AttendancesTab->Refresh(); });
       break;
     default:
       break;

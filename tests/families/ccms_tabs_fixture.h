@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ class CCMSTabsTest : public CustomerPageTest {
         out += c ? "|" : "";
         if (const auto* i = std::get_if<int64_t>(&row[c])) {
           out += std::to_string(*i);
+        } else if (const auto* d = std::get_if<double>(&row[c])) {
+          std::ostringstream number;
+          number << *d;
+          out += number.str();
         } else if (const auto* t = std::get_if<std::string>(&row[c])) {
           out += *t;
         } else {
