@@ -357,8 +357,9 @@ void TAttendancesTab::LoadAttendanceRecords() {
       row->setText(rcJFAHrs, Hours(r.ChargedJFAHours));
       row->setText(rcJFAFee, Money(r.FeeForAllChargedJFAHours));
       row->setText(rcChildren, QString::number(r.ClaimedMultipleChildCount));
-      const bool cancelShown = r.Cancelled && (r.AttendanceStatus >= 1 && r.AttendanceStatus <= 3 ||
-                                               r.AttendanceStatus == 7);
+      const bool cancelShown =
+          r.Cancelled &&
+          ((r.AttendanceStatus >= 1 && r.AttendanceStatus <= 3) || r.AttendanceStatus == 7);
       row->setText(rcStatus,
                    cancelShown ? QStringLiteral("Cancel")
                                : Utf8Text(LookupNameOrUnspecified(*statuses_, r.AttendanceStatus)));
