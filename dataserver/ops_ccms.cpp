@@ -72,7 +72,6 @@ constexpr int64_t kCPOFRCancelled = 5;
 // A CPOFR stays pending at CCMS this long (seconds) unless the service sets
 // CCMSCPOFRDelay.
 constexpr int64_t kCPOFRDelay = 15 * 60;
-constexpr size_t kHistoryRecordSize = 37;
 constexpr size_t kCRNLength = 10;
 
 // CPOFRs that still hold back part of a record's fee reduction: not
