@@ -44,6 +44,7 @@ const struct {
     {DemoReceiptsStage, 23},
     {DemoAttendanceVersionsStage, 9},
     {DemoInvoiceMessagesStage, 37},
+    {DemoCCMSStage, 30},
 };
 
 // The files of both services' documents, each once, in path order.

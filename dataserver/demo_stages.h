@@ -94,6 +94,10 @@ void DemoAttendanceListStage(DemoStageContext& demo);
 void DemoSessionVacanciesStage(DemoStageContext& demo);
 // CCMS results: saved versions of some processed attendance records.
 void DemoAttendanceVersionsStage(DemoStageContext& demo);
+// CCMS results: logins, enrolments with their CCMS ids and history, the
+// attendance records' statuses, ids and versions, and adjustments passed
+// back (demo_stage_ccms.cpp).
+void DemoCCMSStage(DemoStageContext& demo);
 // One child's extra charges on about one in twenty of the year's
 // bookings of every session type.
 void DemoChildExtraChargesStage(DemoStageContext& demo);

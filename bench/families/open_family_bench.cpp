@@ -9,6 +9,11 @@
 //     list and the contacts page;
 //   - the same with the CCB tab showing: JFA eligibility and overrides, the
 //     assessments, both kinds of special weeks and the default percentage;
+//   - the same with the CCMS Enrolments tab showing: the enrolments and the
+//     first one's history;
+//   - the CCMS Attendances tab showing, between two added families of three
+//     children with two years of weekly records each: the records, the last
+//     one's versions and adjustments;
 //   - fifty quick Next clicks, from the last click until the last family is
 //     shown;
 // each as a ratio of the round trips of that family's loads (the same calls
@@ -18,6 +23,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -43,6 +49,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/post_message.h"
+#include "server/enrolment_lists.h"
 #include "server/lookup_lists.h"
 #include "server/vy_data_module_indy.h"
 #include "shell/controls/arrow_button.h"
@@ -90,11 +97,13 @@ struct OpenPage {
         return false;
       }
       QWidget* shown = p.PageControl1->currentWidget();
-      return shown == p.pgChildren   ? p.ChildrenShownFor == p.ParentID
-             : shown == p.pgParents  ? p.CustomerShownFor == p.ParentID
-             : shown == p.pgContacts ? p.ContactsShownFor == p.ParentID
-             : shown == p.pgCCB      ? p.CCBShownFor == p.ParentID
-                                     : p.SummaryShownFor == p.ParentID;
+      return shown == p.pgChildren      ? p.ChildrenShownFor == p.ParentID
+             : shown == p.pgParents     ? p.CustomerShownFor == p.ParentID
+             : shown == p.pgContacts    ? p.ContactsShownFor == p.ParentID
+             : shown == p.pgCCB         ? p.CCBShownFor == p.ParentID
+             : shown == p.pgEnrolments  ? p.EnrolmentsShownFor == p.ParentID
+             : shown == p.pgAttendances ? p.AttendancesShownFor == p.ParentID
+                                        : p.SummaryShownFor == p.ParentID;
     };
     qb::test::RunUntilSettled(settled);
     QCoreApplication::processEvents();
@@ -225,6 +234,128 @@ void OpenFamilyCCBRoundTrips(benchmark::State& state) {
   NextRoundTrips(state, CCBRoundTrips);
 }
 
+// What the CCMS Enrolments tab asks of the server for one family, one call
+// after another.
+void EnrolmentsRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  qb::TIntegerList children;
+  qb::FamilyChildIDs(*qb::LoadParentChildren(g, parentID), children);
+  qb::TEnrolmentsList enrolments;
+  enrolments.LoadFromSQL(g, qb::Format("SELECT * FROM Enrolments\r\nWHERE (ChildID In (%s));",
+                                       children.GetCommaText()));
+  if (enrolments.Count() > 0) {
+    const qb::TEnrolment& e = *enrolments[0];
+    qb::TEnrolmentHistoryList history;
+    history.Load(g, {e.LocationID, e.CareType, e.ChildID, e.StartDate});
+  }
+}
+
+void OpenFamilyEnrolments(benchmark::State& state) {
+  ClickNext(state, &qb::TCustomerFrame::pgEnrolments);
+}
+void OpenFamilyEnrolmentsRoundTrips(benchmark::State& state) {
+  NextRoundTrips(state, EnrolmentsRoundTrips);
+}
+
+// Two families at the end of the list, three children each with two years
+// of processed weekly records at long day care, each with a version.
+constexpr int kBigFamilies = 2;
+constexpr int kWeeksRecorded = 104;
+
+void AddBigFamilies(Installation& inst) {
+  auto db = inst.server->Services().Open(Installation::kService);
+  const int32_t lastWeek = qb::WeekEndingSunday(static_cast<int32_t>(qb::Today())) - 28;
+  for (int f = 0; f < kBigFamilies; ++f) {
+    db->Db().ExecScript(qb::Format(
+        "INSERT INTO Parents (ParentID, FamilyName, AccountName) SELECT Max(ParentID) + 1, "
+        "'RECORDS%d', 'Records %d' FROM Parents;"
+        "INSERT INTO Child (ChildID, ParentID, FirstName, Active) SELECT Max(C.ChildID) + N.n, "
+        "(SELECT Max(ParentID) FROM Parents), 'Child' || N.n, 1 FROM Child AS C, (SELECT 1 AS n "
+        "UNION SELECT 2 UNION SELECT 3) AS N GROUP BY N.n;"
+        "WITH RECURSIVE W(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM W WHERE k + 1 < %d) "
+        "INSERT INTO AttendanceRecords (ChildID, LocationID, CareType, WeekEnd, SessCount, "
+        "TotalFee, FeeForAllChargedHours, ChargedStandardHours, AttendanceStatus, "
+        "FaCSIAAttendanceId, Cancelled) SELECT C.ChildID, 2, 4, %d - 7 * W.k, 3, 300, 300, 30, 3, "
+        "'AT-B' || C.ChildID || '-' || W.k, 0 FROM Child AS C, W WHERE C.ParentID = (SELECT "
+        "Max(ParentID) FROM Parents);"
+        "INSERT INTO AttendanceHistory (RecordNo, Updated, AttendanceStatus, CCBIneligible) "
+        "SELECT R.RecordNo, '2025-01-01 10:00:00', 3, 0 FROM AttendanceRecords AS R INNER JOIN "
+        "Child AS C ON C.ChildID = R.ChildID WHERE C.ParentID = (SELECT Max(ParentID) FROM "
+        "Parents);",
+        f, f, kWeeksRecorded, lastWeek));
+  }
+}
+
+Installation& DemoWithBigFamilies() {
+  static bool added = false;
+  if (!added) {
+    AddBigFamilies(Demo());
+    added = true;
+  }
+  return Demo();
+}
+
+// Last and Prev in turn with the attendances tab showing: one big family
+// after the other.
+void OpenFamilyAttendances(benchmark::State& state) {
+  Installation& inst = DemoWithBigFamilies();
+  OpenPage open(*inst.gateway, &qb::TCustomerFrame::pgAttendances);
+  qb::TCustomerFrame& page = *open.page;
+  page.arwbtnLast->click();
+  open.Settle();
+  const int32_t last = page.ParentID;
+  for (auto _ : state) {
+    (page.ParentID == last ? page.arwbtnPrev : page.arwbtnLast)->click();
+    open.Settle();
+  }
+}
+
+// What the CCMS Attendances tab asks of the server for one family, one call
+// after another.
+void AttendancesRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  qb::TIntegerList children;
+  qb::FamilyChildIDs(*qb::LoadParentChildren(g, parentID), children);
+  const std::string ids = children.GetCommaText();
+  g.GetRecordset(qb::Format(
+      "SELECT AttendanceRecords.ChildID, Max(AttendanceHistory.Updated) AS MaxOfUpdated\r\nFROM "
+      "AttendanceRecords INNER JOIN AttendanceHistory ON AttendanceRecords.RecordNo = "
+      "AttendanceHistory.RecordNo\r\nGROUP BY AttendanceRecords.ChildID\r\nHAVING "
+      "(((AttendanceRecords.ChildID) In (%s)));",
+      ids));
+  const std::unique_ptr<qb::Recordset> records = g.GetRecordset(qb::Format(
+      "SELECT * FROM AttendanceRecords\r\nWHERE ((AttendanceRecords.ChildID) In (%s));", ids));
+  int32_t last = 0;
+  for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
+    last = std::max(last, records->Fields()["RecordNo"].AsInteger());
+  }
+  g.GetRecordset(
+      qb::Format("SELECT AttendanceHistory.Updated, AttendanceHistory.AttendanceStatus, "
+                 "AttendanceHistory.CCBPaymentStatus, AttendanceHistory.JFAPaymentStatus, "
+                 "AttendanceHistory.CCBTotalFeeReduction, AttendanceHistory.JFATotalEntitlement, "
+                 "AttendanceHistory.CCBTotalHours, AttendanceHistory.JFATotalHours, "
+                 "AttendanceHistory.CCBPercentage, AttendanceHistory.CCBLDCPartTimeRate, "
+                 "AttendanceHistory.CCBIneligible, AttendanceHistory.CCRTotalFeeReduction\r\nFROM "
+                 "AttendanceHistory\r\nWHERE (((AttendanceHistory.RecordNo)=%d));",
+                 last));
+  g.GetRecordset(qb::Format(
+      "SELECT CPOFR.CPOFRID, AmountNotPassedOn, CCBAdjAmt, CCRAdjAmt, EntitlementAdjustmentId, "
+      "CPOFRStatusID, AdjIncurredDate, UpdatedLT, ReversalId\r\nFROM CPOFR\r\nWHERE "
+      "((CPOFR.AttRecNo)=%d);",
+      last));
+}
+
+void OpenFamilyAttendancesRoundTrips(benchmark::State& state) {
+  Installation& inst = DemoWithBigFamilies();
+  OpenPage open(*inst.gateway);
+  const qb::TIntegerList& families = *open.page->NavList;
+  const int32_t last = families[families.Count() - 1];
+  const int32_t before = families[families.Count() - 2];
+  bool onLast = true;
+  for (auto _ : state) {
+    onLast = !onLast;
+    AttendancesRoundTrips(*inst.gateway, onLast ? last : before);
+  }
+}
+
 // The family the quick clicks end on.
 int32_t QuickClicksFamily(const qb::TCustomerFrame& page) {
   return (*page.NavList)[kQuickClicks];
@@ -276,18 +407,23 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                   : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  for (auto [name, fn] : {std::pair{"OpenFamily", &OpenFamily},
-                          std::pair{"OpenFamilyRoundTrips", &OpenFamilyRoundTrips},
-                          std::pair{"OpenFamilyChildren", &OpenFamilyChildren},
-                          std::pair{"OpenFamilyChildrenRoundTrips", &OpenFamilyChildrenRoundTrips},
-                          std::pair{"OpenFamilyCustomer", &OpenFamilyCustomer},
-                          std::pair{"OpenFamilyCustomerRoundTrips", &OpenFamilyCustomerRoundTrips},
-                          std::pair{"OpenFamilyContacts", &OpenFamilyContacts},
-                          std::pair{"OpenFamilyContactsRoundTrips", &OpenFamilyContactsRoundTrips},
-                          std::pair{"OpenFamilyCCB", &OpenFamilyCCB},
-                          std::pair{"OpenFamilyCCBRoundTrips", &OpenFamilyCCBRoundTrips},
-                          std::pair{"QuickNext", &QuickNext},
-                          std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips}}) {
+  for (auto [name, fn] :
+       {std::pair{"OpenFamily", &OpenFamily},
+        std::pair{"OpenFamilyRoundTrips", &OpenFamilyRoundTrips},
+        std::pair{"OpenFamilyChildren", &OpenFamilyChildren},
+        std::pair{"OpenFamilyChildrenRoundTrips", &OpenFamilyChildrenRoundTrips},
+        std::pair{"OpenFamilyCustomer", &OpenFamilyCustomer},
+        std::pair{"OpenFamilyCustomerRoundTrips", &OpenFamilyCustomerRoundTrips},
+        std::pair{"OpenFamilyContacts", &OpenFamilyContacts},
+        std::pair{"OpenFamilyContactsRoundTrips", &OpenFamilyContactsRoundTrips},
+        std::pair{"OpenFamilyCCB", &OpenFamilyCCB},
+        std::pair{"OpenFamilyCCBRoundTrips", &OpenFamilyCCBRoundTrips},
+        std::pair{"OpenFamilyEnrolments", &OpenFamilyEnrolments},
+        std::pair{"OpenFamilyEnrolmentsRoundTrips", &OpenFamilyEnrolmentsRoundTrips},
+        std::pair{"OpenFamilyAttendances", &OpenFamilyAttendances},
+        std::pair{"OpenFamilyAttendancesRoundTrips", &OpenFamilyAttendancesRoundTrips},
+        std::pair{"QuickNext", &QuickNext},
+        std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips}}) {
     benchmark::RegisterBenchmark(name, fn)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
@@ -301,6 +437,10 @@ int main(int argc, char** argv) {
     Report(m, "Open a family, Contacts shown", "OpenFamilyContacts",
            "OpenFamilyContactsRoundTrips");
     Report(m, "Open a family, CCB shown", "OpenFamilyCCB", "OpenFamilyCCBRoundTrips");
+    Report(m, "Open a family, CCMS Enrolments shown", "OpenFamilyEnrolments",
+           "OpenFamilyEnrolmentsRoundTrips");
+    Report(m, "Open a family of 624 weekly records, CCMS Attendances shown",
+           "OpenFamilyAttendances", "OpenFamilyAttendancesRoundTrips");
     Report(m, "Open a family, Summary shown", "OpenFamily", "OpenFamilyRoundTrips");
     Report(m, "50 quick Next clicks, last family shown", "QuickNext", "QuickNextRoundTrips");
   });

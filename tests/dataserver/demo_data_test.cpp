@@ -149,17 +149,17 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
                   "IIf(SessionTypes.CareType >= 4, 'P', 'T')) AND Sessions.SessionDate Between "
                   "TermDates.StartDate And TermDates.EndDate)"),
             0);
-  // Processed weeks end four weeks ago or earlier; the invoicing engine
-  // made the later weeks' records, not yet submitted. One record per
+  // Weeks sent to CCMS end four weeks ago or earlier; the invoicing engine
+  // made the later weeks' records, not yet submitted. One live record per
   // child, site, care type and week.
-  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords WHERE AttendanceStatus Not In "
-                  "(0, 3) Or (AttendanceStatus = 3 AND WeekEnd > " +
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords WHERE AttendanceStatus Not "
+                  "Between 0 And 7 Or (AttendanceStatus <> 0 AND WeekEnd > " +
                   std::to_string(today - 28) + ")"),
             0);
-  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords AS A WHERE Exists (SELECT * FROM "
-                  "AttendanceRecords AS B WHERE B.ChildID = A.ChildID AND B.LocationID = "
-                  "A.LocationID AND B.CareType = A.CareType AND B.WeekEnd = A.WeekEnd AND "
-                  "B.RecordNo <> A.RecordNo)"),
+  EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceRecords AS A WHERE A.Cancelled = 0 AND "
+                  "Exists (SELECT * FROM AttendanceRecords AS B WHERE B.ChildID = A.ChildID AND "
+                  "B.LocationID = A.LocationID AND B.CareType = A.CareType AND B.WeekEnd = "
+                  "A.WeekEnd AND B.Cancelled = 0 AND B.RecordNo <> A.RecordNo)"),
             0);
   // What the attendance list shows of past sessions: a third of the rolls
   // marked, every attendance status, IS cases, a child without a surname,
@@ -204,15 +204,12 @@ TEST(DemoData, RealisticVolumesForANewcomer) {
                   "AND ISCases.EndDate >= B.SessionDate AND ISCaseChildDays.ChildID = "
                   "B.ChildID)"),
             0);
-  // Saved versions of some processed records: submitted, then processed a
-  // week later, never two of a record at the same second.
-  const int64_t versioned = count("SELECT Count(DISTINCT RecordNo) AS N FROM AttendanceHistory");
-  EXPECT_GT(versioned, 0);
-  EXPECT_LT(versioned * 4, count("SELECT Count(*) AS N FROM AttendanceRecords"));
+  // Saved versions of records sent to CCMS, never two of a record at the
+  // same second.
+  EXPECT_GT(count("SELECT Count(DISTINCT RecordNo) AS N FROM AttendanceHistory"), 0);
   EXPECT_EQ(count("SELECT Count(*) AS N FROM AttendanceHistory AS H WHERE NOT EXISTS (SELECT * "
                   "FROM AttendanceRecords AS R WHERE R.RecordNo = H.RecordNo AND "
-                  "R.AttendanceStatus = 3) OR (SELECT Count(*) FROM AttendanceHistory AS O WHERE "
-                  "O.RecordNo = H.RecordNo) <> 2 OR (SELECT Count(*) FROM AttendanceHistory AS O "
+                  "R.AttendanceStatus <> 0) OR (SELECT Count(*) FROM AttendanceHistory AS O "
                   "WHERE O.RecordNo = H.RecordNo AND O.Updated = H.Updated) <> 1"),
             0);
   // Make-up bookings, each in a session of its type after an absence.

@@ -1,0 +1,90 @@
+// The demo service's CCMS results: what the enrolments and attendances tabs
+// of the customer page meet.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <string>
+
+#include "core/day_numbers.h"
+#include "dataserver/demo_data.h"
+#include "dataserver/server_clock.h"
+#include "dataserver/service_database.h"
+#include "dataserver/service_store.h"
+
+namespace qb {
+namespace {
+
+TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "CCMSD", "C", YearOfDayNo(ServerDayNo()), 42, 120, summary);
+  auto db = store.Open("CCMSD");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+
+  EXPECT_EQ(count("SELECT Count(*) FROM Funding WHERE CareType <> 0 AND (IFNULL(CCMSLoginName, "
+                  "'') = '' OR IFNULL(CCMSPassword, '') = '')"),
+            0);
+  // The enrolments tab reads these columns without a test for Null.
+  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments WHERE CCBType IS NULL OR Status IS NULL OR "
+                  "FormalisedDate IS NULL OR CCRMethodID IS NULL"),
+            0);
+  const int64_t enrolments = count("SELECT Count(*) FROM Enrolments");
+  const int64_t funded = count(
+      "SELECT Count(*) FROM (SELECT DISTINCT B.ChildID, T.LocationID, T.CareType FROM Bookings AS "
+      "B INNER JOIN SessionTypes AS T ON T.SessTypeID = B.SessTypeID WHERE T.CareType > 0)");
+  EXPECT_GT(enrolments * 4, funded * 3) << "most funded children are enrolled";
+  EXPECT_GT(count("SELECT Count(*) FROM Enrolments WHERE Status = 2") * 2, enrolments);
+  EXPECT_GT(count("SELECT Count(*) FROM Enrolments WHERE Status = 1"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments WHERE Status = 4"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments WHERE Status = 5"), 2);
+  EXPECT_GT(count("SELECT Count(*) FROM Enrolments WHERE EnrolType = 2"), 0);
+  EXPECT_GT(count("SELECT Count(*) FROM Enrolments WHERE EnrolType = 3"), 0);
+  // The families who chose CCR as a fee reduction keep it.
+  EXPECT_GT(count("SELECT Count(*) FROM Enrolments WHERE CCRMethodID = 1") * 6, enrolments);
+  // A CCMS id once CCMS knows it; one to four history entries each.
+  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments WHERE (Status = 1) <> (FaCSIAEnrolmentID IS "
+                  "NULL) OR (Status <> 1 AND FaCSIAEnrolmentID NOT GLOB "
+                  "'EN[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]')"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments AS E WHERE (SELECT Count(*) FROM "
+                  "EnrolmentHistory AS H WHERE H.ChildID = E.ChildID AND H.LocationID = "
+                  "E.LocationID AND H.CareType = E.CareType AND H.StartDate = E.StartDate) NOT "
+                  "BETWEEN 1 AND 4"),
+            0);
+
+  for (int status = 0; status <= 7; ++status) {
+    EXPECT_GT(count("SELECT Count(*) FROM AttendanceRecords WHERE AttendanceStatus = " +
+                    std::to_string(status)),
+              0)
+        << status;
+  }
+  EXPECT_EQ(count("SELECT Count(*) FROM AttendanceRecords WHERE Cancelled <> 0 AND "
+                  "AttendanceStatus IN (0, 2)"),
+            2);
+  EXPECT_EQ(count("SELECT Count(*) FROM AttendanceRecords AS R WHERE AttendanceStatus = 3 AND "
+                  "Cancelled = 0 AND (FaCSIAAttendanceId IS NULL OR NOT EXISTS (SELECT 1 FROM "
+                  "AttendanceHistory AS H WHERE H.RecordNo = R.RecordNo))"),
+            0);
+
+  EXPECT_EQ(count("SELECT Count(*) FROM CPOFR"), 4);
+  EXPECT_EQ(
+      count("SELECT Count(DISTINCT C.ParentID) FROM CPOFR INNER JOIN AttendanceRecords AS "
+            "R ON R.RecordNo = CPOFR.AttRecNo INNER JOIN Child AS C ON C.ChildID = R.ChildID"),
+      2);
+  EXPECT_EQ(count("SELECT Count(*) FROM CPOFR WHERE CPOFRStatusID = 1"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM CPOFR WHERE CPOFRStatusID = 5"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM CPOFR WHERE ReversalId IS NOT NULL"), 1);
+  // No record passes back more than it was allowed.
+  EXPECT_EQ(count("SELECT Count(*) FROM (SELECT AttRecNo, Sum(AmountNotPassedOn) AS Back FROM "
+                  "CPOFR GROUP BY AttRecNo) AS P WHERE P.Back > (SELECT Sum(CCB) + Sum(CCR) FROM "
+                  "WeeklyCharges AS W WHERE W.AttRecNo = P.AttRecNo)"),
+            0);
+}
+
+}  // namespace
+}  // namespace qb
