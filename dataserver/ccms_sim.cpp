@@ -224,6 +224,21 @@ void TCCMSSim::AnswerAttendance(int64_t recordNo, int32_t updated) {
   AddAttendanceVersion(db_, version);
 }
 
+void TCCMSSim::Announce(const TCCMSAnnouncement& message) {
+  db_.Prepare(
+         "INSERT INTO CCMSOutbox (LocationID, CareType, CCMSLT, SourceType, SourceId, "
+         "MessageType, DateOfEffect, MessageText) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+      .Bind(1, static_cast<int64_t>(message.LocationID))
+      .Bind(2, static_cast<int64_t>(message.CareType))
+      .Bind(3, static_cast<int64_t>(ServerLongTime()))
+      .Bind(4, message.SourceType)
+      .Bind(5, message.SourceId)
+      .Bind(6, message.MessageType)
+      .Bind(7, static_cast<int64_t>(message.DateOfEffect))
+      .Bind(8, message.Text)
+      .Run();
+}
+
 void TCCMSSim::AddEnrolmentError(const TCCMSEnrolKey& key, const char* jobType, int64_t enrolType,
                                  const std::string& error) {
   db_.Prepare(

@@ -11,6 +11,14 @@
 // In refuse mode, and for an approval without a CCMS login name or
 // password, CCMS refuses: each operation answers as its row of the refusal
 // table says.
+//
+// Two extension points for the CCMS operations still to come:
+//   kCCMSRefusals  one row per operation that reaches CCMS; an operation
+//                  without a row faults on a refusal;
+//   Announce       appends what CCMS would tell the service later (a
+//                  message about an enrolment, a payment, a closure) to the
+//                  outbox table CCMSOutbox, oldest first; retrieving
+//                  messages moves the rows into CCMSMessages.
 
 #include <cstdint>
 #include <string>
@@ -43,6 +51,9 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     {"CreateCPOFR", TCCMSRefusalKind::ErrorRow},
     {"QueryCPOFR", TCCMSRefusalKind::Fault},
     {"CancelCPOFR", TCCMSRefusalKind::Fault},
+    // Its answer means "operating that week": a refusal cannot be told
+    // from a closure, so it faults.
+    {"IsOperational", TCCMSRefusalKind::Fault},
 };
 
 // "answer", "refuse" or "timeout"; anything else is refused.
@@ -53,6 +64,16 @@ void SetCCMSDelayMs(SqliteDb& db, int64_t ms);
 // An enrolment's key.
 struct TCCMSEnrolKey {
   int32_t LocationID = 0, CareType = 0, ChildID = 0, StartDate = 0;
+};
+
+// One message CCMS has for a funding approval.
+struct TCCMSAnnouncement {
+  int32_t LocationID = 0, CareType = 0;
+  int64_t SourceType = 0;   // a CCMSMessageSources id
+  std::string SourceId;     // CCMS's id of what the message is about
+  int64_t MessageType = 0;  // a CCMSMessageTypes id
+  int32_t DateOfEffect = 0;
+  std::string Text;
 };
 
 class TCCMSSim {
@@ -85,6 +106,10 @@ class TCCMSSim {
   // the answer is stored as a version (CCB-ineligible when no Active
   // enrolment of the child at that funding covers the week).
   void AnswerAttendance(int64_t recordNo, int32_t updated);
+
+  // Queues the message in CCMSOutbox, stamped with the server's time, for
+  // the next retrieval of messages.
+  void Announce(const TCCMSAnnouncement& message);
 
   void AddEnrolmentError(const TCCMSEnrolKey& key, const char* jobType, int64_t enrolType,
                          const std::string& error);

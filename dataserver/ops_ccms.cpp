@@ -1,8 +1,9 @@
 // CCMS from the customer page: enrolments and their history, attendance
-// records at CCMS, and entitlement adjustments (CPOFRs). CCMS itself is the
-// simulation of ccms_sim.h. Every operation is one transaction, run after
-// CCMS was reached (a timeout writes nothing); the writes refuse a user
-// locked out of their tab.
+// records at CCMS, and entitlement adjustments (CPOFRs); and what the CCMS
+// tasks list asks: a week's unmarked rolls and whether an approval operates
+// in a week. CCMS itself is the simulation of ccms_sim.h. Every operation is one transaction, run
+// after CCMS was reached (a timeout writes nothing); the writes refuse a user locked out of their
+// tab.
 
 #include <algorithm>
 #include <cctype>
@@ -53,6 +54,7 @@ constexpr int kStartTakenError = 70749;
 constexpr int kUnknownEnrolmentError = 70750;
 constexpr int kAMEPIncompleteError = 70751;
 constexpr int kNotSubmittedError = 70752;
+constexpr int kNotASundayText = 70890;
 
 const char kEnrolmentsSheet[] = "pgEnrolments";
 const char kEnrolmentsTab[] = "CCMS Enrolments";
@@ -69,6 +71,8 @@ constexpr int64_t kCPOFRPending = 1;
 constexpr int64_t kCPOFRSubmitted = 2;
 constexpr int64_t kCPOFRAccepted = 3;
 constexpr int64_t kCPOFRCancelled = 5;
+constexpr int64_t kProfileAccepted = 3;
+constexpr int64_t kOperationalStatus = 3;
 // A CPOFR stays pending at CCMS this long (seconds) unless the service sets
 // CCMSCPOFRDelay.
 constexpr int64_t kCPOFRDelay = 15 * 60;
@@ -703,11 +707,77 @@ void RegisterAttendanceOperations(OperationTable& table) {
   });
 }
 
+void RequireWeekEnd(int32_t weekEnd) {
+  if (weekEnd <= 0 || WeekdayOfDayNo(weekEnd) != 7) {
+    throw EDataServerError(Format(LoadStr(kNotASundayText), DayNoToText(weekEnd)));
+  }
+}
+
+// Whether the approval operates in the week ending on the Sunday: one of
+// its session types has a session that week on a day up to the approval's
+// end date (0: none), and the accepted operational profile in force at the
+// week's end (the latest accepted one dated on or before it), if any, is
+// "Operational".
+bool ApprovalOperates(SqliteDb& db, int32_t locationID, int32_t careType, int32_t weekEnd) {
+  SqliteStatement sessions = db.Prepare(
+      "SELECT 1 FROM Sessions AS S INNER JOIN SessionTypes AS T ON T.SessTypeID = S.SessTypeID "
+      "INNER JOIN Funding AS F ON F.LocationID = T.LocationID AND F.CareType = T.CareType WHERE "
+      "T.LocationID = ?1 AND T.CareType = ?2 AND S.SessionDate BETWEEN ?3 - 6 AND ?3 AND "
+      "(IFNULL(F.EndDate, 0) = 0 OR S.SessionDate <= F.EndDate) LIMIT 1");
+  sessions.Bind(1, static_cast<int64_t>(locationID))
+      .Bind(2, static_cast<int64_t>(careType))
+      .Bind(3, static_cast<int64_t>(weekEnd));
+  if (!sessions.Step()) {
+    return false;
+  }
+  SqliteStatement profile = db.Prepare(
+      "SELECT IFNULL(OperationalStatusID, 0) FROM OperationalProfiles WHERE LocationID = ?1 AND "
+      "CareType = ?2 AND StatusID = ?3 AND DateOfEffect <= ?4 ORDER BY DateOfEffect DESC, "
+      "OperationalProfileID DESC LIMIT 1");
+  profile.Bind(1, static_cast<int64_t>(locationID))
+      .Bind(2, static_cast<int64_t>(careType))
+      .Bind(3, kProfileAccepted)
+      .Bind(4, static_cast<int64_t>(weekEnd));
+  return !profile.Step() || profile.Int(0) == kOperationalStatus;
+}
+
+void RegisterTaskListOperations(OperationTable& table) {
+  // The sessions of the week ending on the Sunday whose roll is not
+  // marked. Refused: a day that is not a Sunday.
+  table.Add(contracts::IVyDataServer::Get().UnmarkedRolls, [](CallContext& ctx, int32_t& weekEnd) {
+    RequireWeekEnd(weekEnd);
+    SqliteStatement s = ctx.Service().Db().Prepare(
+        "SELECT Count(*) FROM Sessions WHERE SessionDate BETWEEN ?1 - 6 AND ?1 AND RollMarked = "
+        "0");
+    s.Bind(1, static_cast<int64_t>(weekEnd));
+    s.Step();
+    return static_cast<int32_t>(s.Int(0));
+  });
+
+  // Asks CCMS whether the approval operates in the week ending on the
+  // Sunday (ApprovalOperates): vacation care is closed in term, before and
+  // after school care in the holidays. Nothing is written. Refused: a day
+  // that is not a Sunday, an unknown approval; a CCMS refusal or timeout.
+  table.Add(contracts::ICCMSServices::Get().IsOperational,
+            [](CallContext& ctx, int32_t& locationID, int32_t& careType, int32_t& weekEnd) {
+              SqliteDb& db = ctx.Service().Db();
+              RequireWeekEnd(weekEnd);
+              if (!ApprovalExists(db, locationID, careType)) {
+                throw EDataServerError(Format(LoadStr(kNoApprovalText), locationID, careType));
+              }
+              TCCMSSim sim(db, "IsOperational");
+              sim.Reach();
+              sim.Refusal(locationID, careType);
+              return ApprovalOperates(db, locationID, careType, weekEnd);
+            });
+}
+
 }  // namespace
 
 void RegisterCCMSOperations(OperationTable& table) {
   RegisterEnrolmentOperations(table);
   RegisterAttendanceOperations(table);
+  RegisterTaskListOperations(table);
 }
 
 }  // namespace qb

@@ -276,6 +276,27 @@ std::string CCMSStatusesSql() {
          "(3, 'Pending'), (4, 'Cancelled'), (5, 'Expired');";
 }
 
+// Step 19: the CCMS tasks list. The IS case claim statuses as the job list
+// reads them; the simulated CCMS's outbox of messages not yet retrieved;
+// and indexes for the job list's queries (records by status, their errors,
+// enrolment jobs waiting, a claim by its week).
+std::string CCMSTasksSql() {
+  return "DELETE FROM ISCaseClaimStatuses;"
+         "INSERT INTO ISCaseClaimStatuses VALUES (1, 'Submitted'), (2, 'Pending'), "
+         "(3, 'Approved'), (4, 'Paid'), (5, 'Cancelled'), (6, 'Adjustment Pending'), "
+         "(7, 'Rejected');"
+         "CREATE TABLE IF NOT EXISTS CCMSOutbox (OutboxID INTEGER PRIMARY KEY, LocationID "
+         "INTEGER NOT NULL, CareType INTEGER NOT NULL, CCMSLT INTEGER NOT NULL, SourceType "
+         "INTEGER, SourceId VARCHAR(99) COLLATE NOCASE, MessageType INTEGER, DateOfEffect "
+         "INTEGER, MessageText MEMO);"
+         "CREATE INDEX IF NOT EXISTS AttendanceRecordsByStatus ON AttendanceRecords "
+         "(AttendanceStatus, Cancelled, WeekEnd);"
+         "CREATE INDEX IF NOT EXISTS AttendanceErrorsByRecord ON AttendanceErrors (RecordNo);"
+         "CREATE INDEX IF NOT EXISTS EnrolmentJobsWaiting ON EnrolmentJobs (Actioned, RunAfter);"
+         "CREATE INDEX IF NOT EXISTS ISCaseClaimsByWeek ON ISCaseClaims (ISCaseDBID, LocationID, "
+         "CareType, WeekEnd, ISPaymentTypeID);";
+}
+
 // The enrolment history's own columns, which only GetEnrolmentHistory reads,
 // added to a file that lacks them.
 void AddEnrolmentHistoryColumns(SqliteDb& db) {
@@ -309,7 +330,8 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           BillingIndexesSql,    ContactTakesItsRowsSql,
                           AssessmentKeySql,     InvoiceMessageTextsSql,
                           ReceiptingSql,        WeeklyChargeCCBPctSql,
-                          InvoiceSendQueueSql,  CCMSStatusesSql};
+                          InvoiceSendQueueSql,  CCMSStatusesSql,
+                          CCMSTasksSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
