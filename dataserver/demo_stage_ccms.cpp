@@ -220,6 +220,23 @@ void VaryAttendanceStatuses(DemoStageContext& demo) {
   }
 }
 
+// The weeks the demo's sessions stage sent to CCMS carry the figures they
+// were sent with: what the week was charged, its hours and its absences.
+void FillSentWeeks(SqliteDb& db) {
+  db.ExecScript(
+      "UPDATE AttendanceRecords SET TotalFee = (SELECT IFNULL(Sum(W.TotalFee), 0) FROM "
+      "WeeklyCharges AS W WHERE W.AttRecNo = AttendanceRecords.RecordNo), FeeForAllChargedHours = "
+      "(SELECT IFNULL(Sum(W.TotalFee), 0) FROM WeeklyCharges AS W WHERE W.AttRecNo = "
+      "AttendanceRecords.RecordNo), ChargedStandardHours = (SELECT IFNULL(Sum(W.ChgStdHrs), 0) "
+      "FROM WeeklyCharges AS W WHERE W.AttRecNo = AttendanceRecords.RecordNo), NumberofAbsences = "
+      "(SELECT Count(*) FROM Bookings AS B INNER JOIN SessionTypes AS T ON T.SessTypeID = "
+      "B.SessTypeID WHERE B.ChildID = AttendanceRecords.ChildID AND T.LocationID = "
+      "AttendanceRecords.LocationID AND T.CareType = AttendanceRecords.CareType AND B.Status IN "
+      "(2, 3, 5) "
+      "AND B.SessionDate BETWEEN AttendanceRecords.WeekEnd - 6 AND AttendanceRecords.WeekEnd) "
+      "WHERE AttendanceStatus <> 0 AND TotalFee IS NULL;");
+}
+
 // Every record CCMS has accepted gets its CCMS id; every processed one
 // without a version gets CCMS's answer a week and two days after its week.
 void AnswerAttendances(DemoStageContext& demo, TCCMSSim& sim) {
@@ -320,6 +337,7 @@ void DemoCCMSStage(DemoStageContext& demo) {
   EnrolMoreChildren(demo);
   ShapeEnrolments(demo, sim);
   VaryAttendanceStatuses(demo);
+  FillSentWeeks(db);
   AnswerAttendances(demo, sim);
   PassBackCCB(demo, sim);
 }

@@ -75,32 +75,23 @@ void InvoicingRun(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::RegisterBenchmark("InvoicingRun", InvoicingRun)
-      ->Arg(kDemoFamilies)
-      ->Arg(kDemoFamilies * kScale)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1)
-      ->Repetitions(3)
-      ->ReportAggregatesOnly(true);
-  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    const auto small = m.real.find("InvoicingRun/" + std::to_string(kDemoFamilies));
-    const auto large = m.real.find("InvoicingRun/" + std::to_string(kDemoFamilies * kScale));
-    if (small == m.real.end() || large == m.real.end()) {
-      return;
-    }
-    const Service& demo = g_services[kDemoFamilies];
-    const Service& ten = g_services[kDemoFamilies * kScale];
-    const double perSmall = small->second / demo.families;
-    const double perLarge = large->second / ten.families;
-    for (const Service* s : {&demo, &ten}) {
-      std::printf("%d families: %.1f bookings a family, %d invoiced in the last run\n", s->families,
-                  static_cast<double>(s->installation->bookings) / s->families, s->invoiced);
-    }
-    std::printf("Invoicing run, cost per family: %.3f ms over %d families, %.3f ms over %d\n",
-                perSmall, demo.families, perLarge, ten.families);
-    std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
-                perLarge / perSmall, kAimRatio);
-  });
+  const int result = qb::bench::RunAtTwoSizes(
+      argc, argv, "InvoicingRun", InvoicingRun, kDemoFamilies, kScale,
+      [](double small, double large) {
+        const Service& demo = g_services[kDemoFamilies];
+        const Service& ten = g_services[kDemoFamilies * kScale];
+        const double perSmall = small / demo.families;
+        const double perLarge = large / ten.families;
+        for (const Service* s : {&demo, &ten}) {
+          std::printf("%d families: %.1f bookings a family, %d invoiced in the last run\n",
+                      s->families, static_cast<double>(s->installation->bookings) / s->families,
+                      s->invoiced);
+        }
+        std::printf("Invoicing run, cost per family: %.3f ms over %d families, %.3f ms over %d\n",
+                    perSmall, demo.families, perLarge, ten.families);
+        std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
+                    perLarge / perSmall, kAimRatio);
+      });
   g_services.clear();
   return result;
 }

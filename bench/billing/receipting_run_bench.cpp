@@ -66,28 +66,18 @@ void ReceiptingRun(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::RegisterBenchmark("ReceiptingRun", ReceiptingRun)
-      ->Arg(kDemoFamilies)
-      ->Arg(kDemoFamilies * kScale)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1)
-      ->Repetitions(3)
-      ->ReportAggregatesOnly(true);
-  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    const auto small = m.real.find("ReceiptingRun/" + std::to_string(kDemoFamilies));
-    const auto large = m.real.find("ReceiptingRun/" + std::to_string(kDemoFamilies * kScale));
-    if (small == m.real.end() || large == m.real.end()) {
-      return;
-    }
-    const Service& s = g_services[kDemoFamilies];
-    const Service& l = g_services[kDemoFamilies * kScale];
-    const double perSmall = small->second / s.payments;
-    const double perLarge = large->second / l.payments;
-    std::printf("Receipting run, cost per payment: %.3f ms over %d payments, %.3f ms over %d\n",
-                perSmall, s.payments, perLarge, l.payments);
-    std::printf("Ten times the payments: %.2fx the cost per payment (aim <= %.1fx)\n",
-                perLarge / perSmall, kAimRatio);
-  });
+  const int result = qb::bench::RunAtTwoSizes(
+      argc, argv, "ReceiptingRun", ReceiptingRun, kDemoFamilies, kScale,
+      [](double small, double large) {
+        const Service& s = g_services[kDemoFamilies];
+        const Service& l = g_services[kDemoFamilies * kScale];
+        const double perSmall = small / s.payments;
+        const double perLarge = large / l.payments;
+        std::printf("Receipting run, cost per payment: %.3f ms over %d payments, %.3f ms over %d\n",
+                    perSmall, s.payments, perLarge, l.payments);
+        std::printf("Ten times the payments: %.2fx the cost per payment (aim <= %.1fx)\n",
+                    perLarge / perSmall, kAimRatio);
+      });
   g_services.clear();
   return result;
 }

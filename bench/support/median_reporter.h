@@ -47,4 +47,26 @@ inline int RunWithMedians(int argc, char** argv,
   return 0;
 }
 
+// Runs one benchmark at the demo's size and at `scale` times it, once per
+// repetition and three repetitions each, then reports both medians in
+// milliseconds; nothing is reported when either size failed.
+inline int RunAtTwoSizes(int argc, char** argv, const std::string& name,
+                         void (*function)(benchmark::State&), int demoSize, int scale,
+                         const std::function<void(double small, double large)>& report) {
+  benchmark::RegisterBenchmark(name.c_str(), function)
+      ->Arg(demoSize)
+      ->Arg(demoSize * scale)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
+  return RunWithMedians(argc, argv, [&](const Medians& m) {
+    const auto small = m.real.find(name + "/" + std::to_string(demoSize));
+    const auto large = m.real.find(name + "/" + std::to_string(demoSize * scale));
+    if (small != m.real.end() && large != m.real.end()) {
+      report(small->second, large->second);
+    }
+  });
+}
+
 }  // namespace qb::bench

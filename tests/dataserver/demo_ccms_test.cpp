@@ -71,6 +71,15 @@ TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
                   "AttendanceHistory AS H WHERE H.RecordNo = R.RecordNo))"),
             0);
 
+  // A week sent to CCMS shows what it was charged.
+  EXPECT_EQ(count("SELECT Count(*) FROM AttendanceRecords AS R WHERE AttendanceStatus <> 0 AND "
+                  "(TotalFee IS NULL OR Abs(TotalFee - (SELECT IFNULL(Sum(W.TotalFee), 0) FROM "
+                  "WeeklyCharges AS W WHERE W.AttRecNo = R.RecordNo)) > 0.001)"),
+            0);
+  EXPECT_GT(count("SELECT Count(*) FROM AttendanceRecords WHERE AttendanceStatus <> 0 AND "
+                  "TotalFee > 0 AND ChargedStandardHours > 0"),
+            0);
+
   EXPECT_EQ(count("SELECT Count(*) FROM CPOFR"), 4);
   EXPECT_EQ(
       count("SELECT Count(DISTINCT C.ParentID) FROM CPOFR INNER JOIN AttendanceRecords AS "

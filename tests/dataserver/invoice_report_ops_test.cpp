@@ -10,6 +10,7 @@
 
 #include "billing_fixture.h"
 #include "core/message_table.h"
+#include "dataserver/billing_ccb.h"
 #include "dataserver/payload.h"
 #include "platform/rtl/format.h"
 #include "server/inv_hist_list.h"
@@ -80,12 +81,14 @@ TEST_F(InvoiceReportOpsTest, HistoryRunsFromThePreviousBalanceToTheInvoicesBalan
   Db().ExecScript(Format(
       "INSERT INTO Enrolments (ChildID, LocationID, CareType, StartDate, FaCSIAEnrolmentID) "
       "VALUES (10, 1, 4, %d, 'EN-10');"
+      "INSERT INTO Assessments (ChildID, LocationID, CareType, StartDate, AsstType, MaxCCBHours, "
+      "Child1) VALUES (10, 1, 4, %d, 0, 50, 85);"
       "INSERT INTO Payments (ParentID, EntryDT, Amount, DatePaid, Mode, Deposit, Released) VALUES "
       "(1, datetime(946684800 + %d, 'unixepoch'), 40, %d, 5, 0, NULL), (1, datetime(946684800 + "
       "%d, 'unixepoch'), 25, %d, 1, -1, %d);"
       "INSERT INTO Adjustments (ParentID, EntryDT, Description, Amount) VALUES (1, "
       "datetime(946684800 + %d, 'unixepoch'), 'Late pick-up', 12.5);",
-      kBillMonday - 30, t, kBillMonday, t + 1, kBillMonday, t + 60, t + 2));
+      kBillMonday - 30, kBillMonday - 30, t, kBillMonday, t + 1, kBillMonday, t + 60, t + 2));
   Invoice(kBillSunday);
   Invoice(kBillNextSunday);
   const int32_t first = InvoiceOf(1, kBillSunday);
@@ -111,6 +114,17 @@ TEST_F(InvoiceReportOpsTest, HistoryRunsFromThePreviousBalanceToTheInvoicesBalan
       EXPECT_EQ(w->ChildText2, w->ChildID == 10 ? "EN-10" : "");
       EXPECT_EQ(w->ChargeKind, 1);
       EXPECT_GT(w->Days, 0);
+      // The assessed child's percentage column: its CCB percentage times
+      // the loading of its CCB hours; nothing for the child without one.
+      if (w->ChildID == 10) {
+        EXPECT_GT(w->CCBHrs, 0.0f);
+        EXPECT_FLOAT_EQ(w->CCBPct, 85.0f);
+        EXPECT_FLOAT_EQ(w->PctFactor2, CCBLoading(4, w->CCBHrs) * 100.0f);
+        EXPECT_FLOAT_EQ(w->PctFactor3, w->PctFactor2);
+      } else {
+        EXPECT_EQ(w->CCBPct, 0.0f);
+        EXPECT_EQ(w->PctFactor2, 0.0f);
+      }
       sawEnrolment |= w->ChildID == 10;
     } else if (const auto* p = dynamic_cast<const TPaymtItem*>(item)) {
       EXPECT_EQ(p->DatePaid, kBillMonday);

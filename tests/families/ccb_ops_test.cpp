@@ -9,7 +9,7 @@
 
 #include "core/day_numbers.h"
 #include "platform/ado/recordset.h"
-#include "support/live_server_fixture.h"
+#include "support/gateway_rows_test.h"
 #include "support/soap_fault.h"
 
 namespace qb::test {
@@ -18,7 +18,7 @@ namespace {
 // Family 1 asks for JFA and has child 11, family 2 does not and has child
 // 21; the service's one approval is site 1, long day care. Family 1 has
 // Special CCB for the week ending on kSunday.
-class CCBOpsTest : public LiveServerTest {
+class CCBOpsTest : public GatewayRowsTest {
  protected:
   static constexpr int32_t kMonday = 45999;  // 8 December 2025
   static constexpr int32_t kSunday = kMonday + 6;
@@ -34,20 +34,6 @@ class CCBOpsTest : public LiveServerTest {
     Run("INSERT INTO SpecialCCB VALUES (1, " + std::to_string(kSunday) + ", 0, 'TFH')");
     Run("INSERT INTO JFAEligibility (ChildID, LocationID, CareType, StartDate) VALUES (11, 1, 4, " +
         std::to_string(kMonday) + ")");
-  }
-  void Run(const std::string& sql) { Server().Services().Open(kLiveService)->Execute(sql); }
-  // The rows of a query as "a|b|c" lines, through the gateway.
-  std::string Rows(const std::string& sql) {
-    std::unique_ptr<Recordset> rs = Gateway().GetRecordset(sql);
-    std::string out;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      for (int i = 0; i < rs->Fields().Count(); ++i) {
-        out += i ? "|" : "";
-        out += rs->Fields()[i].IsNull() ? "null" : rs->Fields()[i].AsString();
-      }
-      out += "\n";
-    }
-    return out;
   }
   std::string Snapshot() {
     return Rows("SELECT * FROM SpecialCCB ORDER BY WeekEnd, IncreaseType") +

@@ -9,7 +9,7 @@
 #include "dataserver/server_clock.h"
 #include "platform/ado/recordset.h"
 #include "server/domain_lists.h"
-#include "support/live_server_fixture.h"
+#include "support/gateway_rows_test.h"
 #include "support/soap_fault.h"
 
 namespace qb::test {
@@ -17,7 +17,7 @@ namespace {
 
 // Family 1 with children 10 (Amy Smith) and 11 (Ben Smith), family 2 with
 // child 20 (amy SMITH, a namesake of 10); note 5 of child 10 with a text.
-class ChildOpsTest : public LiveServerTest {
+class ChildOpsTest : public GatewayRowsTest {
  protected:
   void SetUp() override {
     LiveServerTest::SetUp();
@@ -34,20 +34,6 @@ class ChildOpsTest : public LiveServerTest {
          }) {
       Run(sql);
     }
-  }
-  void Run(const std::string& sql) { Server().Services().Open(kLiveService)->Execute(sql); }
-  // The rows of a query as "a|b|c" lines, through the gateway.
-  std::string Rows(const std::string& sql) {
-    std::unique_ptr<Recordset> rs = Gateway().GetRecordset(sql);
-    std::string out;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      for (int i = 0; i < rs->Fields().Count(); ++i) {
-        out += i ? "|" : "";
-        out += rs->Fields()[i].IsNull() ? "null" : rs->Fields()[i].AsString();
-      }
-      out += "\n";
-    }
-    return out;
   }
   // Everything the child operations write.
   std::string Snapshot() {

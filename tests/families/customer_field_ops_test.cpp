@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "platform/ado/recordset.h"
-#include "support/live_server_fixture.h"
+#include "support/gateway_rows_test.h"
 #include "support/soap_fault.h"
 
 namespace qb::test {
 namespace {
 
 // Family 1 (SMITH) with a CRN and a relationship; category 2 "Staff".
-class CustomerFieldOpsTest : public LiveServerTest {
+class CustomerFieldOpsTest : public GatewayRowsTest {
  protected:
   void SetUp() override {
     LiveServerTest::SetUp();
@@ -21,20 +21,6 @@ class CustomerFieldOpsTest : public LiveServerTest {
         "RelationshipToChild, InvoiceInterval) VALUES (1, 'SMITH', '123456789A', 'F', 30000, "
         "'Mother', 3)");
     Run("INSERT INTO ParentCategories (CatID, Description) VALUES (2, 'Staff')");
-  }
-  void Run(const std::string& sql) { Server().Services().Open(kLiveService)->Execute(sql); }
-  // The rows of a query as "a|b|c" lines, through the gateway.
-  std::string Rows(const std::string& sql) {
-    std::unique_ptr<Recordset> rs = Gateway().GetRecordset(sql);
-    std::string out;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-      for (int i = 0; i < rs->Fields().Count(); ++i) {
-        out += i ? "|" : "";
-        out += rs->Fields()[i].IsNull() ? "null" : rs->Fields()[i].AsString();
-      }
-      out += "\n";
-    }
-    return out;
   }
   std::string Snapshot() {
     return Rows("SELECT * FROM Parents") + Rows("SELECT * FROM ParentRelns") +
