@@ -20,7 +20,8 @@ struct TAttendanceVersion {
   bool CCBIneligible = false;
 };
 
-// Adds the version; a version of the record at the same time is replaced.
+// Adds the version with the week's charges and the CCB percentage of its
+// latest charge; a version of the record at the same time is replaced.
 // A record that does not exist gets none.
 void AddAttendanceVersion(SqliteDb& db, const TAttendanceVersion& version);
 

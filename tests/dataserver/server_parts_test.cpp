@@ -58,7 +58,8 @@ TEST(Payload, RecordsetSurvivesTheWireForm) {
       << json;
 }
 
-// A version carries its week's charges as the engine stored them; saving
+// A version carries its week's charges as the engine stored them and the
+// CCB percentage of its latest charge; saving
 // one at the same time again replaces it; a missing record gets none.
 TEST(AttendanceVersions, SumTheRecordsWeeklyChargesUnderTheirKey) {
   QTemporaryDir dir;
@@ -70,7 +71,8 @@ TEST(AttendanceVersions, SumTheRecordsWeeklyChargesUnderTheirKey) {
       "INSERT INTO AttendanceRecords (RecordNo, ChildID, AttendanceStatus) VALUES (1, 10, 3), "
       "(2, 11, 3), (4, 12, 3);"
       "INSERT INTO WeeklyCharges (AttRecNo, CCB, JFA, CCR, ChgStdHrs) VALUES (1, 40.5, 0, 2.25, "
-      "10), (1, 12, 3, 0, 2.5), (2, 99, 99, 99, 99);");
+      "10), (1, 12, 3, 0, 2.5), (2, 99, 99, 99, 99);"
+      "INSERT INTO WeeklyChargeCCBPct (ChargeRowID, CCBPct) VALUES (1, 50), (2, 85);");
   const int32_t updated = DayNoToLongTime(EncodeDayNo(2024, 3, 12)) + 14 * 3600 + 7 * 60 + 9;
   AddAttendanceVersion(db, {1, updated, 1, 0, 0});
   AddAttendanceVersion(db, {1, updated, 3, 0, updated});
@@ -89,8 +91,8 @@ TEST(AttendanceVersions, SumTheRecordsWeeklyChargesUnderTheirKey) {
   const std::string lt = std::to_string(updated);
   const std::string next = std::to_string(updated + 1);
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "1|2024-03-12 14:07:09|3|52.5|3|2.25|12.5|0|" + lt + "|Null",
-                      "1|2024-03-12 14:07:10|4|52.5|3|2.25|12.5|" + next + "|0|Null",
+                      "1|2024-03-12 14:07:09|3|52.5|3|2.25|12.5|0|" + lt + "|85.0",
+                      "1|2024-03-12 14:07:10|4|52.5|3|2.25|12.5|" + next + "|0|85.0",
                       "4|2024-03-12 14:07:09|3|0|0|0|0.0|0|0|Null",
                   }));
 }
