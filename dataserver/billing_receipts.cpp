@@ -257,12 +257,16 @@ PaymentAllocation AllocatePayment(Currency money, std::vector<Debit>& unpaid) {
 }
 
 std::vector<PaymentKey> PaymentsToReceipt(SqliteDb& db, int32_t parentID) {
+  // One family's payments are looked up through its index: receipting a
+  // payment asks this of its family every time.
   SqliteStatement s = db.Prepare(
-      "SELECT P.ParentID, " + LongTimeOfSql("P.EntryDT") +
-      " FROM Payments AS P WHERE P.Deposit = 0 AND (?1 = 0 OR P.ParentID = ?1) AND NOT EXISTS "
-      "(SELECT 1 FROM Receipts AS R WHERE R.ParentID = P.ParentID AND R.PaymtDate = P.EntryDT "
-      "AND R.Cancelled = 0) ORDER BY P.EntryDT, P.ParentID");
-  s.Bind(1, static_cast<int64_t>(parentID));
+      "SELECT P.ParentID, " + LongTimeOfSql("P.EntryDT") + " FROM Payments AS P WHERE " +
+      (parentID != 0 ? "P.ParentID = ?1 AND " : "") +
+      "P.Deposit = 0 AND NOT EXISTS (SELECT 1 FROM Receipts AS R WHERE R.ParentID = P.ParentID "
+      "AND R.PaymtDate = P.EntryDT AND R.Cancelled = 0) ORDER BY P.EntryDT, P.ParentID");
+  if (parentID != 0) {
+    s.Bind(1, static_cast<int64_t>(parentID));
+  }
   std::vector<PaymentKey> keys;
   while (s.Step()) {
     keys.push_back(PaymentKey{static_cast<int32_t>(s.Int(0)), static_cast<int32_t>(s.Int(1))});
