@@ -189,7 +189,8 @@ void TAcctHistSheet::ConnectButtons() {
                   {btnDeleteAdjmt, &TAcctHistSheet::btnDeleteAdjmtClick},
                   {btnAddPaymt, &TAcctHistSheet::btnAddPaymtClick},
                   {btnDeletePaymt, &TAcctHistSheet::btnDeletePaymtClick},
-                  {btnPrintHistory, &TAcctHistSheet::btnPrintHistoryClick}};
+                  {btnPrintHistory, &TAcctHistSheet::btnPrintHistoryClick},
+                  {btnWklyChgsSummary, &TAcctHistSheet::btnWklyChgsSummaryClick}};
   for (const auto& h : handlers) {
     connect(h.button, &QPushButton::clicked, this, [this, h] {
       if (!IsRepeatClick(h.button)) {

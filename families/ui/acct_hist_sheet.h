@@ -94,11 +94,10 @@ class TAcctHistSheet : public QWidget {
   void btnAddPaymtClick();
   void btnDeletePaymtClick();
   void btnPrintHistoryClick();
+  void btnWklyChgsSummaryClick();
 
  private:
   void AcctHistDone();
-  // The shown family's text in the family box, cut to 80 characters.
-  std::string FamilyBoxName() const;
   int SelectedRow() const;
   // The selected row's item when it is of the kind, else null.
   AcctHist::TAcctBalHistory* SelectedOfKind(int32_t kind) const;

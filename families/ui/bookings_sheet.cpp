@@ -14,6 +14,7 @@
 #include "platform/rtl/date_time.h"
 #include "server/lookup_lists.h"
 #include "server/vy_data_module.h"
+#include "shell/app_exception.h"
 
 namespace qb {
 
@@ -88,6 +89,8 @@ TBookingsSheet::TBookingsSheet(TCustomerFrame& page, TVyDataModule& gateway, QWi
     lvwBookings->setColumnWidth(c, kColumnWidths[c]);
   }
   layout->addWidget(lvwBookings, 1);
+  connect(btnPrintBookings, &QPushButton::clicked, this,
+          [this] { Guarded([this] { btnPrintBookingsClick(); }); });
 }
 
 TBookingsSheet::~TBookingsSheet() {

@@ -64,6 +64,7 @@ class TBookingsSheet : public QWidget {
   // Refresh of the tab when it is shown.
   void Refresh();
   void LoadBookings();
+  void btnPrintBookingsClick();
   // Row texts: "Week Ended", "Child", "Session Type", Monday to Friday.
   QString lvwBookingsData(int row, int column) const;
 

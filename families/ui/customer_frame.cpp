@@ -24,8 +24,8 @@
 #include "families/jfa_lists.h"
 #include "families/parent_relns.h"
 #include "families/ui/acct_hist_sheet.h"
-#include "families/ui/bookings_sheet.h"
 #include "families/ui/attendances_tab.h"
+#include "families/ui/bookings_sheet.h"
 #include "families/ui/enrolments_tab.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/ui/post_message.h"
@@ -35,6 +35,7 @@
 #include "server/lookup_lists.h"
 #include "server/vy_data_module.h"
 #include "sessions/locations.h"
+#include "shell/app_exception.h"
 #include "shell/controls/arrow_button.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/tooltip_manager.h"
@@ -183,6 +184,7 @@ void TCustomerFrame::BuildTopBar() {
           &TCustomerFrame::cboCustomersChange);
   connect(spbtnNew, &QPushButton::clicked, this, &TCustomerFrame::spbtnNewClick);
   connect(btnDelete, &QPushButton::clicked, this, &TCustomerFrame::btnDeleteClick);
+  connect(btnPrint, &QPushButton::clicked, this, [this] { Guarded([this] { btnPrintClick(); }); });
   connect(btnFind, &QPushButton::clicked, this, &TCustomerFrame::btnFindClick);
 }
 

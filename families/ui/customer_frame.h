@@ -333,6 +333,8 @@ class TCustomerFrame : public TPageFrame {
   TIntegerList DefaultFalseOptions;
 
   void RefreshPage();
+  // The shown family's text in the family box, cut to 80 characters.
+  std::string FamilyBoxName() const;
   // Customer tab, doctor group and starting percentage.
   void ShowFamilyDetails();
   void ClearCustomerTab();
@@ -379,6 +381,7 @@ class TCustomerFrame : public TPageFrame {
   void edtFamilyNameExit();
   void btnFindClick();
   void btnDeleteClick();
+  void btnPrintClick();
   void btnAddParentNoteClick();
   void edtEditParentNoteClick();
   void btnDeleteParentNoteClick();

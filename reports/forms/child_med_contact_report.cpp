@@ -1,13 +1,9 @@
 #include "reports/forms/child_med_contact_report.h"
 
 #include "core/day_numbers.h"
-#include "platform/ado/recordset.h"
 #include "platform/report/qr_controls.h"
 #include "platform/rtl/format.h"
 #include "reports/forms/report_controls.h"
-#include "server/domain_lists.h"
-#include "server/vy_data_module.h"
-#include "shell/preview/report_recordsets.h"
 
 namespace qb {
 
@@ -15,48 +11,17 @@ namespace {
 
 constexpr int kNoPhotoOption = 1;
 
-void FilterBy(TDataSet& dataSet, const char* field, int32_t id) {
-  dataSet.SetFilter(Format("%s = %d", field, id));
-  dataSet.SetFiltered(true);
-}
-
 }  // namespace
 
 TrptChildMedAndContact::TrptChildMedAndContact(TVyDataModule& gateway)
-    : QuickRep1(std::make_unique<TQuickRep>("QuickRep1")), gateway_(gateway) {
-  adodsChildren.AddDataField("FirstName", DataType::Empty, 50);
-  adodsChildren.AddDataField("LastName", DataType::Empty, 50);
-  adodsChildren.AddDataField("ChildID");
-  adodsChildren.AddDataField("ParentID");
-  adodsChildren.AddCalcField("ChildName", DataType::VarWChar, 128);
-  adodsChildren.OnCalcFields = [](TDataSet& dataSet) {
-    dataSet.FieldByName("ChildName")
-        .SetValue(Variant(dataSet.FieldByName("FirstName").AsString() + " " +
-                          dataSet.FieldByName("LastName").AsString()));
-  };
+    : TFamilyListingForm(gateway) {
   BuildLayout();
-}
-
-TrptChildMedAndContact::~TrptChildMedAndContact() = default;
-
-double TrptChildMedAndContact::PrintableWidth() const {
-  return QuickRep1->PaperWidthUnits() - Mm(QuickRep1->Page.LeftMargin) -
-         Mm(QuickRep1->Page.RightMargin);
-}
-
-void TrptChildMedAndContact::CloseDataSets() {
-  adodsChildNotes.Close();
-  adodsChildren.Close();
-  adodsContactDetails.Close();
-  adodsContacts.Close();
-  adodsParents.Close();
 }
 
 void TrptChildMedAndContact::BuildLayout() {
   TQuickRep& rep = *QuickRep1;
   rep.ReportTitle = "Contact and Medical Details";
   rep.ShowProgress = false;
-  rep.DataSet = &parentsSource_;
   const double width = PrintableWidth();
 
   PageHeaderBand1 = rep.AddBand(TQRBandType::rbPageHeader, "PageHeaderBand1", 84);
@@ -105,7 +70,9 @@ void TrptChildMedAndContact::BuildLayout() {
   // Its children with their medical notes.
   auto* children = rep.AddSubDetail("QRSubDetailChildren", 22);
   children->DataSet = &childrenSource_;
-  children->BeforePrint = [this](TQRCustomBand&, bool&) { ChildBeforePrint(); };
+  children->BeforePrint = [this](TQRCustomBand&, bool&) {
+    chkNoPhoto->Checked = ChildOption(ChildBeforePrint(), kNoPhotoOption) == 1;
+  };
   AddFormDBText(children, "dbtxtChildName", &childrenSource_, "ChildName", 0, 2, 300, 10, true);
   AddFormLabel(children, "lblNoPhoto", "No Photo", 320, 2, 64);
   chkNoPhoto = children->Add<TQRCheckBox>("chkNoPhoto", 386, 3, 14, 14);
@@ -122,7 +89,9 @@ void TrptChildMedAndContact::BuildLayout() {
     value = Format("%d/%.2d/%d", day, month, year);
   };
   auto* text = notes->AddChildBand("ChildBandNoteText", 18);
-  text->BeforePrint = [this](TQRCustomBand&, bool& printBand) { NoteTextBeforePrint(printBand); };
+  text->BeforePrint = [this](TQRCustomBand&, bool& printBand) {
+    printBand = NoteTextBeforePrint(*memNoteText);
+  };
   memNoteText = text->Add<TQRMemo>("memNoteText", 40, 0, width - 40, 17);
   memNoteText->AutoStretch = true;
   memNoteText->WordWrap = true;
@@ -133,43 +102,6 @@ void TrptChildMedAndContact::BuildLayout() {
 
 void TrptChildMedAndContact::PageHeaderBand1BeforePrint() {
   lblServiceName->Caption = ServiceName;
-}
-
-void TrptChildMedAndContact::FamilyBeforePrint() {
-  const int32_t parentID = adodsParents.FieldByName("ParentID").AsInteger();
-  adodsContacts.Close();
-  adodsContacts.SetRecordset(CloneReportRecordset(*gateway_.GetContactSummary(parentID)));
-  adodsContactDetails.Close();
-  adodsContactDetails.SetRecordset(CloneReportRecordset(*gateway_.GetContactDetails(parentID, 0)));
-  FilterBy(adodsChildren, "ParentID", parentID);
-}
-
-void TrptChildMedAndContact::ContactBeforePrint() {
-  FilterBy(adodsContactDetails, "ContactID", adodsContacts.FieldByName("ContactID").AsInteger());
-  adodsContactDetails.SetSort("DetailOrderNo");
-}
-
-void TrptChildMedAndContact::ChildBeforePrint() {
-  const int32_t childID = adodsChildren.FieldByName("ChildID").AsInteger();
-  chkNoPhoto->Checked = ChildOptions && ChildOptions->GetOption(childID, kNoPhotoOption) == 1;
-  FilterBy(adodsChildNotes, "ChildID", childID);
-}
-
-void TrptChildMedAndContact::NoteTextBeforePrint(bool& printBand) {
-  const std::string text =
-      gateway_.GetChildNoteText(adodsChildNotes.FieldByName("NoteID").AsInteger());
-  memNoteText->Lines.clear();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      memNoteText->Lines.push_back(text.substr(start));
-      break;
-    }
-    memNoteText->Lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  printBand = !text.empty();
 }
 
 TrptChildDetailsAtSession::TrptChildDetailsAtSession(TVyDataModule& gateway)

@@ -7,40 +7,24 @@
 // activity to the page header.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "platform/ado/dataset.h"
-#include "platform/report/dataset_source.h"
-#include "platform/report/quick_rep.h"
+#include "reports/forms/family_listing_form.h"
 
 namespace qb {
 
-class TChildBooleanOptionsList;
+class TQRBand;
 class TQRCheckBox;
 class TQRLabel;
 class TQRMemo;
 class TVyDataModule;
 
-class TrptChildMedAndContact {
+class TrptChildMedAndContact : public TFamilyListingForm {
  public:
   explicit TrptChildMedAndContact(TVyDataModule& gateway);
-  virtual ~TrptChildMedAndContact();
-  TrptChildMedAndContact(const TrptChildMedAndContact&) = delete;
-  TrptChildMedAndContact& operator=(const TrptChildMedAndContact&) = delete;
 
-  const TChildBooleanOptionsList* ChildOptions = nullptr;  // set and freed by the caller
   std::string ServiceName;
 
-  TDataSet adodsParents{"adodsParents"};
-  TDataSet adodsContacts{"adodsContacts"};
-  TDataSet adodsContactDetails{"adodsContactDetails"};
-  TDataSet adodsChildren{"adodsChildren"};
-  TDataSet adodsChildNotes{"adodsChildNotes"};
-  // Closes the five data sets.
-  void CloseDataSets();
-
-  std::unique_ptr<TQuickRep> QuickRep1;
   TQRBand* PageHeaderBand1;
   TQRLabel* lblServiceName;
   TQRCheckBox* chkNoPhoto;
@@ -48,21 +32,9 @@ class TrptChildMedAndContact {
 
  protected:
   virtual void PageHeaderBand1BeforePrint();
-  double PrintableWidth() const;
 
  private:
   void BuildLayout();
-  void FamilyBeforePrint();
-  void ContactBeforePrint();
-  void ChildBeforePrint();
-  void NoteTextBeforePrint(bool& printBand);
-
-  TVyDataModule& gateway_;
-  TQRDataSetSource parentsSource_{adodsParents};
-  TQRDataSetSource contactsSource_{adodsContacts};
-  TQRDataSetSource contactDetailsSource_{adodsContactDetails};
-  TQRDataSetSource childrenSource_{adodsChildren};
-  TQRDataSetSource notesSource_{adodsChildNotes};
 };
 
 // With the session, its type and a group in the page header.

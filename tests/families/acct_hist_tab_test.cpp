@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -19,17 +18,16 @@
 #include "customer_page_fixture.h"
 #include "families/ui/acct_hist_sheet.h"
 #include "families/ui/add_adjmt_dlg.h"
-#include "platform/report/qr_printer.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
 #include "shell/controls/dialog_items.h"
-#include "shell/preview/preview_form.h"
 
 namespace qb {
 namespace {
 
 using AcctHist::TAcctHistoryList;
 using AcctHist::TInvoiceItem;
+using test::PreviewTexts;
 using Texts = std::vector<std::string>;
 
 const int32_t kClose1 = EncodeDayNo(2026, 3, 8);
@@ -287,29 +285,6 @@ TEST_F(AcctHistTabTest, PaymentsDeletedUnlessAutomaticOrReleased) {
   EXPECT_EQ(Count("Payments"), 2);
   EXPECT_EQ(Column(sheet, 1), (Texts{"Weekly Fees", "Invoice#1", "Payment", "Payment", "Adjustment",
                                      "Invoice#2", "Adjustment"}));
-}
-
-// The texts of the preview's first page, in the order printed.
-Texts PreviewTexts() {
-  std::vector<QPointer<TPreviewForm>> previews;
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* preview = qobject_cast<TPreviewForm*>(w)) {
-      previews.emplace_back(preview);
-    }
-  }
-  Texts texts;
-  for (const QPointer<TPreviewForm>& preview : previews) {
-    if (!preview) {
-      continue;
-    }
-    for (const TQRPageItem& item : preview->PagePrinter->Pages().GetPage(1).Items) {
-      if (const auto* t = std::get_if<TQRTextItem>(&item)) {
-        texts.push_back(t->Text);
-      }
-    }
-    delete preview.data();
-  }
-  return texts;
 }
 
 bool Has(const Texts& texts, const std::string& text) {

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
@@ -28,10 +30,12 @@
 #include "dataserver/server_clock.h"
 #include "dataserver/service_database.h"
 #include "families/ui/customer_frame.h"
+#include "platform/report/qr_printer.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/window_messages.h"
 #include "shell/controls/widget_test_helpers.h"
 #include "shell/modal_script.h"
+#include "shell/preview/preview_form.h"
 #include "support/call_gate.h"
 #include "support/live_server.h"
 
@@ -192,5 +196,29 @@ class CustomerPageTest : public ::testing::Test {
   std::unique_ptr<TRecordingMainForm> main_;
   TCustomerFrame* frame_ = nullptr;
 };
+
+// The texts of the first page of each open preview, in the order printed;
+// the previews are closed.
+inline std::vector<std::string> PreviewTexts() {
+  std::vector<QPointer<TPreviewForm>> previews;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* preview = qobject_cast<TPreviewForm*>(w)) {
+      previews.emplace_back(preview);
+    }
+  }
+  std::vector<std::string> texts;
+  for (const QPointer<TPreviewForm>& preview : previews) {
+    if (!preview) {
+      continue;
+    }
+    for (const TQRPageItem& item : preview->PagePrinter->Pages().GetPage(1).Items) {
+      if (const auto* t = std::get_if<TQRTextItem>(&item)) {
+        texts.push_back(t->Text);
+      }
+    }
+    delete preview.data();
+  }
+  return texts;
+}
 
 }  // namespace qb::test
