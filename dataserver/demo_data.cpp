@@ -40,6 +40,7 @@ const struct {
     {DemoCCBTabStage, 14},
     {DemoContactsStage, 15},
     {DemoPaymentsStage, 17},
+    {DemoAdjustmentsStage, 33},
     {DemoMoneyStage, 16},
     {DemoReceiptsStage, 23},
     {DemoAttendanceVersionsStage, 9},

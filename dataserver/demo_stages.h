@@ -113,6 +113,9 @@ void DemoContactsStage(DemoStageContext& demo);
 // in entry order, two deposits (one released) and three closed payment
 // batches before the current one.
 void DemoPaymentsStage(DemoStageContext& demo);
+// Money, before the engine's batches: adjustments for recurring reasons
+// over 14 months, and a few after the latest invoices.
+void DemoAdjustmentsStage(DemoStageContext& demo);
 // Money: account settings, the annual fee, payments, adjustments and the
 // invoicing engine's batches of the past two months.
 void DemoMoneyStage(DemoStageContext& demo);

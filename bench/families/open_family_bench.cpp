@@ -14,10 +14,16 @@
 //   - the CCMS Attendances tab showing, between two added families of three
 //     children with two years of weekly records each: the records, the last
 //     one's versions and adjustments;
+//   - the same with the Account History tab showing: the family's history;
+//   - the same with the Bookings tab showing: its children, its bookings by
+//     week and the names of the session types booked;
 //   - fifty quick Next clicks, from the last click until the last family is
 //     shown;
 // each as a ratio of the round trips of that family's loads (the same calls
 // one after another) measured in the same run. Aim: at most 1.5.
+// And the Account History tab showing a family's history, from the loaded
+// list to its rows, for a family of three years of weekly charges and one
+// of thirty: the cost per row of the longer within 1.2 of the shorter's.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -31,6 +37,7 @@
 #include "bench/support/demo_installation.h"
 #include "bench/support/median_reporter.h"
 #include "core/day_numbers.h"
+#include "dataserver/session_rules.h"
 #include "families/ccb_assessments.h"
 #include "families/child_checklist.h"
 #include "families/child_details.h"
@@ -43,12 +50,16 @@
 #include "families/fam_summary.h"
 #include "families/family_field_text.h"
 #include "families/jfa_lists.h"
+#include "families/ui/acct_hist_sheet.h"
+#include "families/ui/bookings_sheet.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/list_views.h"
+#include "families/weekly_bookings.h"
 #include "platform/ado/recordset.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/post_message.h"
+#include "server/acct_history.h"
 #include "server/enrolment_lists.h"
 #include "server/lookup_lists.h"
 #include "server/vy_data_module_indy.h"
@@ -58,6 +69,7 @@
 namespace {
 
 constexpr double kAimRatio = 1.5;
+constexpr double kAimPerRow = 1.2;
 constexpr int kQuickClicks = 50;
 using Installation = qb::bench::DemoInstallation;
 
@@ -74,8 +86,9 @@ Installation& Demo() {
 // The page activated on the first family, the tab of the sheet showing.
 struct OpenPage {
   explicit OpenPage(qb::TVyDataModule& gateway,
-                    QWidget* qb::TCustomerFrame::*sheet = &qb::TCustomerFrame::pgSummary) {
-    gateway.CurrParent = 1;
+                    QWidget* qb::TCustomerFrame::*sheet = &qb::TCustomerFrame::pgSummary,
+                    int32_t parentID = 1) {
+    gateway.CurrParent = parentID;
     page = std::make_unique<qb::TCustomerFrame>(&host, gateway);
     page->Activate(qb::WindowHandle(&host));
     Settle();
@@ -103,6 +116,8 @@ struct OpenPage {
              : shown == p.pgCCB         ? p.CCBShownFor == p.ParentID
              : shown == p.pgEnrolments  ? p.EnrolmentsShownFor == p.ParentID
              : shown == p.pgAttendances ? p.AttendancesShownFor == p.ParentID
+             : shown == p.pgAcctHist    ? p.AcctHistShownFor == p.ParentID
+             : shown == p.pgBookings    ? p.BookingsShownFor == p.ParentID
                                         : p.SummaryShownFor == p.ParentID;
     };
     qb::test::RunUntilSettled(settled);
@@ -356,6 +371,98 @@ void OpenFamilyAttendancesRoundTrips(benchmark::State& state) {
   }
 }
 
+// What the Account History tab asks of the server for one family.
+void AcctHistRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  qb::AcctHist::TAcctHistoryList list;
+  list.SetOwnsObjects(true);
+  g.GetAcctHistory(parentID, list);
+}
+
+void OpenFamilyAcctHist(benchmark::State& state) {
+  ClickNext(state, &qb::TCustomerFrame::pgAcctHist);
+}
+void OpenFamilyAcctHistRoundTrips(benchmark::State& state) {
+  NextRoundTrips(state, AcctHistRoundTrips);
+}
+
+// What the Bookings tab asks of the server for one family, one call after
+// another.
+void BookingsRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
+  qb::TIntegerList children;
+  qb::FamilyChildIDs(*qb::LoadParentChildren(g, parentID), children);
+  if (children.Count() == 0) {
+    return;
+  }
+  qb::TIntegerList types;
+  const auto bookings = qb::LoadWeeklyBookings(g, children, types);
+  if (bookings->Count() > 0) {
+    qb::LoadSessionNames(g, types);
+  }
+}
+
+void OpenFamilyBookings(benchmark::State& state) {
+  ClickNext(state, &qb::TCustomerFrame::pgBookings);
+}
+void OpenFamilyBookingsRoundTrips(benchmark::State& state) {
+  NextRoundTrips(state, BookingsRoundTrips);
+}
+
+// Two families at the end of the list with one child each, charged every
+// week for three years and for thirty.
+constexpr int kShortHistoryWeeks = 156;
+constexpr int kLongHistoryWeeks = 1560;
+
+int32_t AddChargedFamily(Installation& inst, int weeks) {
+  auto db = inst.server->Services().Open(Installation::kService);
+  const int32_t lastWeek = qb::WeekEndingSunday(static_cast<int32_t>(qb::Today())) - 7;
+  db->Db().ExecScript(qb::Format(
+      "INSERT INTO Parents (ParentID, FamilyName, AccountName) SELECT Max(ParentID) + 1, "
+      "'CHARGED%d', 'Charged %d' FROM Parents;"
+      "INSERT INTO Child (ChildID, ParentID, FirstName, Active) SELECT Max(ChildID) + 1, (SELECT "
+      "Max(ParentID) FROM Parents), 'Weekly', 1 FROM Child;"
+      "WITH RECURSIVE W(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM W WHERE k + 1 < %d) "
+      "INSERT INTO WeeklyCharges (AttRecNo, ChargeType, TotalFee, NetFee, CareType, ChildID, "
+      "CreatedDT, LocationID, ParentID, WeekEnd) SELECT 0, 1, 300, 120, 4, (SELECT Max(ChildID) "
+      "FROM Child), datetime(946684800 + 86400 * (%d - 36526 - 7 * W.k) + 32400, 'unixepoch'), "
+      "2, (SELECT Max(ParentID) FROM Parents), %d - 7 * W.k FROM W;",
+      weeks, weeks, weeks, lastWeek + 1, lastWeek));
+  return static_cast<int32_t>(qb::ScalarInt(db->Db(), "SELECT Max(ParentID) FROM Parents"));
+}
+
+// The families of three and thirty years of charges, added once.
+std::pair<int32_t, int32_t> ChargedFamilies() {
+  static const std::pair<int32_t, int32_t> families{AddChargedFamily(Demo(), kShortHistoryWeeks),
+                                                    AddChargedFamily(Demo(), kLongHistoryWeeks)};
+  return families;
+}
+
+// The tab showing the family's history again and again, from the loaded
+// list (fetched between the timed runs) to its rows on screen.
+void ShowAcctHist(benchmark::State& state, int32_t parentID) {
+  Installation& inst = Demo();
+  OpenPage open(*inst.gateway, &qb::TCustomerFrame::pgAcctHist, parentID);
+  qb::TCustomerFrame& page = *open.page;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto list = std::make_unique<qb::AcctHist::TAcctHistoryList>();
+    list->SetOwnsObjects(true);
+    inst.gateway->GetAcctHistory(parentID, *list);
+    state.ResumeTiming();
+    page.AcctHistSheet->WMAcctHistory(parentID, std::move(list));
+    QCoreApplication::processEvents();
+  }
+  if (page.AcctHistSheet->Model->rowCount() == 0) {
+    state.SkipWithError("no history shown");
+  }
+}
+
+void ShowShortAcctHist(benchmark::State& state) {
+  ShowAcctHist(state, ChargedFamilies().first);
+}
+void ShowLongAcctHist(benchmark::State& state) {
+  ShowAcctHist(state, ChargedFamilies().second);
+}
+
 // The family the quick clicks end on.
 int32_t QuickClicksFamily(const qb::TCustomerFrame& page) {
   return (*page.NavList)[kQuickClicks];
@@ -401,6 +508,23 @@ void Report(const qb::bench::Medians& m, const char* what, const std::string& pa
               p->second / t->second, kAimRatio);
 }
 
+// The long history's cost per row against the short one's: one row per
+// week charged.
+void ReportPerRow(const qb::bench::Medians& m) {
+  const auto shortRun = m.real.find("ShowShortAcctHist");
+  const auto longRun = m.real.find("ShowLongAcctHist");
+  if (shortRun == m.real.end() || longRun == m.real.end() || shortRun->second <= 0) {
+    return;
+  }
+  const double shortPerRow = shortRun->second / kShortHistoryWeeks;
+  const double longPerRow = longRun->second / kLongHistoryWeeks;
+  std::printf(
+      "Account History shown, %d rows: %.4f ms a row; %d rows: %.4f ms a row, %.2fx (aim <= "
+      "%.1fx)\n",
+      kShortHistoryWeeks, shortPerRow, kLongHistoryWeeks, longPerRow, longPerRow / shortPerRow,
+      kAimPerRow);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -422,8 +546,14 @@ int main(int argc, char** argv) {
         std::pair{"OpenFamilyEnrolmentsRoundTrips", &OpenFamilyEnrolmentsRoundTrips},
         std::pair{"OpenFamilyAttendances", &OpenFamilyAttendances},
         std::pair{"OpenFamilyAttendancesRoundTrips", &OpenFamilyAttendancesRoundTrips},
+        std::pair{"OpenFamilyAcctHist", &OpenFamilyAcctHist},
+        std::pair{"OpenFamilyAcctHistRoundTrips", &OpenFamilyAcctHistRoundTrips},
+        std::pair{"OpenFamilyBookings", &OpenFamilyBookings},
+        std::pair{"OpenFamilyBookingsRoundTrips", &OpenFamilyBookingsRoundTrips},
         std::pair{"QuickNext", &QuickNext},
-        std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips}}) {
+        std::pair{"QuickNextRoundTrips", &QuickNextRoundTrips},
+        std::pair{"ShowShortAcctHist", &ShowShortAcctHist},
+        std::pair{"ShowLongAcctHist", &ShowLongAcctHist}}) {
     benchmark::RegisterBenchmark(name, fn)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
@@ -441,6 +571,11 @@ int main(int argc, char** argv) {
            "OpenFamilyEnrolmentsRoundTrips");
     Report(m, "Open a family of 624 weekly records, CCMS Attendances shown",
            "OpenFamilyAttendances", "OpenFamilyAttendancesRoundTrips");
+    Report(m, "Open a family, Account History shown", "OpenFamilyAcctHist",
+           "OpenFamilyAcctHistRoundTrips");
+    Report(m, "Open a family, Bookings shown", "OpenFamilyBookings",
+           "OpenFamilyBookingsRoundTrips");
+    ReportPerRow(m);
     Report(m, "Open a family, Summary shown", "OpenFamily", "OpenFamilyRoundTrips");
     Report(m, "50 quick Next clicks, last family shown", "QuickNext", "QuickNextRoundTrips");
   });

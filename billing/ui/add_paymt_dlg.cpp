@@ -391,4 +391,15 @@ int ShowAddPaymentDlg13(QWidget* owner, TVyDataModule& gateway, TAddPaymentParam
   return dlg.Execute();
 }
 
+TNewPayment NewPaymentOf(const TAddPaymentParams& params) {
+  TNewPayment payment;
+  payment.ParentID = params.ParentID;
+  payment.Amount = params.Amount;
+  payment.DatePaid = params.DatePaid;
+  payment.PaymentMethod = params.Mode;
+  payment.Details = params.Details;
+  payment.ReceiptTo = params.ReceiptTo;
+  return payment;
+}
+
 }  // namespace qb

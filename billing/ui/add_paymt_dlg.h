@@ -9,6 +9,7 @@
 
 #include "platform/rtl/currency.h"
 #include "platform/rtl/date_time.h"
+#include "server/main_requests.h"
 #include "shell/controls/template_dialog.h"
 
 class QButtonGroup;
@@ -90,5 +91,8 @@ class TAddPaymentDlg : public TTemplateDialog {
 // 1 when the entry was accepted, 0 on Cancel.
 int ShowAddPaymentDlg(QWidget* owner, TVyDataModule& gateway, TAddPaymentParams& params);
 int ShowAddPaymentDlg13(QWidget* owner, TVyDataModule& gateway, TAddPaymentParams& params);
+
+// The payment an accepted entry sends: never a deposit.
+TNewPayment NewPaymentOf(const TAddPaymentParams& params);
 
 }  // namespace qb

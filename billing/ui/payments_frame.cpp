@@ -27,7 +27,6 @@
 #include "platform/rtl/message_box_flags.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/window_messages.h"
-#include "server/main_requests.h"
 #include "server/vy_data_module.h"
 #include "shell/app_exception.h"
 #include "shell/controls/status_bar_pro.h"
@@ -661,14 +660,7 @@ void TPaymentsFrame::tbtnAddPaymtClick() {
     return;
   }
   LastDatePaid = params.DatePaid;
-  TNewPayment payment;
-  payment.ParentID = params.ParentID;
-  payment.Amount = params.Amount;
-  payment.DatePaid = params.DatePaid;
-  payment.PaymentMethod = params.Mode;
-  payment.Details = params.Details;
-  payment.ReceiptTo = params.ReceiptTo;
-  gateway_.AddPayment(payment);
+  gateway_.AddPayment(NewPaymentOf(params));
 
   auto item = std::make_unique<TPaymentItem>();
   item->ParentID = params.ParentID;

@@ -16,7 +16,6 @@
 #include "platform/rtl/currency_text.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/scale.h"
-#include "server/main_requests.h"
 #include "server/vy_data_module.h"
 
 namespace qb {
@@ -107,14 +106,7 @@ void TAcctHistSheet::btnAddPaymtClick() {
   if (accepted != 1) {
     return;
   }
-  TNewPayment payment;
-  payment.ParentID = params.ParentID;
-  payment.Amount = params.Amount;
-  payment.DatePaid = params.DatePaid;
-  payment.PaymentMethod = params.Mode;
-  payment.Details = params.Details;
-  payment.ReceiptTo = params.ReceiptTo;
-  gateway_.AddPayment(payment);
+  gateway_.AddPayment(NewPaymentOf(params));
   LoadAcctHist();
 }
 

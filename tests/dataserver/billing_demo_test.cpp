@@ -21,6 +21,7 @@
 #include "dataserver/server_clock.h"
 #include "dataserver/service_store.h"
 #include "dataserver/session_rules.h"
+#include "platform/rtl/format.h"
 #include "server/acct_history.h"
 
 namespace qb {
@@ -187,6 +188,26 @@ TEST_F(BillingDemoTest, EveryFamilysHistoryAddsUpToItsBalanceAndItsInvoices) {
         << "family " << parentID;
     test::ExpectInvoiceBalances(Db(), list);
   }
+}
+
+TEST_F(BillingDemoTest, AdjustmentsRecurOverFourteenMonthsSomeAfterTheLatestInvoice) {
+  const std::string yearAgo =
+      Format("datetime(946684800 + %d, 'unixepoch')", DayNoToLongTime(ServerDayNo() - 365));
+  // Reasons used more than once in the past year, the engine's annual fee
+  // aside; and a reason last used before it.
+  EXPECT_GE(
+      Count("SELECT Count(*) FROM (SELECT Description FROM Adjustments WHERE EntryDT > " + yearAgo +
+            " AND Description <> 'Annual enrolment fee' GROUP BY Description HAVING "
+            "Count(*) > 1)"),
+      6);
+  EXPECT_GE(Count("SELECT Count(*) FROM (SELECT Description FROM Adjustments GROUP BY "
+                  "Description HAVING Max(EntryDT) <= " +
+                  yearAgo + ")"),
+            1);
+  EXPECT_GT(Count("SELECT Count(*) FROM Adjustments AS A WHERE A.EntryDT > (SELECT "
+                  "Max(I.IssueDT) FROM Invoices AS I WHERE I.ParentID = A.ParentID AND "
+                  "I.Cancelled = 0)"),
+            0);
 }
 
 TEST_F(BillingDemoTest, TheLatestBatchHasItsMessageAndOneFamilyAMalformedAddress) {

@@ -1,13 +1,17 @@
 // The customer page's Account History tab offscreen against a live server:
 // the rows of each kind with their running balance and drawing, New
-// Invoice, deleting invoices from the last one back, adjustments and
-// payments, each command followed by the reloaded history.
+// Invoice, printing and e-mailing invoices, deleting invoices from the last
+// one back, adjustments and payments, each command followed by the reloaded
+// history.
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -15,12 +19,19 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "core/settings_file.h"
 #include "customer_page_fixture.h"
 #include "families/ui/acct_hist_sheet.h"
 #include "families/ui/add_adjmt_dlg.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
 #include "shell/controls/dialog_items.h"
+#include "shell/options/service_options.h"
+
+// The SMTP sink of the mail tests, with its script from their data folder.
+#undef QB_TEST_DATA_DIR
+#define QB_TEST_DATA_DIR QB_MAIL_TEST_DATA_DIR
+#include "shell/mail/recording_mapi.h"
 
 namespace qb {
 namespace {
@@ -216,6 +227,125 @@ TEST_F(AcctHistTabTest, NewInvoiceIsPreparedOrRefusedAndAlwaysClosesItsRun) {
   EXPECT_EQ(Captions(Click(sheet->btnNewInvoice, {test::PressOk})),
             (Texts{"Unprocessed Ezidebit Payments"}));
   EXPECT_FALSE(sheet->NewInvoiceRunning);
+}
+
+TEST_F(AcctHistTabTest, AFailedPreparationStillClosesTheRunAndClearsTheMark) {
+  TAcctHistSheet* sheet = OpenHistory(3);
+  gate_.Fail(test::OperationNamed("PrepareOneInvoice"), "The family is being invoiced");
+  ForgetCalls();
+  const auto seen =
+      Click(sheet->btnNewInvoice,
+            {[](QWidget* m) { ClickLater(GetDlgItem<QPushButton>(m, 1)); }, test::PressOk});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].text.find("The family is being invoiced"), std::string::npos) << seen[1].text;
+  const Texts calls = Calls();
+  const auto prepared = std::find(calls.begin(), calls.end(), "PrepareOneInvoice");
+  EXPECT_NE(std::find(prepared, calls.end(), "CloseInvoicing"), calls.end());
+  EXPECT_FALSE(sheet->NewInvoiceRunning);
+  EXPECT_EQ(Count("Invoices"), 0);
+}
+
+// The invoice library and a private settings folder; family 1 e-mailed.
+class AcctHistInvoiceTest : public AcctHistTabTest {
+ protected:
+  void SetUp() override {
+    AcctHistTabTest::SetUp();
+    WriteSettingString("CustomInvoiceDLL", Gateway().DataID(), QB_INVOICE_LIBRARY, "");
+    AddMoney();
+    Run("UPDATE Parents SET EmailAddresses = 'adams@mail.test' WHERE ParentID = 1");
+  }
+  bool Printed(int invoiceNo) {
+    return Count(Format("Invoices WHERE Printed <> 0 AND InvoiceNo = %d", invoiceNo)) == 1;
+  }
+  void UseSmtp(int port) {
+    SetServiceBooleanOption(Gateway(), "UseSMTP", true);
+    SetServiceStringOption(Gateway(), "SMTPHost", "127.0.0.1");
+    SetServiceStringOption(Gateway(), "SMTPPort", std::to_string(port));
+    SetServiceStringOption(Gateway(), "SMTPSenderAddress", "office@gumnut.test");
+  }
+
+  test::ConfigHome home_;
+};
+
+TEST_F(AcctHistInvoiceTest, EmailSendsThePdfAndOnlyASentInvoiceIsMarkedPrinted) {
+  TAcctHistSheet* sheet = OpenHistory(1);
+  // Without SMTP: through the desktop mail client.
+  test::SimpleState mapi;
+  test::SimpleProviderScope scope(std::make_unique<test::RecordingSimpleMapi>(mapi));
+  Select(sheet, RowOf(sheet, "Invoice#1"));
+  const auto outbox = Click(sheet->btnEmailInvoice, {test::PressOk});
+  ASSERT_EQ(Captions(outbox), (Texts{"Invoice Sent"}));
+  EXPECT_EQ(outbox[0].text, "The email has been sent to your Outbox.");
+  ASSERT_EQ(mapi.Sent.size(), 1u);
+  EXPECT_EQ(mapi.Sent[0].Subject, "ADAMS - Invoice to 8/3/26");
+  ASSERT_EQ(mapi.Sent[0].Files.size(), 1u);
+  EXPECT_EQ(mapi.Sent[0].Files[0].FileName, "INVOICE00001-20260308.pdf");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(mapi.Sent[0].Files[0].PathName)));
+  EXPECT_TRUE(Printed(1));
+
+  // Through the mail server.
+  test::SmtpSink sink(test::SmtpSink::Mode::Plain);
+  UseSmtp(sink.Port());
+  Select(sheet, RowOf(sheet, "Invoice#2"));
+  const auto sent = Click(sheet->btnEmailInvoice, {test::PressOk});
+  ASSERT_EQ(Captions(sent), (Texts{"Invoice Sent"}));
+  EXPECT_EQ(sent[0].text, "The email has been sent to your mail server.");
+  const auto mails = sink.Messages();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].Recipients, (Texts{"adams@mail.test"}));
+  EXPECT_NE(mails[0].Data.find("Subject: ADAMS - Invoice to 22/3/26"), std::string::npos);
+  EXPECT_NE(mails[0].Data.find("INVOICE00002-20260322.pdf"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(QDir::temp().filePath(QStringLiteral("INVOICE00002-20260322.pdf"))));
+  EXPECT_TRUE(Printed(2));
+
+  // The mail server gone: the failure is shown and the invoice stays
+  // unprinted.
+  Run("UPDATE Invoices SET Printed = 0");
+  UseSmtp(1);
+  const auto failed = Click(sheet->btnEmailInvoice, {test::PressOk});
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0].title, "Invoice Sent") << failed[0].text;
+  EXPECT_EQ(sink.Messages().size(), 1u);
+  EXPECT_FALSE(Printed(2));
+}
+
+TEST_F(AcctHistInvoiceTest, EmailFromTheServerQueuesItAndAFailedPrintLeavesItUnprinted) {
+  SetServiceBooleanOption(Gateway(), "UseSMTP", true);
+  SetServiceBooleanOption(Gateway(), "SMTPSendFromServer", true);
+  TAcctHistSheet* sheet = OpenHistory(1);
+  Select(sheet, RowOf(sheet, "Invoice#2"));
+  const auto queued = Click(sheet->btnEmailInvoice, {test::PressOk});
+  ASSERT_EQ(Captions(queued), (Texts{"Invoice Sent"}));
+  EXPECT_EQ(queued[0].text, "The email has queued to be sent from the Quillaby server.");
+  EXPECT_EQ(Count("InvoiceSendQueue WHERE InvoiceNo = 2"), 1);
+  EXPECT_FALSE(Printed(2)) << "the server marks it when it has sent it";
+
+  if (!QPrinterInfo::defaultPrinter().isNull()) {
+    GTEST_SKIP() << "this machine has a printer";
+  }
+  Select(sheet, RowOf(sheet, "Invoice#1"));
+  const auto refused = Click(sheet->btnPrintInvoice, {test::PressOk});
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].text, "There is no printer installed");
+  EXPECT_FALSE(Printed(1));
+}
+
+TEST_F(AcctHistTabTest, TheAdjustmentDialogAndItsColumnsGrowWithTheLargeFont) {
+  TAcctHistSheet* sheet = OpenHistory(1);
+  frame_->ScaleNum = 13;
+  std::vector<int> widths;
+  int pointSize = 0;
+  Click(sheet->btnAddAdjmt, {[&](QWidget* m) {
+          auto* dlg = qobject_cast<TAddAdjmtDlg*>(m);
+          ASSERT_NE(dlg, nullptr);
+          for (int c = 0; c < dlg->lvwAdjmtHist->columnCount(); ++c) {
+            widths.push_back(dlg->lvwAdjmtHist->columnWidth(c));
+          }
+          pointSize = dlg->font().pointSize();
+          dlg->reject();
+        }});
+  EXPECT_EQ(widths, (std::vector<int>{97, 344, 104}));
+  EXPECT_GT(pointSize, QApplication::font().pointSize());
 }
 
 TEST_F(AcctHistTabTest, AdjustmentsAddedAndDeletedUntilAnInvoiceShowsThem) {
