@@ -3,6 +3,7 @@
 #include "families/ui/customer_frame.h"
 #include "platform/fonts/forms_font.h"
 #include "platform/rtl/exception.h"
+#include "reports/ui/reports_pages.h"
 #include "server/gateway_callbacks.h"
 #include "server/vy_data_module_indy.h"
 #include "sessions/ui/sessions_pages.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   qb::RegisterSessionTypeForms(gateway);
   qb::RegisterBillingPages(qb::TPageRegistry::Global(), gateway);
   qb::TPageRegistry::Global().RegisterPage(qb::CustomerFramePageClass(gateway));
+  qb::RegisterReportsPages(qb::TPageRegistry::Global(), gateway);
   qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));
   qb::TMainForm mainForm(gateway, qb::MakeMainMenu);
   instance.Listen([&mainForm] { qb::BringToFront(&mainForm); });

@@ -1,0 +1,39 @@
+#pragma once
+// What every report launcher of the reports page shares: the run it is
+// given (gateway, owners, mode), the empty-result box, and the output step
+// that previews or prints a prepared form. A launcher keeps its form, lists
+// and recordsets in scoped owners, so the clean-up runs on every path, also
+// when preparing raises; the error then passes on to the page's handler.
+
+#include <string_view>
+
+class QWidget;
+
+namespace qb {
+
+class TQuickRep;
+class TVyDataModule;
+
+enum class TReportMode { Preview = 0, Print = 1 };
+
+struct TReportRun {
+  TVyDataModule& Gateway;
+  // Owner of the launcher's boxes and criteria dialogs (the page's
+  // OwnerWnd).
+  QWidget* Owner;
+  // The form that hosts the page.
+  QWidget* HostForm;
+  // The application's main form: owner of the previews.
+  QWidget* MainForm;
+  TReportMode Mode;
+};
+
+// "Nothing to Report" with the report's own text, information icon.
+void ShowNothingToReport(const TReportRun& run, std::string_view text);
+
+// Preview: prepares the report into a new preview owned by the main form
+// and shows it modelessly (the report is no longer needed afterwards).
+// Print: prints it at once on the default printer, no dialog.
+void OutputReport(const TReportRun& run, TQuickRep& report);
+
+}  // namespace qb
