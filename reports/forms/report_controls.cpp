@@ -35,15 +35,20 @@ TQRShape* AddFormLine(TQRCustomBand* band, const std::string& name, double top, 
   return line;
 }
 
-void AddPrintedFooter(TQRCustomBand* band, double width) {
-  auto* printed = band->Add<TQRSysData>("qrsdPrinted", 0, 2, 300, 16);
-  printed->Data = TQRSysDataType::qrsDateTime;
-  printed->Font.Size = 8;
+TQRExpr* AddPageNumber(TQRCustomBand* band, double width) {
   auto* page = band->Add<TQRExpr>("qrexprPage", width - 120, 2, 120, 16);
   page->Expression = "'Page ' + PAGENUMBER";
   page->AutoSize = false;
   page->Alignment = TQRAlignment::taRightJustify;
   page->Font.Size = 8;
+  return page;
+}
+
+void AddPrintedFooter(TQRCustomBand* band, double width) {
+  auto* printed = band->Add<TQRSysData>("qrsdPrinted", 0, 2, 300, 16);
+  printed->Data = TQRSysDataType::qrsDateTime;
+  printed->Font.Size = 8;
+  AddPageNumber(band, width);
 }
 
 void AddSessionPageHeader(TQuickRep& rep, const std::string& title, double width,

@@ -19,6 +19,8 @@ TQRDBText* AddFormDBText(TQRCustomBand* band, const std::string& name, TQRDataSo
                          double size = 10, bool bold = false);
 TQRShape* AddFormLine(TQRCustomBand* band, const std::string& name, double top, double width,
                       double penWidth = 1);
+// "Page <n>" at the right of a band.
+TQRExpr* AddPageNumber(TQRCustomBand* band, double width);
 // The page footer of the listings: the print date and time, and the page
 // number at the right.
 void AddPrintedFooter(TQRCustomBand* band, double width);

@@ -1,5 +1,6 @@
-// The child and family listings of the reports page: the children's flagged
-// notes (medical, priority).
+// The child and family listings of the reports page: the active children's
+// names, birthdays and dates of birth, and their flagged notes (medical,
+// priority).
 
 #include <memory>
 #include <string>
@@ -9,9 +10,16 @@
 #include "core/text_helpers.h"
 #include "platform/ado/recordset.h"
 #include "platform/rtl/format.h"
+#include "reports/birthdays_list.h"
+#include "reports/forms/birthdays_report.h"
+#include "reports/forms/child_dob_report.h"
 #include "reports/forms/medical_conditions_report.h"
+#include "reports/forms/registered_children_report.h"
+#include "reports/ui/child_dob_rpt_dlg.h"
 #include "reports/ui/report_launchers.h"
 #include "server/vy_data_module.h"
+#include "shell/controls/date_range_dlg.h"
+#include "shell/options/service_options.h"
 #include "shell/preview/report_recordsets.h"
 
 namespace qb {
@@ -23,6 +31,10 @@ constexpr int kServiceNameMax = 50;
 constexpr int kMedicalNotesSql = 71020;
 constexpr int kPriorityNotesSql = 71021;
 constexpr int kNotedChildrenSql = 71022;
+constexpr int kDatesOfBirthSql = 71025;
+
+// The dates of birth orders of the order dialog, 1 to 3.
+constexpr const char* kDatesOfBirthSorts[] = {"LastName, FirstName", "Birthdate DESC", "ChildID"};
 
 struct TFlaggedNotesReport {
   int NotesSql;
@@ -63,9 +75,54 @@ void LaunchFlaggedNotes(const TReportRun& run, const TFlaggedNotesReport& kind) 
   OutputReport(run, *report.QuickRep1);
 }
 
+// State 9: every active child's name, alphabetically, with their number.
+void LaunchActiveChildren(const TReportRun& run) {
+  TRegisteredChildrenReportForm report(run.Gateway);
+  report.ServiceName = run.Gateway.GetServiceName();
+  OutputReport(run, *report.QuickRep1);
+}
+
+// State 14: the birthdays in a date range, in birthday order.
+void LaunchBirthdays(const TReportRun& run) {
+  TDateRange range;
+  range.StartDate = range.EndDate = run.Gateway.ServerDate();
+  if (!ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway))) {
+    return;
+  }
+  TBirthdaysList birthdays;
+  LoadBirthdays(run.Gateway, range.StartDate, range.EndDate, birthdays);
+  if (birthdays.Empty()) {
+    ShowNothingToReport(run, "There are no birthdays in the selected date range.");
+    return;
+  }
+  TBirthdaysReportForm report;
+  report.FirstDay = range.StartDate;
+  report.LastDay = range.EndDate;
+  report.Birthdays = &birthdays;
+  OutputReport(run, *report.QuickRep1);
+}
+
+// State 19: every active child's date of birth, CRN and age, in the order
+// asked for.
+void LaunchDatesOfBirth(const TReportRun& run) {
+  const int order = ShowChildDOBReportDlg(run.Owner);
+  if (order == 0) {
+    return;
+  }
+  TChildDOBReport report;
+  report.AsAtDay = run.Gateway.ServerDate();
+  report.ServiceName = CutToChars(run.Gateway.GetServiceName(), kServiceNameMax);
+  report.adodsChildren.SetRecordset(GetReportRecordset(run.Gateway, LoadStr(kDatesOfBirthSql)));
+  report.adodsChildren.SetSort(kDatesOfBirthSorts[order - 1]);
+  OutputReport(run, *report.QuickRep1);
+}
+
 }  // namespace
 
 void RegisterChildListingLaunchers(TReportLaunchers& launchers) {
+  launchers.Add(9, LaunchActiveChildren);
+  launchers.Add(14, LaunchBirthdays);
+  launchers.Add(19, LaunchDatesOfBirth);
   launchers.Add(21, [](const TReportRun& run) { LaunchFlaggedNotes(run, kMedicalNotes); });
   launchers.Add(29, [](const TReportRun& run) { LaunchFlaggedNotes(run, kPriorityNotes); });
 }

@@ -63,7 +63,7 @@ class ReportsPageTest : public LiveServerTest {
   void Print();
   void DoubleClick(QTreeWidgetItem* node);
 
-  // Open previews, oldest first.
+  // Open previews, in no particular order.
   std::vector<TPreviewForm*> Previews() const;
   void CloseAllPreviews();
   // The text of each page of the preview as `pdftotext -layout` reads its

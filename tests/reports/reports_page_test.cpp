@@ -106,7 +106,11 @@ TEST_F(ReportsPageTest, ClosingOnePreviewLeavesTheOther) {
   Preview();
   ASSERT_EQ(Previews().size(), 2u);
   EXPECT_EQ(temp_.PageFiles().size(), 2);
-  Previews()[0]->close();
+  for (TPreviewForm* preview : Previews()) {
+    if (preview->windowTitle() == QStringLiteral("Medical Notes")) {
+      preview->close();
+    }
+  }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_EQ(Previews().size(), 1u);
   EXPECT_EQ(Previews()[0]->windowTitle().toStdString(), "Priority Notes");
