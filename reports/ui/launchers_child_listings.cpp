@@ -1,6 +1,6 @@
 // The child and family listings of the reports page: the active children's
-// names, birthdays and dates of birth, and their flagged notes (medical,
-// priority).
+// names, birthdays and dates of birth, their flagged notes (medical,
+// priority), and the details of every family with an active child.
 
 #include <memory>
 #include <string>
@@ -13,10 +13,12 @@
 #include "reports/birthdays_list.h"
 #include "reports/forms/birthdays_report.h"
 #include "reports/forms/child_dob_report.h"
+#include "reports/forms/family_details_report.h"
 #include "reports/forms/medical_conditions_report.h"
 #include "reports/forms/registered_children_report.h"
 #include "reports/ui/child_dob_rpt_dlg.h"
 #include "reports/ui/report_launchers.h"
+#include "server/domain_lists.h"
 #include "server/vy_data_module.h"
 #include "shell/controls/date_range_dlg.h"
 #include "shell/options/service_options.h"
@@ -117,10 +119,19 @@ void LaunchDatesOfBirth(const TReportRun& run) {
   OutputReport(run, *report.QuickRep1);
 }
 
+// State 10: every family with an active child; no empty check.
+void LaunchFamilyDetails(const TReportRun& run) {
+  TFamilyDetailsReportForm report(run.Gateway);
+  const std::unique_ptr<TChildBooleanOptionsList> options =
+      LoadFamilyDetails(report, run.Gateway, 0);
+  OutputReport(run, *report.QuickRep1);
+}
+
 }  // namespace
 
 void RegisterChildListingLaunchers(TReportLaunchers& launchers) {
   launchers.Add(9, LaunchActiveChildren);
+  launchers.Add(10, LaunchFamilyDetails);
   launchers.Add(14, LaunchBirthdays);
   launchers.Add(19, LaunchDatesOfBirth);
   launchers.Add(21, [](const TReportRun& run) { LaunchFlaggedNotes(run, kMedicalNotes); });

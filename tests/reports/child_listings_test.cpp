@@ -193,5 +193,18 @@ TEST_F(ReportsPageTest, DatesOfBirthInTheChosenOrderWithAgeAndCRN) {
   EXPECT_EQ(Modals().Unexpected(), 0);
 }
 
+TEST_F(ReportsPageTest, FamilyDetailsOfEveryFamilyWithAnActiveChild) {
+  SelectReport(10);
+  Preview();
+  const std::string text = PreviewText();
+  EXPECT_TRUE(InOrder(text, {"Brown", "Jo Brown", "Cy Brown", "Custody", "Only Jo collects",
+                             "Kate Brown", "Featherstonehaugh-Cholmondeley", "Dot", "Fay Green",
+                             "Gus Green", "Lee, Mia & Tom", "1234 56789 0", "Ann Lee",
+                             "29/02/2016 (8yr 10m)", "Uses a puffer", "Zed adams", "Bee sting"}));
+  EXPECT_EQ(Occurrences(text, "Contacts:"), 4u) << "a family without contacts keeps the label";
+  EXPECT_TRUE(NoneOf(text, {"Eve", "Hay fever"}));
+  EXPECT_TRUE(Modals().Seen().empty());
+}
+
 }  // namespace
 }  // namespace qb::test
