@@ -45,6 +45,7 @@ const struct {
     {DemoReceiptsStage, 23},
     {DemoAttendanceVersionsStage, 9},
     {DemoInvoiceMessagesStage, 37},
+    {DemoAccountToolsStage, 41},
     {DemoCCMSStage, 30},
 };
 

@@ -125,5 +125,8 @@ void DemoReceiptsStage(DemoStageContext& demo);
 // Messages: the latest invoice batch's message in plain text, rich text
 // and HTML, and one family e-mailed invoices at a malformed address.
 void DemoInvoiceMessagesStage(DemoStageContext& demo);
+// Messages stage: a customer entered twice, last year's annual fee policy and
+// invoice notes of a few families, for the account tools.
+void DemoAccountToolsStage(DemoStageContext& demo);
 
 }  // namespace qb

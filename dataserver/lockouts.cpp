@@ -12,6 +12,7 @@ namespace {
 constexpr int kPageLockedOutText = 70001;
 constexpr int kCustomerTabLockedOutText = 70002;
 constexpr int kBookingEditsLockedOutText = 70023;
+constexpr int kMenuLockedOutText = 70975;
 
 }  // namespace
 
@@ -50,6 +51,17 @@ void RequireCustomerSheetNotLockedOut(CallContext& ctx, const std::string& sheet
   RequirePageNotLockedOut(ctx, "btnCustomers", "Customers");
   if (IsCustomerSheetLockedOut(ctx.Service().Db(), ctx.User(), sheet)) {
     throw EDataServerError(Format(LoadStr(kCustomerTabLockedOutText), tabName));
+  }
+}
+
+void RequireMenuBarNotLockedOut(CallContext& ctx, const std::string& menu,
+                                const std::string& menuName) {
+  SqliteStatement s = ctx.Service().Db().Prepare(
+      "SELECT Count(*) FROM UserLockouts WHERE AppUser = ? AND Context = 'MenuBar' AND "
+      "BlockedAction = ? COLLATE BINARY");
+  s.Bind(1, ctx.User()).Bind(2, menu);
+  if (s.Step() && s.Int(0) > 0) {
+    throw EDataServerError(Format(LoadStr(kMenuLockedOutText), menuName));
   }
 }
 

@@ -37,4 +37,10 @@ void RequireAttendanceListEdits(CallContext& ctx);
 void RequireCustomerSheetNotLockedOut(CallContext& ctx, const std::string& sheet,
                                       const std::string& tabName);
 
+// Refuses the call's user when the menu bar's menu ("ToolsMenu") is locked,
+// the name compared exactly as the main form compares it; menuName names it
+// in the fault ("Tools").
+void RequireMenuBarNotLockedOut(CallContext& ctx, const std::string& menu,
+                                const std::string& menuName);
+
 }  // namespace qb

@@ -11,9 +11,11 @@
 #include "core/message_table.h"
 #include "core/text_helpers.h"
 #include "dataserver/account_history.h"
+#include "dataserver/account_merge.h"
 #include "dataserver/billing_charges.h"
 #include "dataserver/call_context.h"
 #include "dataserver/family_rows.h"
+#include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
 #include "dataserver/payload.h"
@@ -172,6 +174,20 @@ void RegisterAccountOperations(OperationTable& table) {
               TypeSummaryColumns(result);
               return RecordsetPayload(result);
             });
+
+  // Combines the account of ParentID2 into that of ParentID1, each matched
+  // pair naming the same child under family 1 and family 2
+  // (MergeAccounts states what moves and what is refused). The merge is a
+  // command of the Tools menu, so a user locked out of that menu is
+  // refused.
+  table.Add(c.TransferAccount, [](CallContext& ctx, contracts::MatchedFamilies& families) {
+    RequireMenuBarNotLockedOut(ctx, "ToolsMenu", "Tools");
+    AccountMerge merge{families.ParentID1, families.ParentID2, {}};
+    for (const contracts::MatchedPair& pair : families.Matched) {
+      merge.matched.push_back({pair.ChildID1, pair.ChildID2});
+    }
+    MergeAccounts(ctx.Service().Db(), merge);
+  });
 }
 
 }  // namespace qb

@@ -363,6 +363,19 @@ void RegisterChildOperations(OperationTable& table) {
     return names;
   });
 
+  // The child's value of a checklist item as SetChildBooleanOption stores
+  // it: 0 none recorded (also for an item that does not exist), 1 yes,
+  // 2 no. Refused for an unknown child.
+  table.Add(
+      c.GetChildBooleanOption,
+      [](CallContext& ctx, int32_t& childID, int32_t& optionID) -> int32_t {
+        SqliteDb& db = ctx.Service().Db();
+        RequireChild(db, childID);
+        return static_cast<int32_t>(ScalarInt(
+            db, "SELECT OptionValue FROM ChildBooleanOptions WHERE ChildID = ? AND OptionID = ?",
+            {childID, optionID}));
+      });
+
   // Stores the child's value of a checklist item: 1 yes, 2 no; 0 removes
   // the value (not recorded). Refused: another value, an unknown child or
   // item. Several pages set these values, so no lock-out applies.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/day_numbers.h"
+#include "dataserver/account_merge.h"
 #include "dataserver/server_clock.h"
 #include "dataserver/service_database.h"
 #include "dataserver/service_store.h"
@@ -464,7 +465,9 @@ TEST(DemoData, WhatTheBookingsPageMeets) {
   SqliteStatement same = db->Db().Prepare(
       "SELECT Child.FirstName || ' ' || Child.LastName, Child.ParentID, Parents.FirstName Is "
       "Null FROM Child INNER JOIN Parents ON Parents.ParentID = Child.ParentID WHERE "
-      "Child.DuplicateName <> 0 ORDER BY Child.ChildID");
+      "Child.DuplicateName <> 0 AND NOT EXISTS (SELECT * FROM Parents AS Twin WHERE "
+      "Twin.ParentID <> Parents.ParentID AND Twin.FamilyName = Parents.FamilyName AND "
+      "Twin.AccountName = Parents.AccountName) ORDER BY Child.ChildID");
   std::vector<std::string> names;
   std::vector<int64_t> families, withoutFirstName;
   while (same.Step()) {
@@ -879,6 +882,61 @@ TEST(DemoData, PaymentsOfEveryMethodInBatches) {
   EXPECT_GT(count("SELECT Count(*) FROM Payments WHERE EntryDT > (SELECT Max(BatchDT) FROM "
                   "PaymentBatches)"),
             0);
+}
+
+TEST(DemoData, WhatTheAccountToolsMeet) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  const int year = YearOfDate(ServerDayNo());
+  FillDemoService(store, "TOOLS", "T", year, 42, 30, summary);
+  auto db = store.Open("TOOLS");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  EXPECT_EQ(count(Format("SELECT Count(*) FROM AnnualFeePolicy WHERE FeeYear IN (%d, %d) AND "
+                         "Amount > 0 AND Description <> ''",
+                         year - 1, year)),
+            2);
+  EXPECT_GE(count("SELECT Count(*) FROM InvoiceNotes"), 3);
+  // The customer entered twice: the same names, the same child in both
+  // accounts (no CRN, one birth date) and one child only in the duplicate.
+  SqliteStatement pair = db->Db().Prepare(
+      "SELECT O.ParentID, D.ParentID FROM Parents AS O INNER JOIN Parents AS D ON D.FamilyName = "
+      "O.FamilyName AND D.AccountName = O.AccountName AND D.ParentID > O.ParentID");
+  ASSERT_TRUE(pair.Step());
+  const int64_t kept = pair.Int(0);
+  const int64_t duplicate = pair.Int(1);
+  EXPECT_FALSE(pair.Step()) << "one duplicate";
+  SqliteStatement same = db->Db().Prepare(
+      "SELECT K.ChildID, D.ChildID FROM Child AS K INNER JOIN Child AS D ON D.FirstName = "
+      "K.FirstName AND D.LastName = K.LastName AND D.Birthdate = K.Birthdate WHERE K.ParentID = "
+      "? AND D.ParentID = ? AND D.ChildCRN IS NULL");
+  same.Bind(1, kept).Bind(2, duplicate);
+  ASSERT_TRUE(same.Step());
+  const int32_t keptChild = static_cast<int32_t>(same.Int(0));
+  const int32_t duplicateChild = static_cast<int32_t>(same.Int(1));
+  EXPECT_EQ(count(Format("SELECT Count(*) FROM Child WHERE ParentID = %d", duplicate)), 2);
+  EXPECT_EQ(count(Format("SELECT Count(*) FROM Bookings WHERE ChildID IN (SELECT ChildID FROM "
+                         "Child WHERE ParentID = %d)",
+                         duplicate)),
+            0);
+
+  const int64_t keptChildren =
+      count(Format("SELECT Count(*) FROM Child WHERE ParentID = %d", kept));
+  MergeAccounts(db->Db(), AccountMerge{static_cast<int32_t>(kept),
+                                       static_cast<int32_t>(duplicate),
+                                       {{keptChild, duplicateChild}}});
+  EXPECT_EQ(count(Format("SELECT Count(*) FROM Parents WHERE ParentID = %d", duplicate)), 0);
+  EXPECT_EQ(count(Format("SELECT Count(*) FROM Child WHERE ParentID = %d", kept)),
+            keptChildren + 1);
+  EXPECT_EQ(count(Format("SELECT Count(*) FROM Child WHERE ChildID = %d", duplicateChild)), 0);
+  EXPECT_EQ(count(Format("SELECT DuplicateName = (SELECT Count(*) > 1 FROM Child AS O WHERE "
+                         "O.FirstName = C.FirstName AND O.LastName = C.LastName) FROM Child AS C "
+                         "WHERE ChildID = %d",
+                         keptChild)),
+            1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/day_numbers.h"
@@ -312,6 +313,14 @@ TEST_F(ChildOpsTest, OptionRecordsFollowTheChecklistWrites) {
   EXPECT_EQ(values(0, 0, "11, 300"), "11:2=2 300:1=1 ");
   EXPECT_EQ(values(0, 0, ""), "10:3=1 10:4=2 11:2=2 300:1=1 ");
   EXPECT_EQ(values(2, 0, ""), "300:1=1 ");
+  // One value at a time, as stored: none, yes, no.
+  for (const auto& [childID, optionID, value] :
+       {std::tuple{10, 3, 1}, std::tuple{10, sunscreen, 2}, std::tuple{11, 2, 2},
+        std::tuple{20, 1, 0}, std::tuple{10, 9, 0}}) {
+    EXPECT_EQ(Gateway().GetChildBooleanOption(childID, optionID), value)
+        << childID << ":" << optionID;
+  }
+  EXPECT_EQ(FaultOf([&] { Gateway().GetChildBooleanOption(99, 1); }), "There is no child 99.");
 
   Gateway().DeleteChildBooleanOption(sunscreen);
   EXPECT_EQ(values(0, 0, ""), "10:3=1 11:2=2 300:1=1 ");
