@@ -1,4 +1,5 @@
 // The program: one copy per desktop session, one data gateway, the main form.
+#include "billing/ui/account_tools_commands.h"
 #include "billing/ui/billing_pages.h"
 #include "families/ui/customer_frame.h"
 #include "platform/fonts/forms_font.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   qb::TVyDataModuleIndy gateway;
   qb::SetCallbackGateway(&gateway);
   qb::RegisterToolsCommands();
+  qb::RegisterAccountToolsCommands();
   qb::RegisterSessionsPages(qb::TPageRegistry::Global(), gateway);
   qb::RegisterSessionTypeForms(gateway);
   qb::RegisterBillingPages(qb::TPageRegistry::Global(), gateway);

@@ -1,0 +1,17 @@
+#pragma once
+// The Tools menu's account tools, as commands of the main form: annual fee
+// policies, individual invoice messages, merging duplicate accounts,
+// one adjustment for many customers and copying a family into another
+// service.
+
+namespace qb {
+
+class TMainForm;
+
+void AnnualFeesPolicy1Click(TMainForm& form);
+void CustomerInvoiceMessages1Click(TMainForm& form);
+
+// Registers the commands with the main form (before it is created).
+void RegisterAccountToolsCommands();
+
+}  // namespace qb
