@@ -1,28 +1,35 @@
 // The account tools of the Tools menu offscreen against a live server, as
 // the staff use them: annual fee policies and their dialog, and the
-// customer invoice messages with their background load.
+// customer invoice messages with their background load, and the bulk
+// adjustments.
 
 #include "billing/ui/account_tools_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "billing/ui/annual_fee_policy_form.h"
+#include "billing/ui/bulk_adjmts_form.h"
 #include "billing/ui/customer_invoice_messages_form.h"
+#include "platform/rtl/currency.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/main_form.h"
 #include "shell/main_form_commands.h"
@@ -227,6 +234,133 @@ TEST_F(InvoiceMessagesTest, TheCommandOpensTheFormAndClosingMidLoadWaitsForIt) {
   release.join();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Rows("SELECT Count(*) FROM InvoiceNotes"), "1");
+}
+
+// ADAMS, BAKER and CARR have an active child, DAVIS only an inactive one
+// and EVANS none.
+class BulkAdjmtsTest : public AccountToolsTest {
+ protected:
+  void SetUp() override {
+    AccountToolsTest::SetUp();
+    SetSelectCustomerCriteria(nullptr);
+    Run("INSERT INTO Parents (ParentID, FamilyName, AccountName) VALUES (1, 'ADAMS', 'Jo'), (2, "
+        "'BAKER', 'Kim'), (3, 'CARR', 'Al'), (4, 'DAVIS', 'Di'), (5, 'EVANS', 'Ed');"
+        "INSERT INTO Child (ChildID, ParentID, FirstName, LastName, Active) VALUES (10, 1, 'Mia', "
+        "'Adams', 1), (20, 2, 'Sam', 'Baker', 1), (30, 3, 'Tom', 'Carr', 1), (31, 3, 'Ava', "
+        "'Carr', 0), (40, 4, 'Zoe', 'Davis', 0);");
+  }
+  void TearDown() override {
+    SetSelectCustomerCriteria(nullptr);
+    AccountToolsTest::TearDown();
+  }
+
+  static bool Loaded(TBulkAdjmtsForm& form) {
+    return RunLoopUntil([&] { return form.ListView1->topLevelItemCount() == 3; });
+  }
+  static std::string Ticks(TBulkAdjmtsForm& form) {
+    std::string out;
+    for (int i = 0; i < form.ListView1->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = form.ListView1->topLevelItem(i);
+      out += (i ? ";" : "") + item->text(0).toStdString() +
+             (item->checkState(0) == Qt::Checked ? "+" : "");
+    }
+    return out;
+  }
+};
+
+TEST_F(BulkAdjmtsTest, FamiliesAreTickedByHandOrByCriteriaAndTheEntryIsChecked) {
+  {
+    TBulkAdjmtsForm withoutCriteria(nullptr, Gateway());
+    EXPECT_FALSE(withoutCriteria.btnAutoSelect->isEnabled());
+  }
+  std::optional<std::string> criteria;
+  SetSelectCustomerCriteria([&criteria](QWidget*) { return criteria; });
+  TBulkAdjmtsForm form(nullptr, Gateway());
+  form.show();
+  ASSERT_TRUE(Loaded(form));
+  EXPECT_TRUE(form.btnAutoSelect->isEnabled());
+  EXPECT_EQ(Ticks(form), "ADAMS: Jo;BAKER: Kim;CARR: Al");
+
+  form.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  QTest::mouseClick(form.btnAutoSelect, Qt::LeftButton);  // cancelled: ticks stay
+  EXPECT_EQ(Ticks(form), "ADAMS: Jo+;BAKER: Kim;CARR: Al");
+  criteria = "Child.FirstName = 'Nobody'";
+  QTest::mouseClick(form.btnAutoSelect, Qt::LeftButton);
+  EXPECT_EQ(Ticks(form), "ADAMS: Jo;BAKER: Kim;CARR: Al");
+  criteria = "Child.ParentID In (3, 1, 4)";
+  QTest::mouseClick(form.btnAutoSelect, Qt::LeftButton);
+  EXPECT_EQ(Ticks(form), "ADAMS: Jo+;BAKER: Kim;CARR: Al+");
+  EXPECT_EQ(form.TickedParents(), (std::vector<int32_t>{1, 3}));
+
+  struct Case {
+    const char* amount;
+    const char* description;
+    const char* message;
+    const char* caption;
+  } refusals[] = {
+      {"ten", "Excursion", "Unable to interpret amount entered.", "Invalid Amount"},
+      {"", "Excursion", "Unable to interpret amount entered.", "Invalid Amount"},
+      {"(5.50)", "   ", "A description of the adjustment must be entered.", "No Reason Entered"},
+  };
+  for (const Case& c : refusals) {
+    test::ModalScript script;
+    script.Then(test::PressOk);
+    form.edtAmount->setText(c.amount);
+    form.cboDescription->setEditText(c.description);
+    QTest::mouseClick(form.btnAddAdjmt, Qt::LeftButton);
+    ASSERT_EQ(script.Seen().size(), 1u) << c.amount;
+    EXPECT_EQ(script.Seen()[0].text, c.message);
+    EXPECT_EQ(script.Seen()[0].title, c.caption);
+    EXPECT_TRUE(form.isVisible());
+  }
+}
+
+TEST_F(BulkAdjmtsTest, TheCommandAddsOneAdjustmentToEveryTickedFamily) {
+  Gateway().AddAdjustment(2, "Excursion", Currency::FromDouble(3));
+  const auto runCommand = [this](bool tick) {
+    test::ModalScript script;
+    script.Then([tick](QWidget* modal) {
+      auto* form = qobject_cast<TBulkAdjmtsForm*>(modal);
+      ASSERT_NE(form, nullptr) << modal->metaObject()->className();
+      ASSERT_TRUE(Loaded(*form));
+      // The descriptions used before are offered.
+      EXPECT_EQ(form->cboDescription->itemText(0), QStringLiteral("Excursion"));
+      for (int i = 0; tick && i < 3; ++i) {
+        form->ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+      }
+      QTest::keyClicks(form->edtAmount, "(5.50)");
+      form->cboDescription->setEditText(QStringLiteral("  Zoo trip  "));
+      QTimer::singleShot(0, form->btnAddAdjmt, &QPushButton::click);
+    });
+    script.Then(test::PressOk);
+    RunCommand("BulkAccountAdjmts1");
+    EXPECT_TRUE(script.Done());
+    return script.Seen().size() == 2 ? script.Seen()[1] : test::SeenModal{};
+  };
+
+  const test::SeenModal nothing = runCommand(false);
+  EXPECT_EQ(nothing.title, "Nothing To Do");
+  EXPECT_EQ(nothing.text, "No one is selected (ticked).");
+  EXPECT_EQ(Rows("SELECT Count(*) FROM Adjustments WHERE Description = 'Zoo trip'"), "0");
+
+  const test::SeenModal added = runCommand(true);
+  EXPECT_EQ(added.title, "Account Adjustments Added");
+  EXPECT_EQ(added.text, "Account adjustment added to 3 customers.");
+  EXPECT_EQ(Rows("SELECT ParentID, Amount, Count(*) OVER (PARTITION BY EntryDT) FROM Adjustments "
+                 "WHERE Description = 'Zoo trip' ORDER BY ParentID"),
+            "1|-5.5|3;2|-5.5|3;3|-5.5|3");
+}
+
+TEST_F(BulkAdjmtsTest, AFailedNamesLoadIsShownAndLeavesTheListEmpty) {
+  Gate().Fail(test::RecordsetContaining("Child.Active"), "The server is busy");
+  test::ModalScript script;
+  script.Then(test::PressOk);
+  TBulkAdjmtsForm form(nullptr, Gateway());
+  form.show();
+  ASSERT_TRUE(RunLoopUntil([&] { return !script.Seen().empty(); }));
+  EXPECT_EQ(script.Seen()[0].title, "Error");
+  EXPECT_NE(script.Seen()[0].text.find("The server is busy"), std::string::npos);
+  EXPECT_EQ(form.ListView1->topLevelItemCount(), 0);
 }
 
 }  // namespace
