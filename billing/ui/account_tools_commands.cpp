@@ -3,6 +3,7 @@
 #include "billing/ui/annual_fee_policy_form.h"
 #include "billing/ui/bulk_adjmts_form.h"
 #include "billing/ui/customer_invoice_messages_form.h"
+#include "billing/ui/merge_accounts_wizard.h"
 #include "core/day_numbers.h"
 #include "core/sql_text.h"
 #include "platform/msgbox/message_box.h"
@@ -39,6 +40,10 @@ void CustomerInvoiceMessages1Click(TMainForm& form) {
   messages.exec();
 }
 
+void MergeAccounts1Click(TMainForm& form) {
+  ShowMergeAccountsWizard(&form, form.Gateway());
+}
+
 void BulkAccountAdjmts1Click(TMainForm& form) {
   TBulkAdjmtsForm adjustments(&form, form.Gateway());
   if (form.ScaleNum != 10) {
@@ -70,6 +75,7 @@ void RegisterAccountToolsCommands() {
   RegisterMainFormCommand("AnnualFeesPolicy1", AnnualFeesPolicy1Click);
   RegisterMainFormCommand("CustomerInvoiceMessages1", CustomerInvoiceMessages1Click);
   RegisterMainFormCommand("BulkAccountAdjmts1", BulkAccountAdjmts1Click);
+  RegisterMainFormCommand("MergeAccounts1", MergeAccounts1Click);
 }
 
 }  // namespace qb

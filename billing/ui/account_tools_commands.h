@@ -10,6 +10,7 @@ class TMainForm;
 
 void AnnualFeesPolicy1Click(TMainForm& form);
 void CustomerInvoiceMessages1Click(TMainForm& form);
+void MergeAccounts1Click(TMainForm& form);
 // Adds the form's adjustment to every family ticked in it, in one
 // statement, at the server's time now.
 void BulkAccountAdjmts1Click(TMainForm& form);

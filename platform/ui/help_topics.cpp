@@ -16,8 +16,8 @@ const char* const kTopicFolder = ":/help";
 
 QPointer<QTextBrowser> helpWindow;
 
-QString TopicFile(int topic) {
-  return QStringLiteral("%1/%2.htm").arg(QLatin1String(kTopicFolder)).arg(topic);
+QString TopicFile(const QString& name) {
+  return QStringLiteral("%1/%2").arg(QLatin1String(kTopicFolder), name);
 }
 
 QTextBrowser* OpenHelpWindow() {
@@ -33,13 +33,13 @@ QTextBrowser* OpenHelpWindow() {
   return helpWindow;
 }
 
-}  // namespace
-
-bool ShowHelpTopic(QWidget* owner, int topic) {
-  const QString file = TopicFile(topic);
+// The topic's file in the help window; a missing one is reported by its
+// label.
+bool ShowTopic(QWidget* owner, const QString& topicFile, const std::string& label) {
+  const QString file = TopicFile(topicFile);
   if (!QFile::exists(file)) {
-    MessageBoxStr(owner, "There is no help on this subject (topic " + std::to_string(topic) + ").",
-                  "Help", MB_OK | MB_ICONINFORMATION);
+    MessageBoxStr(owner, "There is no help on this subject (topic " + label + ").", "Help",
+                  MB_OK | MB_ICONINFORMATION);
     return false;
   }
   QTextBrowser* browser = OpenHelpWindow();
@@ -48,6 +48,16 @@ bool ShowHelpTopic(QWidget* owner, int topic) {
   browser->raise();
   browser->activateWindow();
   return true;
+}
+
+}  // namespace
+
+bool ShowHelpTopic(QWidget* owner, const QString& topicFile) {
+  return ShowTopic(owner, topicFile, topicFile.toStdString());
+}
+
+bool ShowHelpTopic(QWidget* owner, int topic) {
+  return ShowTopic(owner, QStringLiteral("%1.htm").arg(topic), std::to_string(topic));
 }
 
 QTextBrowser* HelpBrowser() {
