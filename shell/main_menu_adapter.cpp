@@ -3,6 +3,7 @@
 #include "shell/main_form.h"
 #include "shell/main_menu_form.h"
 #include "shell/main_menu_link.h"
+#include "shell/page_control.h"
 #include "shell/page_registry.h"
 
 namespace qb {
@@ -29,6 +30,10 @@ class TMainMenuAdapter : public TMainMenuLink {
   void ApplyMenuLockouts() override {
     if (form_)
       form_->ApplyMenuLockouts();
+  }
+  TPageFrame* ShownPage() const override {
+    TTabSheet* sheet = form_ ? form_->PageControl1->ActivePage() : nullptr;
+    return sheet ? sheet->Frame() : nullptr;
   }
 
  private:

@@ -12,6 +12,7 @@
 namespace qb {
 
 class TMainForm;
+class TPageFrame;
 
 class TMainMenuLink {
  public:
@@ -25,6 +26,8 @@ class TMainMenuLink {
   virtual void DeactivateAllPages() = 0;
   // Fails closed and raises when the lock-outs cannot be read.
   virtual void ApplyMenuLockouts() = 0;
+  // The page shown in the menu's tab control; null when none.
+  virtual TPageFrame* ShownPage() const { return nullptr; }
 };
 
 // Makes the main menu for the main form (which adds it to its MDI area).
