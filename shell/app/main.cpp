@@ -1,6 +1,7 @@
 // The program: one copy per desktop session, one data gateway, the main form.
 #include "billing/ui/account_tools_commands.h"
 #include "billing/ui/billing_pages.h"
+#include "ccms/ui/ccms_pages.h"
 #include "families/ui/customer_frame.h"
 #include "platform/fonts/forms_font.h"
 #include "platform/rtl/exception.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   qb::RegisterSessionsPages(qb::TPageRegistry::Global(), gateway);
   qb::RegisterSessionTypeForms(gateway);
   qb::RegisterBillingPages(qb::TPageRegistry::Global(), gateway);
+  qb::RegisterCCMSPages(qb::TPageRegistry::Global(), gateway);
   qb::TPageRegistry::Global().RegisterPage(qb::CustomerFramePageClass(gateway));
   qb::RegisterReportsPages(qb::TPageRegistry::Global(), gateway);
   qb::SetServiceOptionSource(qb::GatewayRecordsetSource(gateway));

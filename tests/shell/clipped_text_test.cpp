@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include "ccms/ui/ccms_errors_frame.h"
+#include "ccms/ui/ccms_pages.h"
 #include "core/day_numbers.h"
 #include "core/settings_file.h"
 #include "families/ui/customer_frame.h"
@@ -208,6 +210,24 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
                         page->SummaryShownFor == 1;
                },
                20000));
+           return ClippedTexts(&menu);
+         }},
+        {"TCCMSErrorsFrame",
+         [this] {
+           // Opened from its link: the charges run, then the (empty) job list.
+           TPageRegistry registry;
+           RegisterCCMSPages(registry, Gateway());
+           QMdiArea area;
+           area.resize(1020, 560);
+           TMainMenuForm menu(Gateway(), &area, registry);
+           menu.resize(area.size());
+           menu.show();
+           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
+           menu.OpenPage("TCCMSErrorsFrame");
+           auto* page = menu.findChild<TCCMSErrorsFrame*>();
+           EXPECT_NE(page, nullptr);
+           EXPECT_TRUE(RunLoopUntil(
+               [&] { return page && !page->CreatingCharges && !page->LoadingJobs; }, 20000));
            return ClippedTexts(&menu);
          }},
         {"TBookingsFrame",

@@ -1,0 +1,476 @@
+#include "ccms/ui/ccms_errors_frame.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
+
+#include "billing/ui/progress_bar_form.h"
+#include "ccms/cut_off_weeks.h"
+#include "ccms/get_ccms_jobs_thread.h"
+#include "core/day_numbers.h"
+#include "core/integer_list.h"
+#include "core/settings_file.h"
+#include "core/version_text.h"
+#include "platform/msgbox/message_box.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/message_box_flags.h"
+#include "platform/ui/scale.h"
+#include "platform/ui/wait_cursor.h"
+#include "platform/ui/window_messages.h"
+#include "server/vy_data_module.h"
+#include "shell/app_exception.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kCCMSTasksTag = 7;
+constexpr char kSettingsSection[] = "Settings";
+constexpr char kWidthsKey[] = "CCMSJobListWidths";
+constexpr char kAuthPersonsVersion[] = "5.0.0.0";
+
+struct TColumn {
+  const char* Caption;
+  int Width;
+  Qt::Alignment Alignment;
+};
+
+const TColumn kJobColumns[kCCMSJobColumns] = {
+    {"Action", 156, Qt::AlignLeft},         {"Funding", 78, Qt::AlignLeft},
+    {"Date", 94, Qt::AlignRight},           {"Child/Name", 195, Qt::AlignLeft},
+    {"Current Status", 117, Qt::AlignLeft},
+};
+
+const char kRollsNotMarkedText[] =
+    "Attendance Records for week ended %s have not been\r\ncreated since the Roll Marked "
+    "checkbox is unticked for some of\r\nthe sessions in that week.\r\n\r\nIf you want to submit "
+    "Attendances for week ended %s\r\nensure all rolls for that week are marked before sending "
+    "tasks.";
+const char kSendingText[] =
+    "Cannot close the CCMS Tasks page since it has\r\nindicated that is still sending items to "
+    "CCMS.\r\n\r\n(If it has completed tasks, and refuses to close, \r\n please report this "
+    "problem.)";
+const char kBackingUpText[] = "The CCMS Tasks page indicates it is still backing up the data file.";
+
+QWidget* NewPanel(QWidget* parent, const char* name) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  return panel;
+}
+
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QString::fromLatin1(name));
+  memo->setReadOnly(true);
+  return memo;
+}
+
+QTreeWidget* NewErrorList(QWidget* parent, const char* name,
+                          std::initializer_list<const char*> columns) {
+  auto* list = new QTreeWidget(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setRootIsDecorated(false);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QStringList headers;
+  for (const char* column : columns) {
+    headers << QString::fromLatin1(column);
+  }
+  list->setHeaderLabels(headers);
+  return list;
+}
+
+QSplitter* NewSplitter(QWidget* parent, const char* name) {
+  auto* splitter = new QSplitter(Qt::Vertical, parent);
+  splitter->setObjectName(QString::fromLatin1(name));
+  return splitter;
+}
+
+// A tab holding one widget that fills it.
+QWidget* NewTab(QTabWidget* pages, const char* name, const char* caption, QWidget* content) {
+  auto* tab = pages->widget(pages->addTab(NewPanel(pages, name), QString::fromLatin1(caption)));
+  auto* layout = new QVBoxLayout(tab);
+  layout->setContentsMargins(0, 0, 0, 0);
+  content->setParent(tab);
+  layout->addWidget(content);
+  return tab;
+}
+
+}  // namespace
+
+TCCMSJobsModel::TCCMSJobsModel(TCCMSErrorsFrame& page)
+    : QAbstractTableModel(&page), page_(page), images_(DrawCCMSJobImages()) {}
+
+int TCCMSJobsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : count_;
+}
+
+int TCCMSJobsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kCCMSJobColumns;
+}
+
+QVariant TCCMSJobsModel::data(const QModelIndex& index, int role) const {
+  const TCCMSJobsList* jobs = page_.Data.Jobs.get();
+  if (!jobs || !index.isValid() || index.row() >= jobs->Count()) {
+    return {};
+  }
+  const TCCMSJob& job = *jobs->Items(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+      return QString::fromStdString(
+          CCMSJobRow(job, page_.Data)[static_cast<size_t>(index.column())]);
+    case Qt::DecorationRole:
+      return index.column() == kActionColumn && job.State >= 0 && job.State < kCCMSJobImages
+                 ? QVariant(images_[static_cast<size_t>(job.State)])
+                 : QVariant();
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(kJobColumns[index.column()].Alignment | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+QVariant TCCMSJobsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kCCMSJobColumns) {
+    return {};
+  }
+  if (role == Qt::DisplayRole) {
+    return QString::fromLatin1(kJobColumns[section].Caption);
+  }
+  if (role == Qt::TextAlignmentRole) {
+    return QVariant::fromValue(kJobColumns[section].Alignment | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+void TCCMSJobsModel::SetItemCount(int count) {
+  beginResetModel();
+  count_ = count;
+  endResetModel();
+}
+
+void TCCMSJobsModel::Repaint() {
+  if (count_ > 0) {
+    Q_EMIT dataChanged(index(0, 0), index(count_ - 1, kCCMSJobColumns - 1));
+  }
+}
+
+TCCMSErrorsFrame::TCCMSErrorsFrame(QWidget* owner, TVyDataModule& gateway)
+    : TPageFrame(owner), gateway_(gateway), model_(new TCCMSJobsModel(*this)) {
+  setObjectName(QStringLiteral("CCMSErrorsFrame"));
+  Tag = kCCMSTasksTag;
+  lblCaption->setText(QStringLiteral("CCMS Tasks List"));
+
+  pgctlMsgsErrs = new QTabWidget(this);
+  pgctlMsgsErrs->setObjectName(QStringLiteral("pgctlMsgsErrs"));
+
+  // The job list above the send buttons.
+  tabCCMSTasks = NewPanel(pgctlMsgsErrs, "tabCCMSTasks");
+  pgctlMsgsErrs->addTab(tabCCMSTasks, QStringLiteral("CCMS Tasks"));
+  lvwCCMSJobs = new QTreeView(tabCCMSTasks);
+  lvwCCMSJobs->setObjectName(QStringLiteral("lvwCCMSJobs"));
+  lvwCCMSJobs->setRootIsDecorated(false);
+  lvwCCMSJobs->setUniformRowHeights(true);
+  lvwCCMSJobs->setItemsExpandable(false);
+  lvwCCMSJobs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvwCCMSJobs->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvwCCMSJobs->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvwCCMSJobs->setIconSize(QSize(16, 16));
+  lvwCCMSJobs->header()->setStretchLastSection(false);
+  lvwCCMSJobs->setModel(model_);
+  for (int i = 0; i < kCCMSJobColumns; ++i) {
+    lvwCCMSJobs->setColumnWidth(i, kJobColumns[i].Width);
+  }
+  Panel1 = NewPanel(tabCCMSTasks, "Panel1");
+  btnSendNow = new QPushButton(QStringLiteral("Send Now"), Panel1);
+  btnSendNow->setObjectName(QStringLiteral("btnSendNow"));
+  btnSendNow->setEnabled(false);
+  btnAuthPersons = new QPushButton(QStringLiteral("Authorised Persons"), Panel1);
+  btnAuthPersons->setObjectName(QStringLiteral("btnAuthPersons"));
+  auto* buttons = new QHBoxLayout(Panel1);
+  buttons->setContentsMargins(4, 4, 4, 4);
+  buttons->addWidget(btnSendNow);
+  buttons->addWidget(btnAuthPersons);
+  buttons->addStretch();
+  auto* tasks = new QVBoxLayout(tabCCMSTasks);
+  tasks->setContentsMargins(0, 0, 0, 0);
+  tasks->addWidget(lvwCCMSJobs, 1);
+  tasks->addWidget(Panel1);
+
+  // The error tabs, each a list above the selected error's message.
+  Splitter1 = NewSplitter(pgctlMsgsErrs, "Splitter1");
+  lvwEnrolErrors = NewErrorList(Splitter1, "lvwEnrolErrors",
+                                {"Date/Time", "Funding", "Job Type", "Child", "Enrol Type",
+                                 "Start Date", "Code", "Return Error"});
+  mmoEnrolErrorMessage = NewMemo(Splitter1, "mmoEnrolErrorMessage");
+  tabEnrolErrors = NewTab(pgctlMsgsErrs, "tabEnrolErrors", "Enrolment Errors", Splitter1);
+  Splitter3 = NewSplitter(pgctlMsgsErrs, "Splitter3");
+  lvwAttendErrors = NewErrorList(
+      Splitter3, "lvwAttendErrors",
+      {"Date/Time", "Funding", "Job Type", "Child", "Week End", "Code", "Return Error"});
+  mmoAttendErrorMessage = NewMemo(Splitter3, "mmoAttendErrorMessage");
+  tabAttendErrors = NewTab(pgctlMsgsErrs, "tabAttendErrors", "Attendance Errors", Splitter3);
+  auto listAndMemo = [this](QTreeWidget*& list, const char* listName,
+                            std::initializer_list<const char*> columns, QPlainTextEdit*& memo,
+                            const char* memoName) {
+    QWidget* content = NewPanel(pgctlMsgsErrs, "");
+    list = NewErrorList(content, listName, columns);
+    memo = NewMemo(content, memoName);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list, 2);
+    layout->addWidget(memo, 1);
+    return content;
+  };
+  tabVacanciesErrors =
+      NewTab(pgctlMsgsErrs, "tabVacanciesErrors", "Vacancies Errors",
+             listAndMemo(lvwVacanciesErrors, "lvwVacanciesErrors",
+                         {"Date/Time", "Week End", "Funding", "Code", "Return Error"}, mmoVacError,
+                         "mmoVacError"));
+  tabISClaimErrors = NewTab(pgctlMsgsErrs, "tabISClaimErrors", "IS Claim Errors",
+                            listAndMemo(lvwISClaimErrors, "lvwISClaimErrors",
+                                        {"Date/Time", "Week End", "Funding", "IS Case Id",
+                                         "Payment Type", "Code", "Return Error"},
+                                        mmoISClaimErrors, "mmoISClaimErrors"));
+  tabPersonnelErrors = NewTab(
+      pgctlMsgsErrs, "tabPersonnelErrors", "Personnel Errors",
+      listAndMemo(lvwPersonnelErrors, "lvwPersonnelErrors",
+                  {"Date/Time", "Funding", "Date of Effect", "Person", "Code", "Return Error"},
+                  mmoPersonnelErrors, "mmoPersonnelErrors"));
+
+  // The messages CCMS sent, above the selected one's comments.
+  Splitter2 = NewSplitter(pgctlMsgsErrs, "Splitter2");
+  pnlMessagesList = NewPanel(Splitter2, "pnlMessagesList");
+  lvwMessages = NewErrorList(pnlMessagesList, "lvwMessages",
+                             {"MessageId", "Received", "Funding", "Source", "SourceId",
+                              "Message Type", "Generated", "Date of Effect"});
+  auto* listLayout = new QVBoxLayout(pnlMessagesList);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  listLayout->addWidget(lvwMessages);
+  pnlMessagesBottom = NewPanel(Splitter2, "pnlMessagesBottom");
+  mmoCCMSMessage = NewMemo(pnlMessagesBottom, "mmoCCMSMessage");
+  pnlMsgButtons = NewPanel(pnlMessagesBottom, "pnlMsgButtons");
+  btnGetNewMessages = new QPushButton(QStringLiteral("Get New Messages"), pnlMsgButtons);
+  btnGetNewMessages->setObjectName(QStringLiteral("btnGetNewMessages"));
+  auto* msgButtons = new QVBoxLayout(pnlMsgButtons);
+  msgButtons->addWidget(btnGetNewMessages);
+  msgButtons->addStretch();
+  auto* bottom = new QHBoxLayout(pnlMessagesBottom);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  bottom->addWidget(mmoCCMSMessage, 1);
+  bottom->addWidget(pnlMsgButtons);
+  tabMessages = NewTab(pgctlMsgsErrs, "tabMessages", "CCMS Messages", Splitter2);
+
+  pgctlMsgsErrs->setCurrentWidget(tabCCMSTasks);
+  layout()->addWidget(pgctlMsgsErrs);
+  static_cast<QVBoxLayout*>(layout())->setStretchFactor(pgctlMsgsErrs, 1);
+}
+
+TCCMSErrorsFrame::~TCCMSErrorsFrame() {
+  delete ChargesForm.data();
+  jobsThread_.reset();
+}
+
+QWidget* TCCMSErrorsFrame::OwnerWidget() {
+  QWidget* owner = qobject_cast<QWidget*>(FindWindowObject(OwnerWnd));
+  return owner ? owner : window();
+}
+
+void TCCMSErrorsFrame::Activate(HWND ownerWnd) {
+  TPageFrame::Activate(ownerWnd);
+  btnSendNow->setEnabled(false);
+  const TCutOffWeeks weeks = LoadCutOffWeeks(gateway_);
+  RollsWeekEnd = weeks.RollsWeekEnd;
+  CutOffWeekEnd = weeks.CutOffWeekEnd;
+  CreatingCharges = true;
+  try {
+    auto form = std::make_unique<TProgressBarForm>(GetHostForm(), gateway_);
+    if (ScaleNum != 0 && ScaleNum != 10) {
+      ScaleWidget(form.get(), ScaleNum, 10);
+    }
+    form->NotifyWnd = WindowHandle(this);
+    form->setWindowTitle(QStringLiteral("Creating Booking Charges ..."));
+    form->show();
+    QCoreApplication::processEvents();
+    form->StartInvoicing(CutOffWeekEnd, true, false, false);
+    ChargesForm = form.release();
+  } catch (...) {
+    CreatingCharges = false;
+    throw;
+  }
+}
+
+void TCCMSErrorsFrame::ChargesEnded(bool succeeded) {
+  std::string errorText;
+  bool cancelled = false;
+  if (ChargesForm) {
+    errorText = ChargesForm->ErrorText;
+    cancelled = ChargesForm->Cancelled;
+    delete ChargesForm.data();
+  }
+  QCoreApplication::processEvents();
+  CreatingCharges = false;
+  if (!succeeded) {
+    MessageBox(OwnerWidget(), errorText, "Prepare Invoices Error", MB_ICONERROR);
+    return;
+  }
+  // Charges stopped short: attendance jobs would miss weeks.
+  if (cancelled) {
+    return;
+  }
+  if (CutOffWeekEnd < RollsWeekEnd) {
+    const std::string week = DayNoToText(RollsWeekEnd);
+    MessageBox(OwnerWidget(), Format(kRollsNotMarkedText, week, week), "Rolls Not Marked",
+               MB_ICONINFORMATION);
+  }
+  if (!LoadingJobs) {
+    StartJobsLoad();
+  }
+}
+
+void TCCMSErrorsFrame::StartJobsLoad() {
+  jobsThread_ = std::make_unique<TGetCCMSJobsThread>(gateway_, CutOffWeekEnd);
+  connect(
+      jobsThread_.get(), &TLoadThread::finished, this, [this] { JobsLoadEnded(); },
+      Qt::QueuedConnection);
+  jobsThread_->start();
+  LoadingJobs = true;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TCCMSErrorsFrame::JobsLoadEnded() {
+  if (!jobsThread_) {
+    return;
+  }
+  const std::unique_ptr<TGetCCMSJobsThread> thread = std::move(jobsThread_);
+  thread->wait();
+  LoadingJobs = false;
+  if (thread->Error) {
+    JobsLoadError = thread->ErrorText;
+    PostMessage(WindowHandle(this), WM_JOBLISTFAILED);
+    return;
+  }
+  Data = std::move(thread->Result);
+  PostMessage(WindowHandle(this), WM_JOBLISTLOADED);
+}
+
+void TCCMSErrorsFrame::ShowJobsLoadError() {
+  RestoreDefaultCursor();
+  MessageBox(OwnerWidget(), JobsLoadError, "Error", MB_ICONERROR);
+}
+
+void TCCMSErrorsFrame::ShowJobs() {
+  RestoreDefaultCursor();
+  const int count = Data.Jobs ? Data.Jobs->Count() : 0;
+  if (count > 0) {
+    btnSendNow->setEnabled(true);
+  } else if (model_->rowCount({}) > 0) {
+    MessageBox(OwnerWidget(), "There are no unsent CCMS Tasks", "All CCMS Requests Done",
+               MB_ICONINFORMATION);
+  }
+  btnAuthPersons->setEnabled(AuthPersonsAllowed(gateway_.GetServerVersion()));
+  QCoreApplication::processEvents();
+  model_->SetItemCount(count);
+  model_->Repaint();
+  PostMessage(WindowHandle(this), WM_FOCUSFIRSTJOB);
+}
+
+bool TCCMSErrorsFrame::AuthPersonsAllowed(const std::string& serverVersion) {
+  return !IsLaterVersion(kAuthPersonsVersion, serverVersion);
+}
+
+void TCCMSErrorsFrame::lvwCCMSJobsDataFind(const TCCMSJob& findData, int& index) const {
+  if (Data.Jobs) {
+    const int found = Data.Jobs->IndexOfValue(&findData);
+    if (found >= 0) {
+      index = found;
+    }
+  }
+}
+
+bool TCCMSErrorsFrame::event(QEvent* event) {
+  TWinMsgEvent* message = AsWinMsg(event);
+  if (!message) {
+    return TPageFrame::event(event);
+  }
+  Guarded([&] {
+    switch (message->Msg()) {
+      case WM_INVOICINGDONE:
+        ChargesEnded(message->WParam() != 0);
+        break;
+      case WM_JOBLISTLOADED:
+        ShowJobs();
+        break;
+      case WM_JOBLISTFAILED:
+        ShowJobsLoadError();
+        break;
+      case WM_FOCUSFIRSTJOB:
+        if (model_->rowCount({}) > 0) {
+          lvwCCMSJobs->selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                                         QItemSelectionModel::NoUpdate);
+        }
+        break;
+      default:
+        break;
+    }
+  });
+  return true;
+}
+
+bool TCCMSErrorsFrame::CanLeave(bool prompt) {
+  LeaveRequested = true;
+  const bool canLeave = !Sending && !BackingUp && !LoadingJobs && !CreatingCharges;
+  if (!canLeave && prompt) {
+    if (Sending) {
+      MessageBox(OwnerWidget(), kSendingText, "CCMS Tasks In Progress", MB_ICONWARNING);
+    } else {
+      MessageBox(OwnerWidget(), kBackingUpText, "Cannot Close", MB_ICONWARNING);
+    }
+  }
+  return canLeave;
+}
+
+std::string TCCMSErrorsFrame::ColumnWidthsText() const {
+  TIntegerList widths;
+  for (int i = 0; i < kCCMSJobColumns; ++i) {
+    widths.Add(lvwCCMSJobs->columnWidth(i));
+  }
+  return widths.GetCommaText();
+}
+
+void TCCMSErrorsFrame::Deactivate() {
+  Data = TCCMSJobsData();
+  model_->SetItemCount(0);
+  LoadingJobs = false;
+  JobsLoadError.clear();
+  const std::string widths = ColumnWidthsText();
+  if (widths != SavedColumnWidths) {
+    WriteSettingString(kSettingsSection, kWidthsKey, widths, "");
+  }
+}
+
+void TCCMSErrorsFrame::SetScale(int numerator) {
+  TPageFrame::SetScale(numerator);
+  SavedColumnWidths = ReadSettingString(kSettingsSection, kWidthsKey, "");
+  if (SavedColumnWidths.empty()) {
+    return;
+  }
+  TIntegerList widths;
+  widths.AddCommaText(SavedColumnWidths);
+  for (int i = 0; i < std::min(widths.Count(), kCCMSJobColumns); ++i) {
+    lvwCCMSJobs->setColumnWidth(i, widths[i]);
+  }
+}
+
+}  // namespace qb

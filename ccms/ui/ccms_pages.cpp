@@ -1,0 +1,17 @@
+#include "ccms/ui/ccms_pages.h"
+
+#include "ccms/ui/ccms_errors_frame.h"
+#include "shell/page_registry.h"
+
+namespace qb {
+
+void RegisterCCMSPages(TPageRegistry& registry, TVyDataModule& gateway) {
+  registry.RegisterPage(
+      {"TCCMSErrorsFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TCCMSErrorsFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TCCMSErrorsFrame*>(frame) != nullptr;
+       }});
+}
+
+}  // namespace qb
