@@ -47,6 +47,7 @@ const struct {
     {DemoInvoiceMessagesStage, 37},
     {DemoAccountToolsStage, 41},
     {DemoCCMSStage, 30},
+    {DemoCCMSTasksStage, 44},
 };
 
 // The files of both services' documents, each once, in path order.

@@ -98,6 +98,10 @@ void DemoAttendanceVersionsStage(DemoStageContext& demo);
 // attendance records' statuses, ids and versions, and adjustments passed
 // back (demo_stage_ccms.cpp).
 void DemoCCMSStage(DemoStageContext& demo);
+// After the CCMS stage: last week's rolls all marked, new enrolments not
+// yet submitted and one pending enrolment job of each code
+// (demo_stage_ccms_tasks.cpp).
+void DemoCCMSTasksStage(DemoStageContext& demo);
 // One child's extra charges on about one in twenty of the year's
 // bookings of every session type.
 void DemoChildExtraChargesStage(DemoStageContext& demo);

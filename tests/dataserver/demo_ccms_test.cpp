@@ -1,5 +1,5 @@
 // The demo service's CCMS results: what the enrolments and attendances tabs
-// of the customer page meet.
+// of the customer page and the CCMS tasks list meet.
 
 #include <gtest/gtest.h>
 
@@ -46,15 +46,17 @@ TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
   EXPECT_GT(count("SELECT Count(*) FROM Enrolments WHERE EnrolType = 3"), 0);
   // The families who chose CCR as a fee reduction keep it.
   EXPECT_GT(count("SELECT Count(*) FROM Enrolments WHERE CCRMethodID = 1") * 6, enrolments);
-  // A CCMS id once CCMS knows it; one to four history entries each.
-  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments WHERE (Status = 1) <> (FaCSIAEnrolmentID IS "
-                  "NULL) OR (Status <> 1 AND FaCSIAEnrolmentID NOT GLOB "
+  // A CCMS id once CCMS knows it; one to four history entries each once
+  // submitted.
+  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments WHERE (Status IN (0, 1)) <> "
+                  "(FaCSIAEnrolmentID IS NULL) OR (Status NOT IN (0, 1) AND FaCSIAEnrolmentID NOT "
+                  "GLOB "
                   "'EN[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]')"),
             0);
   EXPECT_EQ(count("SELECT Count(*) FROM Enrolments AS E WHERE (SELECT Count(*) FROM "
                   "EnrolmentHistory AS H WHERE H.ChildID = E.ChildID AND H.LocationID = "
                   "E.LocationID AND H.CareType = E.CareType AND H.StartDate = E.StartDate) NOT "
-                  "BETWEEN 1 AND 4"),
+                  "BETWEEN 1 AND 4 AND E.Status <> 0"),
             0);
 
   for (int status = 0; status <= 7; ++status) {
@@ -93,6 +95,32 @@ TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
                   "CPOFR GROUP BY AttRecNo) AS P WHERE P.Back > (SELECT Sum(CCB) + Sum(CCR) FROM "
                   "WeeklyCharges AS W WHERE W.AttRecNo = P.AttRecNo)"),
             0);
+
+  // What the CCMS tasks list finds: last week's rolls all marked, older
+  // weeks' not; new enrolments waiting to be created, one of a child
+  // without a CRN; a pending job of every other code.
+  const std::string lastWeek = std::to_string(WeekEndingSunday(ServerDayNo()) - 7);
+  EXPECT_EQ(count("SELECT Count(*) FROM Sessions WHERE RollMarked = 0 AND SessionDate BETWEEN " +
+                  lastWeek + " - 6 AND " + lastWeek),
+            0);
+  EXPECT_GT(count("SELECT Count(*) FROM Sessions WHERE RollMarked = 0 AND SessionDate < " +
+                  lastWeek + " - 6"),
+            0);
+  const std::string pending =
+      "SELECT Count(*) FROM EnrolmentJobs AS J INNER JOIN Enrolments AS E "
+      "ON E.ChildID = J.ChildID AND E.LocationID = J.LocationID AND "
+      "E.CareType = J.CareType AND E.StartDate = J.StartDate WHERE "
+      "J.Actioned = 0 AND J.RunAfter < " +
+      std::to_string(ServerDayNo());
+  EXPECT_EQ(count(pending + " AND J.JobType = 'N' AND E.Status = 0"), 3);
+  EXPECT_EQ(count(pending + " AND J.JobType = 'N' AND E.ChildID IN (SELECT ChildID FROM Child "
+                            "WHERE IFNULL(ChildCRN, '') = '')"),
+            1);
+  for (const char* code : {"F", "C", "Q", "U"}) {
+    EXPECT_EQ(count(pending + " AND J.JobType = '" + code + "'"), 1) << code;
+  }
+  EXPECT_EQ(count(pending + " AND J.JobType = 'F' AND E.EnrolType = 2"), 1);
+  EXPECT_EQ(count(pending + " AND J.JobType = 'Q' AND E.Status = 1"), 1);
 }
 
 }  // namespace
