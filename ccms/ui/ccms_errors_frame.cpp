@@ -279,7 +279,10 @@ TCCMSErrorsFrame::TCCMSErrorsFrame(QWidget* owner, TVyDataModule& gateway)
 
 TCCMSErrorsFrame::~TCCMSErrorsFrame() {
   delete ChargesForm.data();
-  jobsThread_.reset();
+  if (jobsThread_) {
+    jobsThread_.reset();
+    RestoreDefaultCursor();
+  }
 }
 
 QWidget* TCCMSErrorsFrame::OwnerWidget() {

@@ -73,6 +73,28 @@ TEST(CCMSJobsList, KeepsJobsInSendOrderWhateverTheOrderAdded) {
   }
 }
 
+TEST(CCMSJobsList, NamesEachActionByKindAndCode) {
+  struct Case {
+    int32_t kind;
+    const char* code;
+    const char* action;
+  } const cases[] = {
+      {0, "C", "Cancel Enrolment"},          {0, "F", "Formalise Enrolment"},
+      {0, "N", "Create Enrolment"},          {0, "Q", "Query Enrolment"},
+      {0, "U", "Update Enrolment"},          {0, "V", "Enrolment Job \"V\""},
+      {1, "U", "Update Personnel"},          {2, "C", "Cancel Attendance"},
+      {2, "N", "Create Attendance"},         {2, "Q", "Query Attendance"},
+      {2, "U", "Attendance Job \"U\""},      {3, "C", "Cancel IS Case Claim"},
+      {3, "N", "Create IS Case Claim"},      {3, "Q", "Query IS Case Claim"},
+      {3, "XY", "IS Case Claim Job \"XY\""}, {4, "V", "Update Vacancies"},
+      {4, "Q", "Update Vacancies"},          {7, "N", "Update Personnel"},
+  };
+  for (const Case& c : cases) {
+    TCCMSJob job = Job(c.kind, c.code, 0, 0, 0, 0, 0);
+    EXPECT_EQ(CCMSJobAction(job), c.action) << c.kind << c.code;
+  }
+}
+
 class CCMSServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTreeView>
@@ -154,6 +155,7 @@ TEST_F(CCMSTasksPageTest, ActivationCreatesChargesUpToTheCutOffThenListsTheJobs)
   EXPECT_EQ(Row(28), "Update Vacancies|NTH - VAC|" + DayNoToText(kNextWeek + 63) + "| - | - ");
   EXPECT_FALSE(frame_->lvwCCMSJobs->model()->index(0, 0).data(Qt::DecorationRole).isNull());
   EXPECT_EQ(frame_->lvwCCMSJobs->currentIndex().row(), 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(frame_->btnSendNow->isEnabled());
   EXPECT_TRUE(frame_->btnAuthPersons->isEnabled());
 
@@ -346,6 +348,7 @@ TEST_F(CCMSTasksPageTest, APageFreedMidRunCancelsItAndWaitsForItsWork) {
     release.join();
     frame_ = nullptr;
     QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
   // Both charges runs were closed on the server.
   EXPECT_EQ(CallsOf("CloseInvoicing"), 2);
