@@ -70,6 +70,12 @@ void ReadRows(TVyDataModule& dm, const std::string& sql, RowReader&& read) {
   rs->Close();
 }
 
+// A child's name part that was never given reads as empty: one such child
+// must not stop a list of many from being named.
+std::string TextOrEmpty(const Field& field) {
+  return field.IsNull() ? std::string() : field.AsString();
+}
+
 std::unique_ptr<TShortStringList> NewIDShortStringList() {
   return std::make_unique<TShortStringList>(false);
 }
@@ -186,7 +192,7 @@ std::unique_ptr<TIDNameList> LoadChildNames(TVyDataModule& dm, const TIntegerLis
   ReadRows(dm, Format(LoadStr(kSqlChildNames), childIDs.GetCommaText()),
            [&list, &duplicates](Fields& f) {
              const int32_t childID = f[0].AsInteger();
-             list->Add(f[2].AsString() + ", " + f[1].AsString(), childID);
+             list->Add(TextOrEmpty(f[2]) + ", " + TextOrEmpty(f[1]), childID);
              if (f[3].AsBoolean()) {
                duplicates.Add(childID);
              }

@@ -79,8 +79,9 @@ std::unique_ptr<TIDNameList> LoadCPOFRStatuses(TVyDataModule& dm);
 
 // Site abbreviations by LocationID; a site without one is "N/A".
 std::unique_ptr<TIDNameList> LoadLocationAbbrevs(TVyDataModule& dm);
-// "Last, First" by ChildID; children flagged DuplicateName get their
-// parent's first name in parentheses. An empty list asks nothing.
+// "Last, First" by ChildID (a name never given reads as empty); children
+// flagged DuplicateName get their parent's first name in parentheses. An
+// empty list asks nothing.
 std::unique_ptr<TIDNameList> LoadChildNames(TVyDataModule& dm, const TIntegerList& childIDs);
 // The family's children's first names (at most 50 characters, "<blank>"
 // for none) with ChildID as Data.

@@ -192,10 +192,12 @@ TEST_F(LookupListsTest, ChildNamesOfNoChildrenAskNothing) {
   EXPECT_THROW(LoadChildNames(Gateway(), *IDList({11})), Exception);
 }
 
-TEST_F(LookupListsTest, ANullNameWhereNoneIsExpectedRaises) {
+TEST_F(LookupListsTest, ChildNamesReadANameNeverGivenAsEmpty) {
   AddFamilies();
-  // ChildID 16 has no first name.
-  EXPECT_THROW(LoadChildNames(Gateway(), *IDList({13, 16})), EVariantTypeCastError);
+  ExecuteSQL("UPDATE Child SET LastName = Null WHERE ChildID = 14;");
+  // ChildID 16 has no first name, 14 now no surname.
+  EXPECT_EQ(Items(*LoadChildNames(Gateway(), *IDList({13, 14, 16}))),
+            (IDNames{{13, "Jones, Ann"}, {14, ", Tom"}, {16, "Smith, "}}));
 }
 
 TEST_F(LookupListsTest, ParentChildrenCutFirstNamesAndMarkMissingOnes) {
