@@ -19,8 +19,8 @@ namespace {
 const char* const kInvoiceNotes[] = {
     "Thank you for paying by direct debit.",
     "Your fees for the vacation care program are included below.",
-    "Please remember that the centre closes at 6pm sharp.\r\nLate pick-ups are charged per "
-    "quarter hour.",
+    ("Please remember that the centre closes at 6pm sharp.\r\nLate pick-ups are charged per "
+     "quarter hour."),
     "Your account is paid a fortnight in advance - thank you!",
 };
 
