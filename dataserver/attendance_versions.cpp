@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dataserver/billing_charges.h"
 #include "dataserver/server_clock.h"
 #include "dataserver/sqlite_db.h"
 
@@ -19,8 +20,9 @@ void AddAttendanceVersion(SqliteDb& db, const TAttendanceVersion& version) {
         "CCBIneligible, CCBRecovery, ServiceExemptID, CancellationReceived, "
         "CentrelinkProcessedLT, CCBPercentage) SELECT ?1, ?2, ?3, IFNULL(Sum(W.CCB), 0), "
         "IFNULL(Sum(W.JFA), 0), IFNULL(Sum(W.CCR), 0), IFNULL(Sum(W.ChgStdHrs), 0), ?6, 0, 0, ?4, "
-        "?5, (SELECT P.CCBPct FROM WeeklyCharges AS L INNER JOIN WeeklyChargeCCBPct AS P ON "
-        "P.ChargeRowID = L.rowid WHERE L.AttRecNo = ?1 ORDER BY L.rowid DESC LIMIT 1) FROM "
+        "?5, " +
+        LatestChargeCCBPctSql("?1") +
+        " FROM "
         "AttendanceRecords AS R LEFT JOIN WeeklyCharges AS W ON W.AttRecNo = R.RecordNo WHERE "
         "R.RecordNo = ?1 GROUP BY R.RecordNo")
       .Bind(1, version.RecordNo)

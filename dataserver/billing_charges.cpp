@@ -163,6 +163,12 @@ std::string StoredLongTimeSql(int n) {
   return "datetime(946684800 + ?" + std::to_string(n) + ", 'unixepoch')";
 }
 
+std::string LatestChargeCCBPctSql(const std::string& recordColumn) {
+  return "(SELECT P.CCBPct FROM WeeklyCharges AS L INNER JOIN WeeklyChargeCCBPct AS P ON "
+         "P.ChargeRowID = L.rowid WHERE L.AttRecNo = " +
+         recordColumn + " AND L.ChargeType = 1 ORDER BY L.rowid DESC LIMIT 1)";
+}
+
 std::string LongTimeOfSql(const std::string& column) {
   return "(CAST(strftime('%s', " + column + ") AS INTEGER) - 946684800)";
 }

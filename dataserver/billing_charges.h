@@ -25,6 +25,10 @@ inline constexpr int kReversalCharge = 2;
 std::string StoredLongTimeSql(int n);
 std::string LongTimeOfSql(const std::string& column);
 
+// A subquery: the CCB percentage the latest weekly-fees charge of the
+// attendance record in the given column was worked out with (Null when none).
+std::string LatestChargeCCBPctSql(const std::string& recordColumn);
+
 // Charges the family's weeks ending on or before the close date with rows
 // dated at the given long time. Whether anything changed.
 bool ChargeFamilyWeeks(SqliteDb& db, FeeSchedules& schedules, int64_t parentID, int32_t closeDate,

@@ -157,9 +157,9 @@ void RegisterAccountOperations(OperationTable& table) {
                   "TotalFee, Sum(W.CCB) AS CCB, Sum(W.JFA) AS JFA, Sum(W.CCR) AS CCR, "
                   "Sum(W.NetFee) AS NetFee, IFNULL(R.ChargedStandardHours, 0) AS ChgStdHrs, "
                   "Sum(W.ChgStdHrs) AS CCBHrs, IFNULL(R.ChargedJFAStandardHours, 0) AS JFAHrs, "
-                  "IFNULL((SELECT P.CCBPct FROM WeeklyCharges AS L INNER JOIN WeeklyChargeCCBPct "
-                  "AS P ON P.ChargeRowID = L.rowid WHERE L.AttRecNo = W.AttRecNo AND L.ChargeType "
-                  "= 1 ORDER BY L.rowid DESC LIMIT 1), 0) AS CCBPct, 0.0 AS SchoolPct, 0.0 AS "
+                  "IFNULL(" +
+                  LatestChargeCCBPctSql("W.AttRecNo") +
+                  ", 0) AS CCBPct, 0.0 AS SchoolPct, 0.0 AS "
                   "PTPct, Sum(W.AbsPaid) AS AbsPaid, "
                   "IFNULL(R.ClaimedMultipleChildCount, 0) AS ChildCount, "
                   "IFNULL(R.NumberofAbsences, 0) AS NumberofAbsences, IFNULL(R.SessCount, 0) AS "

@@ -70,8 +70,8 @@ TEST(AttendanceVersions, SumTheRecordsWeeklyChargesUnderTheirKey) {
   db.ExecScript(
       "INSERT INTO AttendanceRecords (RecordNo, ChildID, AttendanceStatus) VALUES (1, 10, 3), "
       "(2, 11, 3), (4, 12, 3);"
-      "INSERT INTO WeeklyCharges (AttRecNo, CCB, JFA, CCR, ChgStdHrs) VALUES (1, 40.5, 0, 2.25, "
-      "10), (1, 12, 3, 0, 2.5), (2, 99, 99, 99, 99);"
+      "INSERT INTO WeeklyCharges (AttRecNo, ChargeType, CCB, JFA, CCR, ChgStdHrs) VALUES (1, 1, "
+      "40.5, 0, 2.25, 10), (1, 1, 12, 3, 0, 2.5), (2, 1, 99, 99, 99, 99);"
       "INSERT INTO WeeklyChargeCCBPct (ChargeRowID, CCBPct) VALUES (1, 50), (2, 85);");
   const int32_t updated = DayNoToLongTime(EncodeDayNo(2024, 3, 12)) + 14 * 3600 + 7 * 60 + 9;
   AddAttendanceVersion(db, {1, updated, 1, 0, 0});
