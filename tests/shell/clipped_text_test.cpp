@@ -88,6 +88,30 @@ std::vector<TClippedText> WalkShown(QWidget& window) {
   return clipped;
 }
 
+// The main menu in the main window of a 1024 x 618 work area, laid out, with
+// the pages of its registry one link away.
+struct MenuInArea {
+  MenuInArea(TVyDataModule& gateway, const TPageRegistry& registry)
+      : menu(gateway, &area, registry) {
+    area.resize(1020, 560);
+    menu.resize(area.size());
+    menu.show();
+    EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
+  }
+
+  // Opens the page of that class as its link does.
+  template <typename Page>
+  Page* Open(const char* className) {
+    menu.OpenPage(className);
+    auto* page = menu.findChild<Page*>();
+    EXPECT_NE(page, nullptr) << className;
+    return page;
+  }
+
+  QMdiArea area;
+  TMainMenuForm menu;
+};
+
 class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterface<double> {
  protected:
   void SetUp() override {
@@ -124,13 +148,8 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
         {"TMainMenuForm",
          [this] {
            // In the main window of a 1024 x 618 work area.
-           QMdiArea area;
-           area.resize(1020, 560);
-           TMainMenuForm menu(Gateway(), &area, TPageRegistry::Global());
-           menu.resize(area.size());
-           menu.show();
-           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
-           return ClippedTexts(&menu);
+           MenuInArea shown(Gateway(), TPageRegistry::Global());
+           return ClippedTexts(&shown.menu);
          }},
         {"TSessionsFrame",
          [this] {
@@ -140,18 +159,11 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
                "(1, 'After School Care', 1, 1);");
            TPageRegistry registry;
            RegisterSessionsPages(registry, Gateway());
-           QMdiArea area;
-           area.resize(1020, 560);
-           TMainMenuForm menu(Gateway(), &area, registry);
-           menu.resize(area.size());
-           menu.show();
-           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
-           menu.OpenPage("TSessionsFrame");
-           auto* page = menu.findChild<TSessionsFrame*>();
-           EXPECT_NE(page, nullptr);
+           MenuInArea shown(Gateway(), registry);
+           auto* page = shown.Open<TSessionsFrame>("TSessionsFrame");
            EXPECT_TRUE(RunLoopUntil(
                [&] { return page && !page->IsLoading() && !page->RefreshPosted; }, 20000));
-           return ClippedTexts(&menu);
+           return ClippedTexts(&shown.menu);
          }},
         {"TfrmTermDates",
          [this] {
@@ -195,40 +207,26 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
                "VALUES (1, 1, 45000, 1, 'Grandmother collects on Thursdays.');");
            TPageRegistry registry;
            registry.RegisterPage(CustomerFramePageClass(Gateway()));
-           QMdiArea area;
-           area.resize(1020, 560);
-           TMainMenuForm menu(Gateway(), &area, registry);
-           menu.resize(area.size());
-           menu.show();
-           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
-           menu.OpenPage("TCustomerFrame");
-           auto* page = menu.findChild<TCustomerFrame*>();
-           EXPECT_NE(page, nullptr);
+           MenuInArea shown(Gateway(), registry);
+           auto* page = shown.Open<TCustomerFrame>("TCustomerFrame");
            EXPECT_TRUE(RunLoopUntil(
                [&] {
                  return page && !page->LoadsPending() && page->ParentID == 1 &&
                         page->SummaryShownFor == 1;
                },
                20000));
-           return ClippedTexts(&menu);
+           return ClippedTexts(&shown.menu);
          }},
         {"TCCMSErrorsFrame",
          [this] {
            // Opened from its link: the charges run, then the (empty) job list.
            TPageRegistry registry;
            RegisterCCMSPages(registry, Gateway());
-           QMdiArea area;
-           area.resize(1020, 560);
-           TMainMenuForm menu(Gateway(), &area, registry);
-           menu.resize(area.size());
-           menu.show();
-           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
-           menu.OpenPage("TCCMSErrorsFrame");
-           auto* page = menu.findChild<TCCMSErrorsFrame*>();
-           EXPECT_NE(page, nullptr);
+           MenuInArea shown(Gateway(), registry);
+           auto* page = shown.Open<TCCMSErrorsFrame>("TCCMSErrorsFrame");
            EXPECT_TRUE(RunLoopUntil(
                [&] { return page && !page->CreatingCharges && !page->LoadingJobs; }, 20000));
-           return ClippedTexts(&menu);
+           return ClippedTexts(&shown.menu);
          }},
         {"TBookingsFrame",
          [this] {
@@ -245,22 +243,15 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            Gateway().CurrChild.store(7);
            TPageRegistry registry;
            RegisterSessionsPages(registry, Gateway());
-           QMdiArea area;
-           area.resize(1020, 560);
-           TMainMenuForm menu(Gateway(), &area, registry);
-           menu.resize(area.size());
-           menu.show();
-           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
-           menu.OpenPage("TBookingsFrame");
-           auto* page = menu.findChild<TBookingsFrame*>();
-           EXPECT_NE(page, nullptr);
+           MenuInArea shown(Gateway(), registry);
+           auto* page = shown.Open<TBookingsFrame>("TBookingsFrame");
            EXPECT_TRUE(RunLoopUntil(
                [&] {
                  return page && page->ChildID == 7 && !page->IsBusy() && !page->RefreshPosted &&
                         !page->FillSessTypesPosted;
                },
                20000));
-           return ClippedTexts(&menu);
+           return ClippedTexts(&shown.menu);
          }},
         {"BKGTIMINGSDLG",
          [] {
@@ -501,19 +492,12 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
                "ChildCountBasis, ShortWeekOnly, Child1) VALUES (5, 46000, 1, 3, 2, False, 110);");
            TPageRegistry registry;
            RegisterSessionsPages(registry, Gateway());
-           QMdiArea area;
-           area.resize(1020, 560);
-           TMainMenuForm menu(Gateway(), &area, registry);
-           menu.resize(area.size());
-           menu.show();
-           EXPECT_TRUE(RunLoopUntil([&] { return menu.IsLaidOut(); }));
-           menu.OpenPage("TFeeScalesFrame");
-           auto* page = menu.findChild<TFeeScalesFrame*>();
-           EXPECT_NE(page, nullptr);
+           MenuInArea shown(Gateway(), registry);
+           auto* page = shown.Open<TFeeScalesFrame>("TFeeScalesFrame");
            std::vector<TClippedText> clipped;
            if (page) {
              page->TreeView1->setCurrentItem(page->FindSchedule(5, 46000)->Node);
-             clipped = ClippedTexts(&menu);
+             clipped = ClippedTexts(&shown.menu);
              page->pcFees->setCurrentWidget(page->tabshtWeekly);
              const std::vector<TClippedText> weekly = ClippedTexts(page->tabshtWeekly);
              clipped.insert(clipped.end(), weekly.begin(), weekly.end());
