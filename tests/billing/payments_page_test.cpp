@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -36,12 +35,12 @@
 #include "billing/ui/payments_frame.h"
 #include "core/day_numbers.h"
 #include "dataserver/server_clock.h"
+#include "payments_page_host.h"
 #include "platform/rtl/format.h"
 #include "server/vy_data_calls.h"
 #include "shell/controls/select_item_dlg.h"
 #include "shell/controls/status_bar_pro.h"
 #include "shell/modal_script.h"
-#include "shell/page_control.h"
 #include "shell/preview/preview_pdf_text.h"
 #include "support/event_loop.h"
 #include "support/scoped_env.h"
@@ -63,11 +62,7 @@ class PaymentsPageTest : public test::ServiceRowsTest {
         "VALUES (1, 'Lee', 'Mrs J Lee', 1, 'lee@example.net'), (2, 'Ng', 'Sam Ng', 0, NULL);"
         "INSERT INTO Child (ChildID, ParentID, FirstName, Active) VALUES (10, 1, 'Amy', 1), "
         "(20, 2, 'Cal', 0);");
-    host_ = std::make_unique<QMainWindow>();
-    pages_ = new TPageControl(host_.get(), host_.get());
-    host_->setCentralWidget(pages_);
-    host_->resize(1100, 600);
-    host_->show();
+    host_ = std::make_unique<test::PaymentsPageHost>();
   }
   void TearDown() override {
     host_.reset();
@@ -94,13 +89,7 @@ class PaymentsPageTest : public test::ServiceRowsTest {
 
   // A fresh page in the host, activated and shown; waits for its loads.
   TPaymentsFrame* OpenPage(bool wait = true) {
-    sheet_ = new TTabSheet;
-    pages_->AddSheet(sheet_, QStringLiteral("Payments"));
-    page_ = new TPaymentsFrame(sheet_, Gateway());
-    sheet_->SetFrame(page_);
-    page_->SetScale(10);
-    page_->Activate(WindowHandle(host_.get()));
-    page_->PageShowing(true);
+    page_ = host_->Open(Gateway());
     if (wait) {
       WaitLoads();
     }
@@ -212,9 +201,7 @@ class PaymentsPageTest : public test::ServiceRowsTest {
     return writes_;
   }
 
-  std::unique_ptr<QMainWindow> host_;
-  TPageControl* pages_ = nullptr;
-  TTabSheet* sheet_ = nullptr;
+  std::unique_ptr<test::PaymentsPageHost> host_;
   TPaymentsFrame* page_ = nullptr;
   test::ModalScript script_;
   std::vector<std::string> boxes_;
@@ -329,7 +316,7 @@ TEST_F(PaymentsPageTest, PaymentsWithoutTheNamesWaitForThem) {
 
   // Activated again, the names arrive and the payments show in entry order.
   Gate().Fail(nullptr);
-  page_->Activate(WindowHandle(host_.get()));
+  page_->Activate(host_->Window());
   WaitLoads();
   EXPECT_FALSE(page_->PaymentsPending);
   EXPECT_EQ(ShownTimes(), (std::vector<int32_t>{0, 60}));

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,13 +20,13 @@
 #include "billing/ui/payments_frame.h"
 #include "billing/ui/progress_bar_form.h"
 #include "core/day_numbers.h"
+#include "payments_page_host.h"
 #include "platform/report/qr_printer.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/window_messages.h"
 #include "shell/mail/recording_mapi.h"
 #include "shell/message_window.h"
 #include "shell/modal_script.h"
-#include "shell/page_control.h"
 #include "shell/preview/direct_print.h"
 #include "shell/preview/preview_pdf_text.h"
 #include "support/event_loop.h"
@@ -52,18 +51,8 @@ class PaymentsReceiptsTest : public test::ServiceRowsTest {
         "Ng');",
         test::StoredLongTime(kT0), kMay1, test::StoredLongTime(kT0 + 60), kMay1,
         test::StoredLongTime(kT0 + 120), kMay1));
-    host_ = std::make_unique<QMainWindow>();
-    pages_ = new TPageControl(host_.get(), host_.get());
-    host_->setCentralWidget(pages_);
-    host_->resize(1100, 600);
-    host_->show();
-    page_ = new TPaymentsFrame(pages_, Gateway());
-    auto* sheet = new TTabSheet;
-    pages_->AddSheet(sheet, QStringLiteral("Payments"));
-    sheet->SetFrame(page_);
-    page_->SetScale(10);
-    page_->Activate(WindowHandle(host_.get()));
-    page_->PageShowing(true);
+    host_ = std::make_unique<test::PaymentsPageHost>();
+    page_ = host_->Open(Gateway());
     WaitLoads();
     SetDirectPrintTarget(
         [this](const TQRPrinter& pages) { printed_ += pages.Pages().PageCount(); });
@@ -118,8 +107,7 @@ class PaymentsReceiptsTest : public test::ServiceRowsTest {
     Gateway().CloseReceipting(run);
   }
 
-  std::unique_ptr<QMainWindow> host_;
-  TPageControl* pages_ = nullptr;
+  std::unique_ptr<test::PaymentsPageHost> host_;
   TPaymentsFrame* page_ = nullptr;
   test::ModalScript script_;
   std::vector<std::string> boxes_;
