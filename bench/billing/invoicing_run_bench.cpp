@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -28,25 +27,19 @@ constexpr double kAimRatio = 1.1;
 constexpr int kDemoFamilies = 120;
 constexpr int kScale = 10;
 
-using Installation = qb::bench::DemoInstallation;
-
 struct Service {
-  std::unique_ptr<Installation> installation;
+  std::unique_ptr<qb::bench::DemoInstallation> installation;
   int32_t nextClose = 0;
   int families = 0;
   int invoiced = 0;
 };
 
 // Made at first use, gone before the application object.
-std::map<int, Service> g_services;
+qb::bench::ServicesBySize<Service> g_services;
 
 Service& ServiceOf(int families) {
-  Service& s = g_services[families];
-  if (!s.installation) {
-    s.installation = std::make_unique<Installation>(families, families / kDemoFamilies);
-    s.nextClose = qb::WeekEndingSunday(qb::ServerDayNo());
-  }
-  return s;
+  return g_services.Of(families, families / kDemoFamilies,
+                       [](Service& s) { s.nextClose = qb::WeekEndingSunday(qb::ServerDayNo()); });
 }
 
 void InvoicingRun(benchmark::State& state) {
@@ -92,6 +85,6 @@ int main(int argc, char** argv) {
         std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
                     perLarge / perSmall, kAimRatio);
       });
-  g_services.clear();
+  g_services.Clear();
   return result;
 }

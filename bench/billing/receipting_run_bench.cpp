@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -23,22 +22,16 @@ constexpr double kAimRatio = 1.1;
 constexpr int kDemoFamilies = 120;
 constexpr int kScale = 10;
 
-using Installation = qb::bench::DemoInstallation;
-
 struct Service {
-  std::unique_ptr<Installation> installation;
+  std::unique_ptr<qb::bench::DemoInstallation> installation;
   int payments = 0;
 };
 
 // Made at first use, gone before the application object.
-std::map<int, Service> g_services;
+qb::bench::ServicesBySize<Service> g_services;
 
 Service& ServiceOf(int families) {
-  Service& s = g_services[families];
-  if (!s.installation) {
-    s.installation = std::make_unique<Installation>(families);
-  }
-  return s;
+  return g_services.Of(families, 1);
 }
 
 void ReceiptingRun(benchmark::State& state) {
@@ -78,6 +71,6 @@ int main(int argc, char** argv) {
         std::printf("Ten times the payments: %.2fx the cost per payment (aim <= %.1fx)\n",
                     perLarge / perSmall, kAimRatio);
       });
-  g_services.clear();
+  g_services.Clear();
   return result;
 }

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QTreeView>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -33,23 +32,19 @@ constexpr double kAimShowMs = 50;
 constexpr int kDemoFamilies = 120;
 constexpr int kScale = 10;
 
-using Installation = qb::bench::DemoInstallation;
-
 struct Service {
-  std::unique_ptr<Installation> installation;
+  std::unique_ptr<qb::bench::DemoInstallation> installation;
   int32_t cutOff = 0;
   int jobs = 0;
 };
 
 // Made at first use, gone before the application object.
-std::map<int, Service> g_services;
+qb::bench::ServicesBySize<Service> g_services;
 
 // The service with its booking charges created up to the cut-off week, as
 // the page's activation creates them.
 Service& ServiceOf(int families) {
-  Service& s = g_services[families];
-  if (!s.installation) {
-    s.installation = std::make_unique<Installation>(families, families / kDemoFamilies);
+  return g_services.Of(families, families / kDemoFamilies, [](Service& s) {
     qb::TVyDataModule& gateway = *s.installation->gateway;
     s.cutOff = qb::LoadCutOffWeeks(gateway).CutOffWeekEnd;
     const std::string run = gateway.InitInvoicing(s.cutOff);
@@ -59,8 +54,7 @@ Service& ServiceOf(int families) {
       gateway.PrepareOneInvoice(run, parents[i], s.cutOff, true, false, false);
     }
     gateway.CloseInvoicing(run);
-  }
-  return s;
+  });
 }
 
 std::unique_ptr<qb::TGetCCMSJobsThread> BuildJobs(Service& service) {
@@ -116,8 +110,8 @@ int main(int argc, char** argv) {
         ->ReportAggregatesOnly(true);
   }
   const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    const std::string small = "/" + std::to_string(kDemoFamilies);
-    const std::string large = "/" + std::to_string(kDemoFamilies * kScale);
+    const std::string small = std::string("/").append(std::to_string(kDemoFamilies));
+    const std::string large = std::string("/").append(std::to_string(kDemoFamilies * kScale));
     const auto buildSmall = m.real.find("JobListBuild" + small);
     const auto buildLarge = m.real.find("JobListBuild" + large);
     if (buildSmall != m.real.end() && buildLarge != m.real.end()) {
@@ -138,6 +132,6 @@ int main(int argc, char** argv) {
       }
     }
   });
-  g_services.clear();
+  g_services.Clear();
   return result;
 }

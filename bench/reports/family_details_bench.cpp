@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <map>
 #include <memory>
 
 #include "bench/support/demo_installation.h"
@@ -24,23 +23,17 @@ constexpr double kAimRatio = 1.2;
 constexpr int kDemoFamilies = 120;
 constexpr int kScale = 10;
 
-using Installation = qb::bench::DemoInstallation;
-
 struct Service {
-  std::unique_ptr<Installation> installation;
+  std::unique_ptr<qb::bench::DemoInstallation> installation;
   int families = 0;
   int pages = 0;
 };
 
 // Made at first use, gone before the application object.
-std::map<int, Service> g_services;
+qb::bench::ServicesBySize<Service> g_services;
 
 Service& ServiceOf(int families) {
-  Service& s = g_services[families];
-  if (!s.installation) {
-    s.installation = std::make_unique<Installation>(families, families / kDemoFamilies);
-  }
-  return s;
+  return g_services.Of(families, families / kDemoFamilies);
 }
 
 void FamilyDetailsReport(benchmark::State& state) {
@@ -79,6 +72,6 @@ int main(int argc, char** argv) {
         std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
                     perLarge / perSmall, kAimRatio);
       });
-  g_services.clear();
+  g_services.Clear();
   return result;
 }

@@ -5,6 +5,8 @@
 // stand-in server.
 
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,6 +55,32 @@ struct DemoInstallation {
   std::unique_ptr<DataServer> server;
   std::unique_ptr<TVyDataModuleIndy> gateway;
   int bookings = 0;
+};
+
+// The demo installations a benchmark runs over, by number of families, each
+// made at its first use and kept for the later runs. `Service` holds the
+// installation (`installation`) and the figures the benchmark reports.
+// Cleared before the application object goes.
+template <typename Service>
+class ServicesBySize {
+ public:
+  // The service of that many families, its sessions taking placeScale times
+  // the demo's children; `prepare` runs once, when it is made.
+  Service& Of(int families, int placeScale, const std::function<void(Service&)>& prepare = {}) {
+    Service& s = services_[families];
+    if (!s.installation) {
+      s.installation = std::make_unique<DemoInstallation>(families, placeScale);
+      if (prepare) {
+        prepare(s);
+      }
+    }
+    return s;
+  }
+  Service& operator[](int families) { return services_[families]; }
+  void Clear() { services_.clear(); }
+
+ private:
+  std::map<int, Service> services_;
 };
 
 }  // namespace qb::bench
