@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <utility>
+#include <vector>
 
 #include "billing/close_date.h"
 #include "billing/ui/inv_close_date_dlg.h"
@@ -105,10 +106,17 @@ void TAcctHistModel::Fill(TAcctHistoryList& list, const TLocations* locations) {
   beginResetModel();
   rows_.clear();
   try {
+    // Taken from the back, so that a long history is not moved up once per
+    // item; shown in the list's order.
     list.SetOwnsObjects(true);
+    std::vector<std::unique_ptr<TAcctBalHistory>> items;
+    items.reserve(static_cast<size_t>(list.Count()));
     while (!list.Empty()) {
-      std::unique_ptr<TAcctBalHistory> item = list.Extract(0);
-      Row row{std::move(item), {}};
+      items.push_back(list.Extract(list.Count() - 1));
+    }
+    rows_.reserve(items.size());
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+      Row row{std::move(*item), {}};
       if (AcctHistRowTexts(*row.item, locations, row.texts)) {
         rows_.push_back(std::move(row));
       }
