@@ -133,7 +133,7 @@ std::vector<TMergeChild> ReadMergeChildren(TVyDataModule& gateway, int32_t paren
   for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
     std::string text = TextOrEmpty(rs->Fields()[1]);
     if (!rs->Fields()[2].IsNull()) {
-      text += " " + rs->Fields()[2].AsString();
+      text.append(" ").append(rs->Fields()[2].AsString());
     }
     children.push_back({rs->Fields()[0].AsInteger(), CutToChars(text, kChildTextChars)});
   }

@@ -237,7 +237,7 @@ void BulkAccountAdjmts1Click(TMainForm& form) {
   }
   std::string parentIDs;
   for (int32_t parentID : parents) {
-    parentIDs += (parentIDs.empty() ? "" : ",") + std::to_string(parentID);
+    parentIDs.append(parentIDs.empty() ? "" : ",").append(std::to_string(parentID));
   }
   TVyDataModule& gateway = form.Gateway();
   gateway.ExecuteSQL(
