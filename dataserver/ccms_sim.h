@@ -54,6 +54,9 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     // Its answer means "operating that week": a refusal cannot be told
     // from a closure, so it faults.
     {"IsOperational", TCCMSRefusalKind::Fault},
+    // The messages tab does not read its answer: a False would hide the
+    // refusal.
+    {"RetrieveMessages", TCCMSRefusalKind::Fault},
 };
 
 // "answer", "refuse" or "timeout"; anything else is refused.

@@ -1,8 +1,9 @@
 // CCMS from the customer page: enrolments and their history, attendance
-// records at CCMS, and entitlement adjustments (CPOFRs); and what the CCMS
-// tasks list asks: a week's unmarked rolls and whether an approval operates
-// in a week. CCMS itself is the simulation of ccms_sim.h. Every operation is one transaction, run
-// after CCMS was reached (a timeout writes nothing); the writes refuse a user locked out of their
+// records at CCMS, and entitlement adjustments (CPOFRs); what the CCMS tasks
+// list asks: a week's unmarked rolls and whether an approval operates in a
+// week; and the messages CCMS sent. CCMS itself is the simulation of
+// ccms_sim.h. Every operation is one transaction, run after CCMS was reached
+// (a timeout writes nothing); the writes refuse a user locked out of their
 // tab.
 
 #include <algorithm>
@@ -772,12 +773,108 @@ void RegisterTaskListOperations(OperationTable& table) {
             });
 }
 
+struct TOutboxRow {
+  int64_t OutboxID = 0;
+  int32_t AnnouncedLT = 0;
+  std::string MessageId;
+};
+
+// The approval's outbox rows to deliver, oldest first: those never
+// delivered, or those announced on the days from start to end (0: open).
+std::vector<TOutboxRow> OutboxRowsToDeliver(SqliteDb& db,
+                                            const contracts::VyMessageCriteria& criteria) {
+  SqliteStatement s = db.Prepare(
+      "SELECT OutboxID, CCMSLT, IFNULL(MessageId, '') FROM CCMSOutbox WHERE LocationID = ?1 AND "
+      "CareType = ?2 AND (CASE WHEN ?3 THEN IFNULL(MessageId, '') = '' ELSE (?4 = 0 OR CCMSLT "
+      ">= ?4) AND (?5 = 0 OR CCMSLT < ?5) END) ORDER BY CCMSLT, OutboxID");
+  s.Bind(1, static_cast<int64_t>(criteria.LocationID))
+      .Bind(2, static_cast<int64_t>(criteria.CareType))
+      .Bind(3, int64_t{criteria.NewMessagesOnly ? 1 : 0})
+      .Bind(4, criteria.StartDate == 0 ? int64_t{0} : DayNoToLongTime(criteria.StartDate))
+      .Bind(5, criteria.EndDate == 0 ? int64_t{0} : DayNoToLongTime(criteria.EndDate + 1));
+  std::vector<TOutboxRow> rows;
+  while (s.Step()) {
+    rows.push_back({s.Int(0), static_cast<int32_t>(s.Int(1)), s.Text(2)});
+  }
+  return rows;
+}
+
+// The outbox row as the message it was delivered as, received now. A
+// message delivered before is refreshed under its id (and made again when
+// it was deleted); Actioned stays as it is.
+void DeliverOutboxRow(SqliteDb& db, TCCMSSim& sim, TOutboxRow row) {
+  int32_t generated = 0;
+  int32_t secs = 0;
+  LongTimeToDayAndSecs(row.AnnouncedLT, generated, secs);
+  const std::string received = ServerStoredDateTime();
+  auto bindMessage = [&](SqliteStatement& s) -> SqliteStatement& {
+    return s.Bind(1, row.MessageId)
+        .Bind(2, received)
+        .Bind(3, static_cast<int64_t>(generated))
+        .Bind(4, row.OutboxID);
+  };
+  if (!row.MessageId.empty()) {
+    SqliteStatement refresh = db.Prepare(
+        "UPDATE CCMSMessages SET (LocationID, CareType, Updated, SourceType, SourceId, "
+        "MessageType, DateGenerated, DateOfEffect, Comments) = (SELECT LocationID, CareType, ?2, "
+        "SourceType, SourceId, MessageType, ?3, DateOfEffect, NULLIF(MessageText, '') FROM "
+        "CCMSOutbox WHERE OutboxID = ?4) WHERE MessageId = ?1");
+    bindMessage(refresh).Run();
+    if (db.Changes() > 0) {
+      return;
+    }
+  } else {
+    row.MessageId = sim.NextId("MS");
+    db.Prepare("UPDATE CCMSOutbox SET MessageId = ? WHERE OutboxID = ?")
+        .Bind(1, row.MessageId)
+        .Bind(2, row.OutboxID)
+        .Run();
+  }
+  SqliteStatement add = db.Prepare(
+      "INSERT INTO CCMSMessages (MessageId, LocationID, CareType, Updated, SourceType, SourceId, "
+      "MessageType, DateGenerated, DateOfEffect, Comments, Actioned) SELECT ?1, LocationID, "
+      "CareType, ?2, SourceType, SourceId, MessageType, ?3, DateOfEffect, NULLIF(MessageText, "
+      "''), 0 FROM CCMSOutbox WHERE OutboxID = ?4");
+  bindMessage(add).Run();
+}
+
+void RegisterMessageOperations(OperationTable& table) {
+  // Delivers what CCMS announced for the approval (CCMSOutbox) into
+  // CCMSMessages: NewMessagesOnly the rows never delivered, each becoming
+  // a message with an "MS" id from CCMS's counter, received now, generated
+  // on the day it was announced, not actioned; otherwise the rows announced
+  // from StartDate to EndDate (day numbers, 0: open), those delivered
+  // before refreshed in place under their ids. True when a message was
+  // delivered. Refused, writing nothing: a user locked out of the CCMS Tasks
+  // page, an unknown approval, a CCMS refusal or timeout.
+  table.Add(contracts::ICCMSServices::Get().RetrieveMessages,
+            [](CallContext& ctx, contracts::VyMessageCriteria& criteria) {
+              RequirePageNotLockedOut(ctx, "btnCCMSTasks", "CCMS Tasks");
+              SqliteDb& db = ctx.Service().Db();
+              if (!ApprovalExists(db, criteria.LocationID, criteria.CareType)) {
+                throw EDataServerError(
+                    Format(LoadStr(kNoApprovalText), criteria.LocationID, criteria.CareType));
+              }
+              TCCMSSim sim(db, "RetrieveMessages");
+              sim.Reach();
+              sim.Refusal(criteria.LocationID, criteria.CareType);
+              SqliteTransaction transaction(db);
+              const std::vector<TOutboxRow> rows = OutboxRowsToDeliver(db, criteria);
+              for (const TOutboxRow& row : rows) {
+                DeliverOutboxRow(db, sim, row);
+              }
+              transaction.Commit();
+              return !rows.empty();
+            });
+}
+
 }  // namespace
 
 void RegisterCCMSOperations(OperationTable& table) {
   RegisterEnrolmentOperations(table);
   RegisterAttendanceOperations(table);
   RegisterTaskListOperations(table);
+  RegisterMessageOperations(table);
 }
 
 }  // namespace qb

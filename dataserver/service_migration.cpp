@@ -297,26 +297,47 @@ std::string CCMSTasksSql() {
          "CareType, WeekEnd, ISPaymentTypeID);";
 }
 
-// The enrolment history's own columns, which only GetEnrolmentHistory reads,
-// added to a file that lacks them.
-void AddEnrolmentHistoryColumns(SqliteDb& db) {
-  static const char* const kColumns[][2] = {
+// Retrieving messages finds an approval's announcements by time (and the
+// message each was delivered as, a column added below).
+std::string CCMSOutboxDeliverySql() {
+  return "CREATE INDEX IF NOT EXISTS CCMSOutboxByApproval ON CCMSOutbox (LocationID, CareType, "
+         "CCMSLT);";
+}
+
+struct TColumnDef {
+  const char* name;
+  const char* type;
+};
+
+// The server's own columns of a table, added to a file that lacks them.
+template <size_t N>
+void AddMissingColumns(SqliteDb& db, const char* table, const TColumnDef (&columns)[N]) {
+  std::set<std::string> present;
+  SqliteStatement existing =
+      db.Prepare(std::string("SELECT name FROM pragma_table_info('") + table + "')");
+  while (existing.Step()) {
+    present.insert(existing.Text(0));
+  }
+  for (const TColumnDef& column : columns) {
+    if (present.count(column.name) == 0) {
+      db.ExecScript(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column.name + " " +
+                    column.type + ";");
+    }
+  }
+}
+
+// The enrolment history's own columns, which only GetEnrolmentHistory reads;
+// the message each outbox row was delivered as (none until retrieved).
+void AddServerColumns(SqliteDb& db) {
+  static const TColumnDef kHistoryColumns[] = {
       {"UpdatedLT", "INTEGER"},    {"ActionCode", "VARCHAR(3) COLLATE NOCASE"},
       {"Status", "INTEGER"},       {"CCBStatus", "INTEGER"},
       {"MaxCCBHours", "DOUBLE"},   {"CCBPct", "DOUBLE"},
       {"Absences", "INTEGER"},     {"DeemedExitDate", "INTEGER"},
       {"CCBUpdatedLT", "INTEGER"}, {"DeemedExit", "BOOLEAN NOT NULL DEFAULT 0"}};
-  std::set<std::string> present;
-  SqliteStatement columns = db.Prepare("SELECT name FROM pragma_table_info('EnrolmentHistory')");
-  while (columns.Step()) {
-    present.insert(columns.Text(0));
-  }
-  for (const auto& [name, type] : kColumns) {
-    if (present.count(name) == 0) {
-      db.ExecScript(std::string("ALTER TABLE EnrolmentHistory ADD COLUMN ") + name + " " + type +
-                    ";");
-    }
-  }
+  static const TColumnDef kOutboxColumns[] = {{"MessageId", "VARCHAR(31)"}};
+  AddMissingColumns(db, "EnrolmentHistory", kHistoryColumns);
+  AddMissingColumns(db, "CCMSOutbox", kOutboxColumns);
 }
 
 using StepSql = std::string (*)();
@@ -331,7 +352,7 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           AssessmentKeySql,     InvoiceMessageTextsSql,
                           ReceiptingSql,        WeeklyChargeCCBPctSql,
                           InvoiceSendQueueSql,  CCMSStatusesSql,
-                          CCMSTasksSql};
+                          CCMSTasksSql,         CCMSOutboxDeliverySql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
@@ -352,7 +373,7 @@ void MigrateService(SqliteDb& db) {
   for (int64_t step = reached; step < count; ++step) {
     db.ExecScript(kSteps[step]());
   }
-  AddEnrolmentHistoryColumns(db);
+  AddServerColumns(db);
   db.Prepare(
         "INSERT INTO ServerSettings (SettingName, SettingValue) VALUES ('SeedVersion', ?) ON "
         "CONFLICT (SettingName) DO UPDATE SET SettingValue = excluded.SettingValue")
