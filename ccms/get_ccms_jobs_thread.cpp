@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ccms/recordset_rows.h"
 #include "core/day_numbers.h"
 #include "core/integer_list.h"
 #include "platform/ado/recordset.h"
@@ -107,18 +108,6 @@ constexpr char kPersonnelUpdatesSql[] =
 constexpr int kBeforeAfterSchool = 1;
 constexpr int kBeforeSchool = 2;
 constexpr int kVacationCare = 3;
-
-// Runs the SELECT and hands each row's fields to the reader, in row order.
-template <class RowReader>
-void ForEachRow(TVyDataModule& gateway, const std::string& sql, RowReader&& read) {
-  std::unique_ptr<Recordset> rs = gateway.GetRecordset(sql);
-  Fields& fields = rs->Fields();
-  while (!rs->Eof()) {
-    read(fields);
-    rs->MoveNext();
-  }
-  rs->Close();
-}
 
 // One IS case week named by a claim-week query.
 struct TISClaimWeek {

@@ -10,12 +10,13 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <initializer_list>
+#include <utility>
 
 #include "billing/ui/progress_bar_form.h"
+#include "ccms/ccms_error_loaders.h"
+#include "ccms/ccms_messages.h"
 #include "ccms/cut_off_weeks.h"
 #include "ccms/get_ccms_jobs_thread.h"
 #include "core/day_numbers.h"
@@ -25,6 +26,7 @@
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/message_box_flags.h"
+#include "platform/ui/list_controls.h"
 #include "platform/ui/scale.h"
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_messages.h"
@@ -61,7 +63,29 @@ const char kSendingText[] =
     "Cannot close the CCMS Tasks page since it has\r\nindicated that is still sending items to "
     "CCMS.\r\n\r\n(If it has completed tasks, and refuses to close, \r\n please report this "
     "problem.)";
+// The tabs' Tags.
+constexpr int kJobsTag = 1;
+constexpr int kEnrolErrorsTag = 2;
+constexpr int kAttendErrorsTag = 3;
+constexpr int kMessagesTag = 4;
+constexpr int kVacanciesErrorsTag = 5;
+constexpr int kISClaimErrorsTag = 6;
+constexpr int kPersonnelErrorsTag = 7;
+constexpr char kTagProperty[] = "Tag";
+
 const char kBackingUpText[] = "The CCMS Tasks page indicates it is still backing up the data file.";
+
+// The page's own cursor is the hourglass while a scope runs.
+class TPageWaitCursor {
+ public:
+  explicit TPageWaitCursor(QWidget& page) : page_(page) { page_.setCursor(Qt::WaitCursor); }
+  ~TPageWaitCursor() { page_.unsetCursor(); }
+  TPageWaitCursor(const TPageWaitCursor&) = delete;
+  TPageWaitCursor& operator=(const TPageWaitCursor&) = delete;
+
+ private:
+  QWidget& page_;
+};
 
 QWidget* NewPanel(QWidget* parent, const char* name) {
   auto* panel = new QWidget(parent);
@@ -74,21 +98,6 @@ QPlainTextEdit* NewMemo(QWidget* parent, const char* name) {
   memo->setObjectName(QString::fromLatin1(name));
   memo->setReadOnly(true);
   return memo;
-}
-
-QTreeWidget* NewErrorList(QWidget* parent, const char* name,
-                          std::initializer_list<const char*> columns) {
-  auto* list = new QTreeWidget(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->setRootIsDecorated(false);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QStringList headers;
-  for (const char* column : columns) {
-    headers << QString::fromLatin1(column);
-  }
-  list->setHeaderLabels(headers);
-  return list;
 }
 
 QSplitter* NewSplitter(QWidget* parent, const char* name) {
@@ -209,57 +218,99 @@ TCCMSErrorsFrame::TCCMSErrorsFrame(QWidget* owner, TVyDataModule& gateway)
   tasks->addWidget(Panel1);
 
   // The error tabs, each a list above the selected error's message.
+  constexpr Qt::Alignment kRight = Qt::AlignRight;
+  constexpr Qt::Alignment kCentre = Qt::AlignHCenter;
   Splitter1 = NewSplitter(pgctlMsgsErrs, "Splitter1");
-  lvwEnrolErrors = NewErrorList(Splitter1, "lvwEnrolErrors",
-                                {"Date/Time", "Funding", "Job Type", "Child", "Enrol Type",
-                                 "Start Date", "Code", "Return Error"});
-  mmoEnrolErrorMessage = NewMemo(Splitter1, "mmoEnrolErrorMessage");
+  enrolErrors_ = NewDetailList(Splitter1, "lvwEnrolErrors",
+                               {{"Date/Time"},
+                                {"Funding"},
+                                {"Job Type", 80},
+                                {"Child"},
+                                {"Enrol Type"},
+                                {"Start Date", 0, kRight},
+                                {"Code", 0, kCentre},
+                                {"Return Error"}},
+                               false);
+  enrolErrors_.Memo = mmoEnrolErrorMessage = NewMemo(Splitter1, "mmoEnrolErrorMessage");
   tabEnrolErrors = NewTab(pgctlMsgsErrs, "tabEnrolErrors", "Enrolment Errors", Splitter1);
   Splitter3 = NewSplitter(pgctlMsgsErrs, "Splitter3");
-  lvwAttendErrors = NewErrorList(
-      Splitter3, "lvwAttendErrors",
-      {"Date/Time", "Funding", "Job Type", "Child", "Week End", "Code", "Return Error"});
-  mmoAttendErrorMessage = NewMemo(Splitter3, "mmoAttendErrorMessage");
+  attendErrors_ = NewDetailList(Splitter3, "lvwAttendErrors",
+                                {{"Date/Time"},
+                                 {"Funding"},
+                                 {"Job Type", 80},
+                                 {"Child"},
+                                 {"Week End", 0, kRight},
+                                 {"Code", 0, kCentre},
+                                 {"Return Error"}},
+                                false);
+  attendErrors_.Memo = mmoAttendErrorMessage = NewMemo(Splitter3, "mmoAttendErrorMessage");
   tabAttendErrors = NewTab(pgctlMsgsErrs, "tabAttendErrors", "Attendance Errors", Splitter3);
-  auto listAndMemo = [this](QTreeWidget*& list, const char* listName,
-                            std::initializer_list<const char*> columns, QPlainTextEdit*& memo,
-                            const char* memoName) {
+  auto listAndMemo = [this](TDetailList& list, const char* listName,
+                            std::vector<TListColumn> columns, const char* memoName) {
     QWidget* content = NewPanel(pgctlMsgsErrs, "");
-    list = NewErrorList(content, listName, columns);
-    memo = NewMemo(content, memoName);
+    list = NewDetailList(content, listName, std::move(columns), false);
+    list.Memo = NewMemo(content, memoName);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(list, 2);
-    layout->addWidget(memo, 1);
+    layout->addWidget(list.View, 2);
+    layout->addWidget(list.Memo, 1);
     return content;
   };
-  tabVacanciesErrors =
-      NewTab(pgctlMsgsErrs, "tabVacanciesErrors", "Vacancies Errors",
-             listAndMemo(lvwVacanciesErrors, "lvwVacanciesErrors",
-                         {"Date/Time", "Week End", "Funding", "Code", "Return Error"}, mmoVacError,
-                         "mmoVacError"));
+  tabVacanciesErrors = NewTab(pgctlMsgsErrs, "tabVacanciesErrors", "Vacancies Errors",
+                              listAndMemo(vacanciesErrors_, "lvwVacanciesErrors",
+                                          {{"Date/Time", 100},
+                                           {"Week End", 80, kRight},
+                                           {"Funding", 80},
+                                           {"Code", 0, kCentre},
+                                           {"Return Error", 150}},
+                                          "mmoVacError"));
   tabISClaimErrors = NewTab(pgctlMsgsErrs, "tabISClaimErrors", "IS Claim Errors",
-                            listAndMemo(lvwISClaimErrors, "lvwISClaimErrors",
-                                        {"Date/Time", "Week End", "Funding", "IS Case Id",
-                                         "Payment Type", "Code", "Return Error"},
-                                        mmoISClaimErrors, "mmoISClaimErrors"));
-  tabPersonnelErrors = NewTab(
-      pgctlMsgsErrs, "tabPersonnelErrors", "Personnel Errors",
-      listAndMemo(lvwPersonnelErrors, "lvwPersonnelErrors",
-                  {"Date/Time", "Funding", "Date of Effect", "Person", "Code", "Return Error"},
-                  mmoPersonnelErrors, "mmoPersonnelErrors"));
+                            listAndMemo(isClaimErrors_, "lvwISClaimErrors",
+                                        {{"Date/Time", 100},
+                                         {"Week End", 80, kRight},
+                                         {"Funding", 80},
+                                         {"IS Case Id", 80},
+                                         {"Payment Type", 100},
+                                         {"Code", 0, kCentre},
+                                         {"Return Error", 100}},
+                                        "mmoISClaimErrors"));
+  tabPersonnelErrors = NewTab(pgctlMsgsErrs, "tabPersonnelErrors", "Personnel Errors",
+                              listAndMemo(personnelErrors_, "lvwPersonnelErrors",
+                                          {{"Date/Time", 100},
+                                           {"Funding", 80},
+                                           {"Date of Effect", 100, kRight},
+                                           {"Person", 200},
+                                           {"Code", 0, kCentre},
+                                           {"Return Error", 100}},
+                                          "mmoPersonnelErrors"));
+  lvwEnrolErrors = enrolErrors_.View;
+  lvwAttendErrors = attendErrors_.View;
+  lvwVacanciesErrors = vacanciesErrors_.View;
+  mmoVacError = vacanciesErrors_.Memo;
+  lvwISClaimErrors = isClaimErrors_.View;
+  mmoISClaimErrors = isClaimErrors_.Memo;
+  lvwPersonnelErrors = personnelErrors_.View;
+  mmoPersonnelErrors = personnelErrors_.Memo;
 
   // The messages CCMS sent, above the selected one's comments.
   Splitter2 = NewSplitter(pgctlMsgsErrs, "Splitter2");
   pnlMessagesList = NewPanel(Splitter2, "pnlMessagesList");
-  lvwMessages = NewErrorList(pnlMessagesList, "lvwMessages",
-                             {"MessageId", "Received", "Funding", "Source", "SourceId",
-                              "Message Type", "Generated", "Date of Effect"});
+  messages_ = NewDetailList(pnlMessagesList, "lvwMessages",
+                            {{"MessageId"},
+                             {"Received"},
+                             {"Funding"},
+                             {"Source"},
+                             {"SourceId"},
+                             {"Message Type"},
+                             {"Generated"},
+                             {"Date of Effect"}},
+                            true);
+  lvwMessages = messages_.View;
   auto* listLayout = new QVBoxLayout(pnlMessagesList);
   listLayout->setContentsMargins(0, 0, 0, 0);
   listLayout->addWidget(lvwMessages);
   pnlMessagesBottom = NewPanel(Splitter2, "pnlMessagesBottom");
-  mmoCCMSMessage = NewMemo(pnlMessagesBottom, "mmoCCMSMessage");
+  messages_.Memo = mmoCCMSMessage = NewMemo(pnlMessagesBottom, "mmoCCMSMessage");
   pnlMsgButtons = NewPanel(pnlMessagesBottom, "pnlMsgButtons");
   btnGetNewMessages = new QPushButton(QStringLiteral("Get New Messages"), pnlMsgButtons);
   btnGetNewMessages->setObjectName(QStringLiteral("btnGetNewMessages"));
@@ -272,7 +323,29 @@ TCCMSErrorsFrame::TCCMSErrorsFrame(QWidget* owner, TVyDataModule& gateway)
   bottom->addWidget(pnlMsgButtons);
   tabMessages = NewTab(pgctlMsgsErrs, "tabMessages", "CCMS Messages", Splitter2);
 
+  // Each tab's Tag names what it lists.
+  const std::pair<QWidget*, int> tags[] = {{tabCCMSTasks, kJobsTag},
+                                           {tabEnrolErrors, kEnrolErrorsTag},
+                                           {tabAttendErrors, kAttendErrorsTag},
+                                           {tabVacanciesErrors, kVacanciesErrorsTag},
+                                           {tabISClaimErrors, kISClaimErrorsTag},
+                                           {tabPersonnelErrors, kPersonnelErrorsTag},
+                                           {tabMessages, kMessagesTag}};
+  for (const auto& [tab, tag] : tags) {
+    tab->setProperty(kTagProperty, tag);
+  }
+  ConnectSelectItem(enrolErrors_, &TCCMSErrorsFrame::lvwEnrolErrorsSelectItem);
+  ConnectSelectItem(attendErrors_, &TCCMSErrorsFrame::lvwAttendErrorsSelectItem);
+  ConnectSelectItem(vacanciesErrors_, &TCCMSErrorsFrame::lvwVacanciesErrorsSelectItem);
+  ConnectSelectItem(isClaimErrors_, &TCCMSErrorsFrame::lvwISClaimErrorsSelectItem);
+  ConnectSelectItem(personnelErrors_, &TCCMSErrorsFrame::lvwPersonnelErrorsSelectItem);
+  ConnectSelectItem(messages_, &TCCMSErrorsFrame::lvwMessagesSelectItem);
+  connect(btnGetNewMessages, &QPushButton::clicked, this,
+          [this] { Guarded([this] { btnGetNewMessagesClick(); }); });
+
   pgctlMsgsErrs->setCurrentWidget(tabCCMSTasks);
+  connect(pgctlMsgsErrs, &QTabWidget::currentChanged, this,
+          [this] { Guarded([this] { pgctlMsgsErrsChange(); }); });
   layout()->addWidget(pgctlMsgsErrs);
   static_cast<QVBoxLayout*>(layout())->setStretchFactor(pgctlMsgsErrs, 1);
 }
@@ -474,6 +547,180 @@ void TCCMSErrorsFrame::SetScale(int numerator) {
   for (int i = 0; i < std::min(widths.Count(), kCCMSJobColumns); ++i) {
     lvwCCMSJobs->setColumnWidth(i, widths[i]);
   }
+}
+
+TDetailList TCCMSErrorsFrame::NewDetailList(QWidget* parent, const char* listName,
+                                            std::vector<TListColumn> columns, bool checkBoxes) {
+  TDetailList list;
+  list.View = new QTreeView(parent);
+  list.View->setObjectName(QString::fromLatin1(listName));
+  list.View->setRootIsDecorated(false);
+  list.View->setUniformRowHeights(true);
+  list.View->setItemsExpandable(false);
+  list.View->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list.View->setSelectionMode(QAbstractItemView::SingleSelection);
+  list.View->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list.View->header()->setStretchLastSection(false);
+  list.Model = new TListRowsModel(std::move(columns), checkBoxes, list.View);
+  list.View->setModel(list.Model);
+  const std::vector<TListColumn>& shown = list.Model->Columns();
+  for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
+    if (shown[static_cast<size_t>(i)].Width > 0) {
+      list.View->setColumnWidth(i, shown[static_cast<size_t>(i)].Width);
+    } else {
+      list.View->resizeColumnToContents(i);
+    }
+  }
+  return list;
+}
+
+void TCCMSErrorsFrame::ConnectSelectItem(TDetailList& list,
+                                         void (TCCMSErrorsFrame::*handler)(int, bool)) {
+  connect(list.View->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this, &list, handler](const QItemSelection& selected, const QItemSelection& deselected) {
+            if (!list.SelectAttached) {
+              return;
+            }
+            if (!selected.isEmpty()) {
+              (this->*handler)(selected.indexes().first().row(), true);
+            } else if (!deselected.isEmpty()) {
+              (this->*handler)(deselected.indexes().first().row(), false);
+            }
+          });
+}
+
+void TCCMSErrorsFrame::ShowRowDetail(TDetailList& list, int row, bool selected) {
+  list.Memo->clear();
+  const TListRow* shown = list.Model->Row(row);
+  if (selected && shown && shown->Detail) {
+    list.Memo->setPlainText(QString::fromStdString(*shown->Detail));
+  }
+}
+
+void TCCMSErrorsFrame::Fill(TDetailList& list, TListRows rows) {
+  list.Model->SetRows(std::move(rows));
+  if (list.Model->rowCount() > 0) {
+    AutoSizeListViewColumns(list.View);
+  }
+}
+
+void TCCMSErrorsFrame::SelectFirstRow(TDetailList& list) {
+  if (list.Model->rowCount() > 0) {
+    list.SelectAttached = true;
+    list.View->selectionModel()->setCurrentIndex(
+        list.Model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+}
+
+void TCCMSErrorsFrame::LoadSorted(TDetailList& list, TListRows (*load)(TVyDataModule&)) {
+  list.SelectAttached = false;
+  if (list.Model->rowCount() > 0) {
+    list.View->selectionModel()->clearSelection();
+    list.Model->Clear();
+  }
+  Fill(list, load(gateway_));
+  SelectFirstRow(list);
+}
+
+void TCCMSErrorsFrame::LoadDirect(TDetailList& list, const std::function<TListRows()>& load) {
+  list.Model->Clear();
+  Fill(list, load());
+}
+
+void TCCMSErrorsFrame::pgctlMsgsErrsChange() {
+  QWidget* shown = pgctlMsgsErrs->currentWidget();
+  switch (shown ? shown->property(kTagProperty).toInt() : 0) {
+    case kEnrolErrorsTag:
+      LoadEnrolmentErrors();
+      break;
+    case kAttendErrorsTag:
+      LoadAttendanceErrors();
+      break;
+    case kMessagesTag:
+      LoadCCMSMessages();
+      break;
+    case kVacanciesErrorsTag:
+      LoadVacanciesErrors();
+      break;
+    case kISClaimErrorsTag:
+      LoadISClaimErrors();
+      break;
+    case kPersonnelErrorsTag:
+      LoadPersonnelErrors();
+      break;
+    default:
+      break;
+  }
+}
+
+void TCCMSErrorsFrame::LoadEnrolmentErrors() {
+  LoadSorted(enrolErrors_, qb::LoadEnrolmentErrors);
+}
+
+void TCCMSErrorsFrame::LoadAttendanceErrors() {
+  LoadSorted(attendErrors_, qb::LoadAttendanceErrors);
+}
+
+void TCCMSErrorsFrame::LoadVacanciesErrors() {
+  LoadDirect(vacanciesErrors_, [this] { return qb::LoadVacanciesErrors(gateway_); });
+}
+
+void TCCMSErrorsFrame::LoadISClaimErrors() {
+  LoadDirect(isClaimErrors_, [this] {
+    return qb::LoadISClaimErrors(gateway_, Data.ISCaseNames.get(), Data.ISPaymentTypeNames.get());
+  });
+}
+
+void TCCMSErrorsFrame::LoadPersonnelErrors() {
+  LoadDirect(personnelErrors_,
+             [this] { return qb::LoadPersonnelErrors(gateway_, Data.PersonnelNames.get()); });
+}
+
+void TCCMSErrorsFrame::LoadCCMSMessages() {
+  messages_.SelectAttached = false;
+  if (messages_.Model->rowCount() > 0) {
+    messages_.View->selectionModel()->clearSelection();
+  }
+  TListRows rows;
+  {
+    const TPageWaitCursor hourglass(*this);
+    rows = qb::LoadCCMSMessages(gateway_);
+  }
+  Fill(messages_, std::move(rows));
+  SelectFirstRow(messages_);
+}
+
+void TCCMSErrorsFrame::RetrieveNewMessages() {
+  qb::RetrieveNewMessages(gateway_);
+}
+
+void TCCMSErrorsFrame::btnGetNewMessagesClick() {
+  RetrieveNewMessages();
+  LoadCCMSMessages();
+}
+
+void TCCMSErrorsFrame::lvwEnrolErrorsSelectItem(int row, bool selected) {
+  ShowRowDetail(enrolErrors_, row, selected);
+}
+
+void TCCMSErrorsFrame::lvwAttendErrorsSelectItem(int row, bool selected) {
+  ShowRowDetail(attendErrors_, row, selected);
+}
+
+void TCCMSErrorsFrame::lvwVacanciesErrorsSelectItem(int row, bool selected) {
+  ShowRowDetail(vacanciesErrors_, row, selected);
+}
+
+void TCCMSErrorsFrame::lvwISClaimErrorsSelectItem(int row, bool selected) {
+  ShowRowDetail(isClaimErrors_, row, selected);
+}
+
+void TCCMSErrorsFrame::lvwPersonnelErrorsSelectItem(int row, bool selected) {
+  ShowRowDetail(personnelErrors_, row, selected);
+}
+
+void TCCMSErrorsFrame::lvwMessagesSelectItem(int row, bool selected) {
+  ShowRowDetail(messages_, row, selected);
 }
 
 }  // namespace qb

@@ -5,21 +5,29 @@
 // on the first tab. A charges run that fails or is cancelled builds no
 // list, and Send Now stays disabled until an activation completes.
 //
+// Five error tabs list what CCMS returned for the jobs sent, and the
+// messages tab what CCMS sent the service; each reads its table afresh
+// whenever its tab is chosen, and shows the selected row's full text below
+// its list. "Get New Messages" asks the server to fetch CCMS's new messages
+// for every approval, then lists them again.
+//
 // Laid out here for the steps that follow: "Send Now" and "Authorised
 // Persons" (the latter enabled for a server of version 5.0.0.0 or later),
-// the Sending and BackingUp flags that CanLeave honours, and the five error
-// tabs and the messages tab, each loaded when its tab is chosen.
+// and the Sending and BackingUp flags that CanLeave honours.
 
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ccms/ccms_job_texts.h"
 #include "ccms/ccms_jobs_data.h"
 #include "ccms/ui/ccms_job_images.h"
+#include "ccms/ui/list_rows_model.h"
 #include "shell/page_frame.h"
 
 class QPlainTextEdit;
@@ -27,7 +35,6 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTreeView;
-class QTreeWidget;
 
 namespace qb {
 
@@ -55,6 +62,16 @@ class TCCMSJobsModel : public QAbstractTableModel {
   std::array<QIcon, kCCMSJobImages> images_;
 };
 
+// A list of the error and message tabs with the memo that shows the
+// selected row's text.
+struct TDetailList {
+  QTreeView* View = nullptr;
+  TListRowsModel* Model = nullptr;
+  QPlainTextEdit* Memo = nullptr;
+  // The selection handler runs only while attached.
+  bool SelectAttached = true;
+};
+
 class TCCMSErrorsFrame : public TPageFrame {
   Q_OBJECT
 
@@ -72,25 +89,25 @@ class TCCMSErrorsFrame : public TPageFrame {
   QTreeView* lvwCCMSJobs;
   QWidget* tabEnrolErrors;
   QSplitter* Splitter1;
-  QTreeWidget* lvwEnrolErrors;
+  QTreeView* lvwEnrolErrors;
   QPlainTextEdit* mmoEnrolErrorMessage;
   QWidget* tabAttendErrors;
   QSplitter* Splitter3;
   QPlainTextEdit* mmoAttendErrorMessage;
-  QTreeWidget* lvwAttendErrors;
+  QTreeView* lvwAttendErrors;
   QWidget* tabVacanciesErrors;
-  QTreeWidget* lvwVacanciesErrors;
+  QTreeView* lvwVacanciesErrors;
   QPlainTextEdit* mmoVacError;
   QWidget* tabISClaimErrors;
-  QTreeWidget* lvwISClaimErrors;
+  QTreeView* lvwISClaimErrors;
   QPlainTextEdit* mmoISClaimErrors;
   QWidget* tabPersonnelErrors;
-  QTreeWidget* lvwPersonnelErrors;
+  QTreeView* lvwPersonnelErrors;
   QPlainTextEdit* mmoPersonnelErrors;
   QWidget* tabMessages;
   QSplitter* Splitter2;
   QWidget* pnlMessagesList;
-  QTreeWidget* lvwMessages;
+  QTreeView* lvwMessages;
   QWidget* pnlMessagesBottom;
   QPlainTextEdit* mmoCCMSMessage;
   QWidget* pnlMsgButtons;
@@ -121,6 +138,29 @@ class TCCMSErrorsFrame : public TPageFrame {
   // is when there is no list or no such job.
   void lvwCCMSJobsDataFind(const TCCMSJob& findData, int& index) const;
 
+  // Loads the tab just chosen, by its Tag: 2 to 7 an error tab or the
+  // messages, 1 (the job list) nothing.
+  void pgctlMsgsErrsChange();
+  // The error tabs: each empties its list, then lists its table's rows. The
+  // enrolment and attendance lists then select their first row.
+  void LoadEnrolmentErrors();
+  void LoadAttendanceErrors();
+  void LoadVacanciesErrors();
+  void LoadISClaimErrors();
+  void LoadPersonnelErrors();
+  // Lists the messages afresh and selects the first; a failing read leaves
+  // the list as it was.
+  void LoadCCMSMessages();
+  void RetrieveNewMessages();
+  void btnGetNewMessagesClick();
+  // The memo below the list shows the row's text while it is selected.
+  void lvwEnrolErrorsSelectItem(int row, bool selected);
+  void lvwAttendErrorsSelectItem(int row, bool selected);
+  void lvwVacanciesErrorsSelectItem(int row, bool selected);
+  void lvwISClaimErrorsSelectItem(int row, bool selected);
+  void lvwPersonnelErrorsSelectItem(int row, bool selected);
+  void lvwMessagesSelectItem(int row, bool selected);
+
  protected:
   bool event(QEvent* event) override;
 
@@ -133,9 +173,30 @@ class TCCMSErrorsFrame : public TPageFrame {
   QWidget* OwnerWidget();
   // The job list's column widths as comma text.
   std::string ColumnWidthsText() const;
+  TDetailList NewDetailList(QWidget* parent, const char* listName, std::vector<TListColumn> columns,
+                            bool checkBoxes);
+  // The list's selection changes reach the handler while it is attached.
+  void ConnectSelectItem(TDetailList& list, void (TCCMSErrorsFrame::*handler)(int, bool));
+  // Empties the memo, then shows the row's text when it is selected.
+  static void ShowRowDetail(TDetailList& list, int row, bool selected);
+  // Attaches the selection handler and selects the first row, if any.
+  static void SelectFirstRow(TDetailList& list);
+  // The enrolment and attendance tabs: the list emptied with its handler
+  // detached, filled once every row is read, then its first row selected.
+  void LoadSorted(TDetailList& list, TListRows (*load)(TVyDataModule&));
+  // The other error tabs: the list emptied, then filled in the server's
+  // order with nothing selected.
+  void LoadDirect(TDetailList& list, const std::function<TListRows()>& load);
+  static void Fill(TDetailList& list, TListRows rows);
 
   TVyDataModule& gateway_;
   TCCMSJobsModel* model_;
+  TDetailList enrolErrors_;
+  TDetailList attendErrors_;
+  TDetailList vacanciesErrors_;
+  TDetailList isClaimErrors_;
+  TDetailList personnelErrors_;
+  TDetailList messages_;
   std::unique_ptr<TGetCCMSJobsThread> jobsThread_;
 };
 

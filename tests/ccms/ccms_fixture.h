@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "core/day_numbers.h"
+
 namespace qb::test {
 
 constexpr int32_t kMonday = 45999;  // 8 December 2025
@@ -58,7 +60,9 @@ inline void SeedCCMSService(const std::function<void(const std::string&)>& run) 
       N(kSunday - 7) + ", 6, False), (6, 13, 1, " + "4, " + N(kSunday - 14) +
       ", 7, True), (7, 11, 1, 4, " + N(kSunday - 14) + ", 3, False), (8, 12, 1, 0, " + N(kSunday) +
       ", 0, False), (9, 12, 1, 4, " + N(kSunday - 7) + ", 2, False)");
-  run("INSERT INTO AttendanceErrors (RecordNo, ReturnError) VALUES (7, 'ATTENDANCE_NOT_UNIQUE')");
+  run("INSERT INTO AttendanceErrors (RecordNo, CCMSTime, JobType, ReturnCode, ReturnError, "
+      "ReturnMessage) VALUES (7, '2025-12-15 09:30:00', 'N', 4, 'ATTENDANCE_NOT_UNIQUE', "
+      "'An attendance for the week already exists.')");
   run("INSERT INTO ISCases (ISCaseDBID, ISCaseId) VALUES (1, 'IS-0001'), (2, 'IS-0002')");
   run("INSERT INTO ISCaseClaims (ISCaseClaimDBID, ISCaseDBID, LocationID, CareType, WeekEnd, "
       "ISPaymentTypeID, ServiceProvisionID, ISCaseClaimStatusID, CreatedLT, CancelLT) VALUES "
@@ -67,10 +71,11 @@ inline void SeedCCMSService(const std::function<void(const std::string&)>& run) 
       ", 1, 1, 4, 100, 0), (3, 1, 1, 4, " + N(kSunday) + ", 1, 2, 1, 100, 0), (4, 1, 1, 4, " +
       N(kSunday - 28) + ", 1, 1, 4, 100, 0), (5, 1, 1, 4, " + N(kSunday - 21) +
       ", 1, 1, 4, 100, 0), (6, 2, 1, 4, " + N(kSunday - 21) + ", 2, 1, 4, 100, 500)");
-  run("INSERT INTO ISClaimWeekErrors (ISCaseDBID, LocationID, CareType, WeekEnd, ReturnError) "
-      "VALUES (2, 1, 4, " +
-      N(kSunday - 14) + ", 'CASE_CLAIM_NOT_UNIQUE'), (2, 1, 4, " + N(kSunday - 7) +
-      ", 'CLAIM_TOO_LATE')");
+  run("INSERT INTO ISClaimWeekErrors (ISCaseDBID, LocationID, CareType, WeekEnd, "
+      "ISPaymentTypeID, CCMSLT, ReturnCode, ReturnError, ReturnMessage) VALUES (2, 1, 4, " +
+      N(kSunday - 14) + ", 2, " + N(DayNoToLongTime(kSunday - 9) + 3600) +
+      ", 5, 'CASE_CLAIM_NOT_UNIQUE', 'A claim for the week exists.'), (2, 1, 4, " + N(kSunday - 7) +
+      ", 0, " + N(DayNoToLongTime(kSunday - 2) + 7200) + ", 6, 'CLAIM_TOO_LATE', NULL)");
   run("INSERT INTO ISClaimWeeks (ISCaseDBID, LocationID, CareType, WeekEnd, ISPaymentTypeID, "
       "ServiceProvisionID, ClaimDone, ClaimLT, LatestAttRecLT, ReviewedLT, CarerTimingsLT) VALUES "
       "(1, 1, 4, " +
