@@ -48,6 +48,7 @@ const struct {
     {DemoAccountToolsStage, 41},
     {DemoCCMSStage, 30},
     {DemoCCMSTasksStage, 44},
+    {DemoCCMSMessagesStage, 59},
 };
 
 // The files of both services' documents, each once, in path order.

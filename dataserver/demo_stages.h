@@ -102,6 +102,10 @@ void DemoCCMSStage(DemoStageContext& demo);
 // yet submitted and one pending enrolment job of each code
 // (demo_stage_ccms_tasks.cpp).
 void DemoCCMSTasksStage(DemoStageContext& demo);
+// Messages stage: enrolment and attendance errors CCMS returned, CCMS's
+// messages and three announcements not yet retrieved
+// (demo_stage_ccms_messages.cpp).
+void DemoCCMSMessagesStage(DemoStageContext& demo);
 // One child's extra charges on about one in twenty of the year's
 // bookings of every session type.
 void DemoChildExtraChargesStage(DemoStageContext& demo);

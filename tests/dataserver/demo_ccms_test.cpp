@@ -121,6 +121,51 @@ TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
   }
   EXPECT_EQ(count(pending + " AND J.JobType = 'F' AND E.EnrolType = 2"), 1);
   EXPECT_EQ(count(pending + " AND J.JobType = 'Q' AND E.Status = 1"), 1);
+
+  // What the error tabs find, with every column they read set: an error on
+  // the child without a CRN's new enrolment, and one on a submitted record.
+  EXPECT_EQ(count("SELECT Count(*) FROM EnrolmentErrors WHERE LocationID IS NULL OR CareType IS "
+                  "NULL OR ChildID IS NULL OR StartDate IS NULL OR CCMSTime IS NULL OR JobType IS "
+                  "NULL OR EnrolType IS NULL OR ReturnCode IS NULL OR ReturnError IS NULL"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM EnrolmentErrors"), 3);
+  EXPECT_EQ(count(pending + " AND J.JobType = 'N' AND EXISTS (SELECT 1 FROM EnrolmentErrors AS X "
+                            "WHERE X.ChildID = E.ChildID AND X.LocationID = E.LocationID AND "
+                            "X.CareType = E.CareType AND X.StartDate = E.StartDate AND "
+                            "X.JobType = 'N')"),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM AttendanceErrors WHERE CCMSTime IS NULL OR JobType IS "
+                  "NULL OR ReturnCode IS NULL OR ReturnError IS NULL"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM AttendanceErrors AS X INNER JOIN AttendanceRecords AS R "
+                  "ON R.RecordNo = X.RecordNo WHERE R.AttendanceStatus = 1"),
+            1);
+
+  // The messages: every source and type, one type the code table lacks,
+  // one without comments, some actioned, M10 and M9 in the same second;
+  // three announcements for two approvals waiting.
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSMessages"), 12);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSMessageSources WHERE SourceType NOT IN (SELECT "
+                  "SourceType FROM CCMSMessages)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSMessageTypes WHERE MessageTypeID NOT IN (SELECT "
+                  "MessageType FROM CCMSMessages)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSMessages WHERE MessageType NOT IN (SELECT "
+                  "MessageTypeID FROM CCMSMessageTypes)"),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSMessages WHERE Comments IS NULL"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSMessages WHERE Actioned <> 0"), 4);
+  EXPECT_EQ(count("SELECT Count(DISTINCT Updated) FROM CCMSMessages WHERE MessageId IN ('M9', "
+                  "'M10')"),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSMessages WHERE LocationID IS NULL OR CareType IS NULL "
+                  "OR Updated IS NULL OR SourceType IS NULL OR SourceId IS NULL OR MessageType IS "
+                  "NULL OR DateGenerated IS NULL OR DateOfEffect IS NULL"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSOutbox WHERE MessageId IS NULL"), 3);
+  EXPECT_EQ(count("SELECT Count(*) FROM (SELECT DISTINCT LocationID, CareType FROM CCMSOutbox)"),
+            2);
 }
 
 }  // namespace
