@@ -19,6 +19,7 @@ const TReportLauncher* TReportLaunchers::Find(int state) const {
 
 void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterChildListingLaunchers(launchers);
+  RegisterBookingStatsLaunchers(launchers);
 }
 
 }  // namespace qb

@@ -29,5 +29,6 @@ void RegisterReportLaunchers(TReportLaunchers& launchers);
 
 // The groups, one registration function each.
 void RegisterChildListingLaunchers(TReportLaunchers& launchers);
+void RegisterBookingStatsLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb

@@ -13,50 +13,6 @@
 namespace qb::test {
 namespace {
 
-using Texts = std::vector<std::string>;
-
-// The fragments, each after the one before, in the squeezed text.
-::testing::AssertionResult InOrder(const std::string& text, const Texts& fragments) {
-  const std::string squeezed = Squeezed(text);
-  size_t at = 0;
-  for (const std::string& fragment : fragments) {
-    const size_t found = squeezed.find(fragment, at);
-    if (found == std::string::npos) {
-      return ::testing::AssertionFailure()
-             << "\"" << fragment << "\" not after position " << at << " in:\n"
-             << text;
-    }
-    at = found + fragment.size();
-  }
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult NoneOf(const std::string& text, const Texts& fragments) {
-  for (const std::string& fragment : fragments) {
-    if (text.find(fragment) != std::string::npos) {
-      return ::testing::AssertionFailure() << "\"" << fragment << "\" printed in:\n" << text;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-size_t Occurrences(const std::string& text, const std::string& fragment) {
-  size_t count = 0;
-  for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-// Types the range into the date range dialog and confirms it.
-ModalScript::Step EnterRange(const char* first, const char* last) {
-  return [first, last](QWidget* dlg) {
-    QTest::keyClicks(GetDlgItem<QLineEdit>(dlg, 106), QString::fromUtf8(first));
-    QTest::keyClicks(GetDlgItem<QLineEdit>(dlg, 108), QString::fromUtf8(last));
-    GetDlgItem<QPushButton>(dlg, 109)->click();
-  };
-}
-
 TEST_F(ReportsPageTest, FlaggedNotesListEachChildOnceWithItsNotesNewestFirst) {
   struct Case {
     int state;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPageSize>
@@ -20,6 +21,7 @@
 #include "platform/report/qr_printer.h"
 #include "platform/report/report_export.h"
 #include "platform/rtl/format.h"
+#include "shell/controls/dialog_items.h"
 #include "shell/page_control.h"
 #include "shell/preview/direct_print.h"
 #include "shell/preview/paper_check.h"
@@ -204,6 +206,46 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& f
 
 std::string Squeezed(const std::string& line) {
   return QString::fromStdString(line).simplified().toStdString();
+}
+
+::testing::AssertionResult InOrder(const std::string& text, const Texts& fragments) {
+  const std::string squeezed = Squeezed(text);
+  size_t at = 0;
+  for (const std::string& fragment : fragments) {
+    const size_t found = squeezed.find(fragment, at);
+    if (found == std::string::npos) {
+      return ::testing::AssertionFailure()
+             << "\"" << fragment << "\" not after position " << at << " in:\n"
+             << text;
+    }
+    at = found + fragment.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult NoneOf(const std::string& text, const Texts& fragments) {
+  for (const std::string& fragment : fragments) {
+    if (text.find(fragment) != std::string::npos) {
+      return ::testing::AssertionFailure() << "\"" << fragment << "\" printed in:\n" << text;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+size_t Occurrences(const std::string& text, const std::string& fragment) {
+  size_t count = 0;
+  for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+ModalScript::Step EnterRange(const char* first, const char* last) {
+  return [first, last](QWidget* dlg) {
+    QTest::keyClicks(GetDlgItem<QLineEdit>(dlg, 106), QString::fromUtf8(first));
+    QTest::keyClicks(GetDlgItem<QLineEdit>(dlg, 108), QString::fromUtf8(last));
+    GetDlgItem<QPushButton>(dlg, 109)->click();
+  };
 }
 
 }  // namespace qb::test

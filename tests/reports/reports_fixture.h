@@ -94,5 +94,13 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& f
 // The line's words, single-spaced (layout columns collapse to one blank).
 std::string Squeezed(const std::string& line);
 
+using Texts = std::vector<std::string>;
+// The fragments, each after the one before, in the squeezed text.
+::testing::AssertionResult InOrder(const std::string& text, const Texts& fragments);
+::testing::AssertionResult NoneOf(const std::string& text, const Texts& fragments);
+size_t Occurrences(const std::string& text, const std::string& fragment);
+// Types the range into the date range dialog and confirms it.
+ModalScript::Step EnterRange(const char* first, const char* last);
+
 }  // namespace test
 }  // namespace qb
