@@ -26,6 +26,8 @@ struct TReportRun {
   // The application's main form: owner of the previews.
   QWidget* MainForm;
   TReportMode Mode;
+  // The page's scale numerator: 13 and above asks for large-font dialogs.
+  int ScaleNum = 10;
 };
 
 // "Nothing to Report" with the report's own text, information icon.

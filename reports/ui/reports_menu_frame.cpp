@@ -65,6 +65,7 @@ TReportsMenuFrame::TReportsMenuFrame(QWidget* owner, TVyDataModule& gateway)
   }
   LoadTree();
   RegisterReportLaunchers(Launchers);
+  Launchers.Add(26, [this](const TReportRun& run) { LaunchHoursOfCare(run); });
 }
 
 void TReportsMenuFrame::LoadTree() {
@@ -120,8 +121,11 @@ void TReportsMenuFrame::Dispatch(int state, TReportMode mode) {
                MB_ICONWARNING);
     return;
   }
-  const TReportRun run{gateway_, OwnerWidget(), GetHostForm(), window(), mode};
-  (*launcher)(run);
+  (*launcher)(Run(mode));
+}
+
+TReportRun TReportsMenuFrame::Run(TReportMode mode) {
+  return TReportRun{gateway_, OwnerWidget(), GetHostForm(), window(), mode, ScaleNum};
 }
 
 QWidget* TReportsMenuFrame::OwnerWidget() {
