@@ -27,6 +27,7 @@ const struct {
     {DemoSetUpStage, 0},
     {DemoFamiliesStage, 1},
     {DemoChildNoteTextsStage, 2},
+    {DemoChildGradesStage, 53},
     {DemoSessionsStage, 3},
     {DemoActivitiesStage, 4},
     {DemoWaitingListStage, 5},

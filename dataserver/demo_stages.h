@@ -65,6 +65,8 @@ void DemoCCBRates(DemoStageContext& demo);
 void DemoFamiliesStage(DemoStageContext& demo);
 // The end of the families stage: the texts of the children's notes.
 void DemoChildNoteTextsStage(DemoStageContext& demo);
+// The end of the families stage: classes left blank, empty or long.
+void DemoChildGradesStage(DemoStageContext& demo);
 void DemoSessionsStage(DemoStageContext& demo);
 // Part of the sessions stage: the fee schedules of every session type, with
 // long day care's short stays.
