@@ -240,4 +240,29 @@ void TProgressBarForm::SendReceipts(const std::vector<TPaymentItem*>& items) {
   }
 }
 
+TProgressBarForm* StartBookingCharges(QWidget* hostForm, TVyDataModule& gateway, HWND notifyWnd,
+                                      int32_t closeDate, int scaleNum) {
+  auto form = std::make_unique<TProgressBarForm>(hostForm, gateway);
+  if (scaleNum != 0 && scaleNum != 10) {
+    ScaleWidget(form.get(), scaleNum, 10);
+  }
+  form->NotifyWnd = notifyWnd;
+  form->setWindowTitle(QStringLiteral("Creating Booking Charges ..."));
+  form->show();
+  QCoreApplication::processEvents();
+  form->StartInvoicing(closeDate, true, false, false);
+  return form.release();
+}
+
+TChargesRunEnd EndBookingCharges(TProgressBarForm* form) {
+  TChargesRunEnd end;
+  if (form) {
+    end.ErrorText = form->ErrorText;
+    end.Cancelled = form->Cancelled;
+    delete form;
+  }
+  QCoreApplication::processEvents();
+  return end;
+}
+
 }  // namespace qb

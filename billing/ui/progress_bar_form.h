@@ -97,4 +97,20 @@ class TProgressBarForm : public QDialog {
   bool receipting_ = false;
 };
 
+// The outcome of a booking charges run, read as the run's window is freed.
+struct TChargesRunEnd {
+  std::string ErrorText;
+  bool Cancelled = false;
+};
+
+// Creates the booking charges of the families not charged up to the close
+// date (no invoices made) in a new window owned by the host form, shown at
+// the scale and telling notifyWnd when the run ends. Raises, leaving no
+// window, when the run cannot start.
+TProgressBarForm* StartBookingCharges(QWidget* hostForm, TVyDataModule& gateway, HWND notifyWnd,
+                                      int32_t closeDate, int scaleNum);
+// Frees the run's window (when it is still there) and lets pending messages
+// run.
+TChargesRunEnd EndBookingCharges(TProgressBarForm* form);
+
 }  // namespace qb

@@ -27,7 +27,6 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/message_box_flags.h"
 #include "platform/ui/list_controls.h"
-#include "platform/ui/scale.h"
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_messages.h"
 #include "server/vy_data_module.h"
@@ -371,16 +370,8 @@ void TCCMSErrorsFrame::Activate(HWND ownerWnd) {
   CutOffWeekEnd = weeks.CutOffWeekEnd;
   CreatingCharges = true;
   try {
-    auto form = std::make_unique<TProgressBarForm>(GetHostForm(), gateway_);
-    if (ScaleNum != 0 && ScaleNum != 10) {
-      ScaleWidget(form.get(), ScaleNum, 10);
-    }
-    form->NotifyWnd = WindowHandle(this);
-    form->setWindowTitle(QStringLiteral("Creating Booking Charges ..."));
-    form->show();
-    QCoreApplication::processEvents();
-    form->StartInvoicing(CutOffWeekEnd, true, false, false);
-    ChargesForm = form.release();
+    ChargesForm =
+        StartBookingCharges(GetHostForm(), gateway_, WindowHandle(this), CutOffWeekEnd, ScaleNum);
   } catch (...) {
     CreatingCharges = false;
     throw;
@@ -388,21 +379,14 @@ void TCCMSErrorsFrame::Activate(HWND ownerWnd) {
 }
 
 void TCCMSErrorsFrame::ChargesEnded(bool succeeded) {
-  std::string errorText;
-  bool cancelled = false;
-  if (ChargesForm) {
-    errorText = ChargesForm->ErrorText;
-    cancelled = ChargesForm->Cancelled;
-    delete ChargesForm.data();
-  }
-  QCoreApplication::processEvents();
+  const TChargesRunEnd end = EndBookingCharges(ChargesForm.data());
   CreatingCharges = false;
   if (!succeeded) {
-    MessageBox(OwnerWidget(), errorText, "Prepare Invoices Error", MB_ICONERROR);
+    MessageBox(OwnerWidget(), end.ErrorText, "Prepare Invoices Error", MB_ICONERROR);
     return;
   }
   // Charges stopped short: attendance jobs would miss weeks.
-  if (cancelled) {
+  if (end.Cancelled) {
     return;
   }
   if (CutOffWeekEnd < RollsWeekEnd) {

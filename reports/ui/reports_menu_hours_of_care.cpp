@@ -3,9 +3,6 @@
 // invoicing progress window, and the report is made when the run has ended.
 // A cancelled run makes no report; the page cannot be left meanwhile.
 
-#include <QCoreApplication>
-#include <memory>
-
 #include "billing/ui/progress_bar_form.h"
 #include "core/day_numbers.h"
 #include "core/integer_list.h"
@@ -55,13 +52,8 @@ void TReportsMenuFrame::LaunchHoursOfCare(const TReportRun& run) {
   ChargesMode = run.Mode;
   Invoicing = true;
   try {
-    auto form = std::make_unique<TProgressBarForm>(run.HostForm, run.Gateway);
-    form->NotifyWnd = WindowHandle(this);
-    form->setWindowTitle(QStringLiteral("Creating Booking Charges ..."));
-    form->show();
-    QCoreApplication::processEvents();
-    form->StartInvoicing(closeDate, true, false, false);
-    ChargesForm = form.release();
+    ChargesForm =
+        StartBookingCharges(run.HostForm, run.Gateway, WindowHandle(this), closeDate, run.ScaleNum);
   } catch (...) {
     Invoicing = false;
     throw;
@@ -69,21 +61,14 @@ void TReportsMenuFrame::LaunchHoursOfCare(const TReportRun& run) {
 }
 
 void TReportsMenuFrame::InvoicingDone(bool succeeded) {
-  std::string errorText;
-  bool cancelled = false;
-  if (ChargesForm) {
-    errorText = ChargesForm->ErrorText;
-    cancelled = ChargesForm->Cancelled;
-    delete ChargesForm.data();
-  }
-  QCoreApplication::processEvents();
+  const TChargesRunEnd end = EndBookingCharges(ChargesForm.data());
   Invoicing = false;
   if (!succeeded) {
-    MessageBox(OwnerWidget(), errorText, "Prepare Invoices Error", MB_ICONERROR);
+    MessageBox(OwnerWidget(), end.ErrorText, "Prepare Invoices Error", MB_ICONERROR);
     return;
   }
   // Charges stopped short: the figures would miss families.
-  if (cancelled) {
+  if (end.Cancelled) {
     return;
   }
   MakeHoursOfCareReport(Run(ChargesMode), ChargesFirstDay, ChargesLastDay);
