@@ -3,10 +3,20 @@
 #include <memory>
 
 #include "core/day_numbers.h"
+#include "core/message_table.h"
+#include "platform/ado/recordset.h"
+#include "platform/rtl/format.h"
+#include "server/lookup_lists.h"
+#include "server/vy_data_module.h"
+#include "sessions/locations.h"
+#include "sessions/sess_type_list.h"
 
 namespace qb {
 
 namespace {
+
+constexpr int kWeekBookingsSql = 71289;
+constexpr int kWeekTypeBookingsSql = 71290;
 
 int CompareInts(int32_t a, int32_t b) {
   return a < b ? -1 : (a > b ? 1 : 0);
@@ -69,6 +79,34 @@ std::string TBookedInWeekList::ChildInWeekName(const TChildInWeek& item) const {
     child = LoadChildRecord(gateway_, *item.Children, item.ChildID);
   }
   return child ? child->Name : std::string();
+}
+
+void LoadWeekSessTypeNames(TVyDataModule& gateway, TIDNameList& names) {
+  TSessTypeList types;
+  types.Load(gateway, false);
+  types.SetCompare(TSessTypeList::CompareBySite);
+  const std::unique_ptr<TLocations> locations = LoadLocations(gateway);
+  const bool multisite = locations->CountLocations() >= 2;
+  for (const TSessType* type : types) {
+    names.Add(multisite ? locations->SiteAbbrev(type->LocationID) + " - " + type->SessionType
+                        : type->SessionType,
+              type->SessTypeID);
+  }
+}
+
+int LoadBookedInWeek(TVyDataModule& gateway, int32_t weekEnd, int32_t sessTypeID,
+                     TChildRecordList& children, TBookedInWeekList& list) {
+  const std::string sql =
+      sessTypeID == 0 ? Format(LoadStr(kWeekBookingsSql), weekEnd - 6, weekEnd)
+                      : Format(LoadStr(kWeekTypeBookingsSql), weekEnd - 6, weekEnd, sessTypeID);
+  std::unique_ptr<Recordset> rs = gateway.GetRecordset(sql);
+  int bookings = 0;
+  for (; !rs->Eof(); rs->MoveNext(), ++bookings) {
+    list.AddBooking(rs->Fields()[2].AsInteger(), rs->Fields()[1].AsInteger(),
+                    rs->Fields()[0].AsInteger(), children);
+  }
+  rs->Close();
+  return bookings;
 }
 
 }  // namespace qb

@@ -14,6 +14,7 @@
 
 namespace qb {
 
+class TIDNameList;
 class TVyDataModule;
 
 struct TChildInWeek {
@@ -43,5 +44,14 @@ class TBookedInWeekList : public TSortedObjectList<TChildInWeek> {
  private:
   TVyDataModule& gateway_;
 };
+
+// The session types by site and id, named with their site ("ABBR - name")
+// on a service of two sites or more.
+void LoadWeekSessTypeNames(TVyDataModule& gateway, TIDNameList& names);
+// Adds the week's bookings that are not cancelled, of the session type (0:
+// of every one), named through the children; the result is the number of
+// bookings read.
+int LoadBookedInWeek(TVyDataModule& gateway, int32_t weekEnd, int32_t sessTypeID,
+                     TChildRecordList& children, TBookedInWeekList& list);
 
 }  // namespace qb

@@ -3,10 +3,20 @@
 #include <memory>
 
 #include "core/day_numbers.h"
+#include "core/message_table.h"
+#include "platform/ado/recordset.h"
+#include "platform/rtl/format.h"
+#include "server/lookup_lists.h"
+#include "server/vy_data_module.h"
 
 namespace qb {
 
 namespace {
+
+constexpr int kAttendanceCountsSql = 71284;
+constexpr int kBookingCountsSql = 71285;
+constexpr int kSiteAbbrevsSql = 71286;
+constexpr int kAbbrevNamesSql = 71287;
 
 int CompareInts(int32_t a, int32_t b) {
   return a < b ? -1 : (a > b ? 1 : 0);
@@ -147,6 +157,43 @@ void AddWeeklyCount(TWeeklyCountsList& list, int32_t sessionDate, int32_t sessTy
   bookingCount->Key = key;
   TBookingCount* c = FindOrAdd(t->BookingCounts, std::move(bookingCount));
   c->Counts[static_cast<size_t>(day - 1)] = count;
+}
+
+int32_t LoadWeeklyCounts(TVyDataModule& gateway, TWeeklyCountsKey key, int32_t firstDay,
+                         int32_t lastDay, TWeeklyCountsList& list) {
+  const int sql = key == TWeeklyCountsKey::BkgType ? kAttendanceCountsSql : kBookingCountsSql;
+  std::unique_ptr<Recordset> rs = gateway.GetRecordset(Format(LoadStr(sql), firstDay, lastDay));
+  int32_t bookings = 0;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const int32_t count = rs->Fields()[3].AsInteger();
+    AddWeeklyCount(list, rs->Fields()[0].AsInteger(), rs->Fields()[1].AsInteger(), count,
+                   rs->Fields()[2].AsInteger());
+    bookings += count;
+  }
+  rs->Close();
+  return bookings;
+}
+
+std::unique_ptr<TIDNameList> LoadWeeklySessTypeNames(TVyDataModule& gateway) {
+  TIDNameList sites;
+  std::unique_ptr<Recordset> rs = gateway.GetRecordset(LoadStr(kSiteAbbrevsSql));
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const int32_t locationID = rs->Fields()[0].AsInteger();
+    const Field& abbrev = rs->Fields()[1];
+    sites.Add(abbrev.IsNull() ? Format("LOC%d", locationID) : abbrev.AsString(), locationID);
+  }
+  rs->Close();
+  auto names = std::make_unique<TIDNameList>();
+  rs = gateway.GetRecordset(LoadStr(kAbbrevNamesSql));
+  for (; !rs->Eof(); rs->MoveNext()) {
+    std::string name = rs->Fields()[1].AsString();
+    if (sites.Count() > 1) {
+      name = Format("%s-%s", LookupNameByID(sites, rs->Fields()[2].AsInteger(), ""), name);
+    }
+    names->Add(std::move(name), rs->Fields()[0].AsInteger());
+  }
+  rs->Close();
+  return names;
 }
 
 }  // namespace qb

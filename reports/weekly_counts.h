@@ -6,10 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "core/sorted_object_list.h"
 
 namespace qb {
+
+class TIDNameList;
+class TVyDataModule;
 
 constexpr int kCountedWeekdays = 5;
 
@@ -62,5 +66,17 @@ class TWeeklyCountsList : public TSortedObjectList<TWeekEnding> {
 // Saturday or Sunday date has no slot and is left out.
 void AddWeeklyCount(TWeeklyCountsList& list, int32_t sessionDate, int32_t sessTypeID, int32_t count,
                     int32_t key);
+
+// Which bookings are counted: present ones by booking type, or all of them
+// by status.
+enum class TWeeklyCountsKey { BkgType, Status };
+
+// Adds the counts of the range's bookings; the result is the number of
+// bookings read.
+int32_t LoadWeeklyCounts(TVyDataModule& gateway, TWeeklyCountsKey key, int32_t firstDay,
+                         int32_t lastDay, TWeeklyCountsList& list);
+// The session types' short names; with two sites or more each carries its
+// site's abbreviation ("LOC1-ASC").
+std::unique_ptr<TIDNameList> LoadWeeklySessTypeNames(TVyDataModule& gateway);
 
 }  // namespace qb

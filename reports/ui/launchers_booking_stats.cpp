@@ -27,8 +27,6 @@
 #include "server/lookup_lists.h"
 #include "server/vy_data_module.h"
 #include "sessions/child_records.h"
-#include "sessions/locations.h"
-#include "sessions/sess_type_list.h"
 #include "shell/controls/date_range_dlg.h"
 #include "shell/controls/template_dialog.h"
 #include "shell/options/service_options.h"
@@ -39,12 +37,7 @@ namespace qb {
 namespace {
 
 constexpr int kUtilisationSessTypesSql = 71283;
-constexpr int kAttendanceCountsSql = 71284;
-constexpr int kBookingCountsSql = 71285;
 constexpr int kSiteAbbrevsSql = 71286;
-constexpr int kAbbrevNamesSql = 71287;
-constexpr int kWeekBookingsSql = 71289;
-constexpr int kWeekTypeBookingsSql = 71290;
 constexpr int kGradesSql = 71291;
 constexpr int kGradeChars = 10;
 constexpr int kChildrenAtSessionsSql = 71292;
@@ -80,45 +73,15 @@ void LaunchSessionUtilisation(const TReportRun& run) {
   OutputReport(run, *report.QuickRep1);
 }
 
-// The session types' short names; with two sites or more each carries its
-// site's abbreviation ("LOC1-ASC").
-std::unique_ptr<TIDNameList> LoadWeeklySessTypeNames(TVyDataModule& gateway) {
-  TIDNameList sites;
-  std::unique_ptr<Recordset> rs = gateway.GetRecordset(LoadStr(kSiteAbbrevsSql));
-  for (; !rs->Eof(); rs->MoveNext()) {
-    const int32_t locationID = rs->Fields()[0].AsInteger();
-    const Field& abbrev = rs->Fields()[1];
-    sites.Add(abbrev.IsNull() ? Format("LOC%d", locationID) : abbrev.AsString(), locationID);
-  }
-  rs->Close();
-  auto names = std::make_unique<TIDNameList>();
-  rs = gateway.GetRecordset(LoadStr(kAbbrevNamesSql));
-  for (; !rs->Eof(); rs->MoveNext()) {
-    std::string name = rs->Fields()[1].AsString();
-    if (sites.Count() > 1) {
-      name = Format("%s-%s", LookupNameByID(sites, rs->Fields()[2].AsInteger(), ""), name);
-    }
-    names->Add(std::move(name), rs->Fields()[0].AsInteger());
-  }
-  rs->Close();
-  return names;
-}
-
 // States 17 and 28: counts per week, session type, key and weekday.
 template <class TForm>
-void LaunchWeeklySummary(const TReportRun& run, int countsSql) {
+void LaunchWeeklySummary(const TReportRun& run, TWeeklyCountsKey key) {
   TDateRange range;
   if (!AskRange(run, run.Gateway.ServerDate(), range)) {
     return;
   }
   TWeeklyCountsList counts;
-  std::unique_ptr<Recordset> rs =
-      run.Gateway.GetRecordset(Format(LoadStr(countsSql), range.StartDate, range.EndDate));
-  for (; !rs->Eof(); rs->MoveNext()) {
-    AddWeeklyCount(counts, rs->Fields()[0].AsInteger(), rs->Fields()[1].AsInteger(),
-                   rs->Fields()[3].AsInteger(), rs->Fields()[2].AsInteger());
-  }
-  rs->Close();
+  LoadWeeklyCounts(run.Gateway, key, range.StartDate, range.EndDate, counts);
   if (counts.Empty()) {
     ShowNothingToReport(run, kNoBookingsText);
     return;
@@ -142,21 +105,6 @@ struct TWeekBookings {
   TBookedInWeekList Booked;
 };
 
-// The session types by site and id, named with their site on a service of
-// two sites or more.
-void LoadWeekSessTypeNames(TVyDataModule& gateway, TIDNameList& names) {
-  TSessTypeList types;
-  types.Load(gateway, false);
-  types.SetCompare(TSessTypeList::CompareBySite);
-  const std::unique_ptr<TLocations> locations = LoadLocations(gateway);
-  const bool multisite = locations->CountLocations() >= 2;
-  for (const TSessType* type : types) {
-    names.Add(multisite ? locations->SiteAbbrev(type->LocationID) + " - " + type->SessionType
-                        : type->SessionType,
-              type->SessTypeID);
-  }
-}
-
 // The week and session type asked for, then the week's bookings (not
 // cancelled) in printing order; false when cancelled.
 bool LoadWeekBookings(const TReportRun& run, TWeekBookings& week) {
@@ -168,23 +116,13 @@ bool LoadWeekBookings(const TReportRun& run, TWeekBookings& week) {
     return false;
   }
   LoadActiveChildRecords(run.Gateway, week.Children, 0);
-  const int32_t weekEnd = week.Selection.WeekEnd;
-  const std::string sql =
-      week.Selection.SessTypeID == 0
-          ? Format(LoadStr(kWeekBookingsSql), weekEnd - 6, weekEnd)
-          : Format(LoadStr(kWeekTypeBookingsSql), weekEnd - 6, weekEnd, week.Selection.SessTypeID);
-  std::unique_ptr<Recordset> rs = run.Gateway.GetRecordset(sql);
-  for (; !rs->Eof(); rs->MoveNext()) {
-    week.Booked.AddBooking(rs->Fields()[2].AsInteger(), rs->Fields()[1].AsInteger(),
-                           rs->Fields()[0].AsInteger(), week.Children);
-  }
-  rs->Close();
+  LoadBookedInWeek(run.Gateway, week.Selection.WeekEnd, week.Selection.SessTypeID, week.Children,
+                   week.Booked);
   week.Booked.SetPrintOrder();
   return true;
 }
 
-template <class TForm>
-void SetWeekBookings(TForm& report, TWeekBookings& week) {
+void SetWeekBookings(TBookingsForWeekForm& report, TWeekBookings& week) {
   report.WeekEnd = week.Selection.WeekEnd;
   report.SessTypeNames = &week.SessTypeNames;
   report.Bookings = &week.Booked;
@@ -286,10 +224,10 @@ void MakeHoursOfCareReport(const TReportRun& run, int32_t firstDay, int32_t last
 void RegisterBookingStatsLaunchers(TReportLaunchers& launchers) {
   launchers.Add(7, LaunchSessionUtilisation);
   launchers.Add(17, [](const TReportRun& run) {
-    LaunchWeeklySummary<TWeeklyAttendanceReportForm>(run, kAttendanceCountsSql);
+    LaunchWeeklySummary<TWeeklyAttendanceReportForm>(run, TWeeklyCountsKey::BkgType);
   });
   launchers.Add(28, [](const TReportRun& run) {
-    LaunchWeeklySummary<TWeeklyBookingsReportForm>(run, kBookingCountsSql);
+    LaunchWeeklySummary<TWeeklyBookingsReportForm>(run, TWeeklyCountsKey::Status);
   });
   launchers.Add(23, LaunchChildrenAtSessions);
   launchers.Add(25, LaunchBookingsForWeek);

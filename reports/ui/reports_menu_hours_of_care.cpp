@@ -30,6 +30,9 @@ TReportsMenuFrame::~TReportsMenuFrame() {
 }
 
 void TReportsMenuFrame::LaunchHoursOfCare(const TReportRun& run) {
+  if (Invoicing) {
+    return;
+  }
   TDateRange range;
   range.StartDate = range.EndDate = run.Gateway.ServerDate();
   if (!ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway))) {

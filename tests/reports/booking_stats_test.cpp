@@ -484,6 +484,7 @@ TEST_F(HoursOfCareTest, ChargesTheUnchargedFamiliesFirstThenReportsTheirHours) {
   ASSERT_TRUE(Page()->ChargesForm);
   EXPECT_EQ(Page()->ChargesForm->windowTitle().toStdString(), "Creating Booking Charges ...");
   EXPECT_FALSE(Page()->CanLeave(false)) << "not while the charges are made";
+  Preview();  // asks nothing while the charges are made
   ASSERT_TRUE(WaitForRunEnd());
   EXPECT_TRUE(Page()->CanLeave(false));
   EXPECT_EQ(ChargeRows(), 4);
