@@ -304,6 +304,24 @@ std::string CCMSOutboxDeliverySql() {
          "CCMSLT);";
 }
 
+// Look-ups made once per family or per attendance record (invoicing,
+// absences used, CCMS answers and enrolment history, direct debits, parent
+// categories), which otherwise read the whole table each time.
+std::string PerFamilyIndexesSql() {
+  return "CREATE INDEX IF NOT EXISTS BookingChargesByChild ON BookingCharges (ChildID, "
+         "SessionDate);"
+         "CREATE INDEX IF NOT EXISTS AttendanceHistoryByRecord ON AttendanceHistory (RecordNo, "
+         "Updated);"
+         "CREATE INDEX IF NOT EXISTS EnrolmentsByChild ON Enrolments (ChildID, LocationID, "
+         "CareType, StartDate);"
+         "CREATE INDEX IF NOT EXISTS EnrolmentHistoryByEnrolment ON EnrolmentHistory (ChildID, "
+         "LocationID, CareType, StartDate);"
+         "CREATE INDEX IF NOT EXISTS UnresolvedByRecord ON UnresolvedAttendances (AttRecNo);"
+         "CREATE INDEX IF NOT EXISTS EzidebitByParent ON Ezidebit (ParentID, DebitDate);"
+         "CREATE INDEX IF NOT EXISTS ParentCatHistoryByParent ON ParentCatHistory (ParentID, "
+         "StartDate);";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -352,7 +370,8 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           AssessmentKeySql,     InvoiceMessageTextsSql,
                           ReceiptingSql,        WeeklyChargeCCBPctSql,
                           InvoiceSendQueueSql,  CCMSStatusesSql,
-                          CCMSTasksSql,         CCMSOutboxDeliverySql};
+                          CCMSTasksSql,         CCMSOutboxDeliverySql,
+                          PerFamilyIndexesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
