@@ -36,6 +36,8 @@ enum class TCCMSRefusalKind {
   ErrorRow,
   // A fault with the refusal's text; nothing written.
   Fault,
+  // Its failure value (False); nothing written.
+  Failed,
 };
 
 struct TCCMSRefusalRule {
@@ -57,6 +59,8 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     // The messages tab does not read its answer: a False would hide the
     // refusal.
     {"RetrieveMessages", TCCMSRefusalKind::Fault},
+    {"QueryCCBApproval", TCCMSRefusalKind::Failed},
+    {"UpdateServiceDetails", TCCMSRefusalKind::Fault},
 };
 
 // "answer", "refuse" or "timeout"; anything else is refused.
@@ -113,6 +117,12 @@ class TCCMSSim {
   // Queues the message in CCMSOutbox, stamped with the server's time, for
   // the next retrieval of messages.
   void Announce(const TCCMSAnnouncement& message);
+
+  // What CCMS holds about the approval when it is first asked, made from
+  // the service's own data (ccms_sim_service_details.cpp): its ServiceDetails
+  // row, its funded places per age group (ApprovalPlaces) and its
+  // accreditation, each replacing what the approval had.
+  void BuildServiceDetails(int32_t locationID, int32_t careType);
 
   void AddEnrolmentError(const TCCMSEnrolKey& key, const char* jobType, int64_t enrolType,
                          const std::string& error);

@@ -80,6 +80,7 @@ void DataServer::RegisterOperations() {
   RegisterAccountOperations(operations_);
   RegisterInvoiceSendingOperations(operations_);
   RegisterCCMSOperations(operations_);
+  RegisterServiceDetailsOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -49,6 +49,7 @@ const struct {
     {DemoAccountToolsStage, 41},
     {DemoCCMSStage, 30},
     {DemoCCMSTasksStage, 44},
+    {DemoServiceDetailsStage, 49},
     {DemoCCMSMessagesStage, 59},
 };
 

@@ -104,6 +104,9 @@ void DemoCCMSStage(DemoStageContext& demo);
 // yet submitted and one pending enrolment job of each code
 // (demo_stage_ccms_tasks.cpp).
 void DemoCCMSTasksStage(DemoStageContext& demo);
+// After the CCMS stage: every current approval's record as CCMS first
+// gives it (demo_stage_service_details.cpp).
+void DemoServiceDetailsStage(DemoStageContext& demo);
 // Messages stage: enrolment and attendance errors CCMS returned, CCMS's
 // messages and three announcements not yet retrieved
 // (demo_stage_ccms_messages.cpp).

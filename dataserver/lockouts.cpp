@@ -2,6 +2,7 @@
 
 #include "core/message_table.h"
 #include "dataserver/call_context.h"
+#include "dataserver/data_server.h"
 #include "dataserver/sqlite_db.h"
 #include "platform/rtl/format.h"
 
@@ -13,6 +14,7 @@ constexpr int kPageLockedOutText = 70001;
 constexpr int kCustomerTabLockedOutText = 70002;
 constexpr int kBookingEditsLockedOutText = 70023;
 constexpr int kMenuLockedOutText = 70975;
+constexpr int kNotKeyUserText = 71120;
 
 }  // namespace
 
@@ -62,6 +64,12 @@ void RequireMenuBarNotLockedOut(CallContext& ctx, const std::string& menu,
   s.Bind(1, ctx.User()).Bind(2, menu);
   if (s.Step() && s.Int(0) > 0) {
     throw EDataServerError(Format(LoadStr(kMenuLockedOutText), menuName));
+  }
+}
+
+void RequireKeyUser(CallContext& ctx, const std::string& pageName) {
+  if (!ctx.Server().Users().IsKeyUser(ctx.User())) {
+    throw EDataServerError(Format(LoadStr(kNotKeyUserText), pageName));
   }
 }
 

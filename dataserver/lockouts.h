@@ -43,4 +43,8 @@ void RequireCustomerSheetNotLockedOut(CallContext& ctx, const std::string& sheet
 void RequireMenuBarNotLockedOut(CallContext& ctx, const std::string& menu,
                                 const std::string& menuName);
 
+// The Service Details and Personnel pages are the key users': refuses a call
+// of any other user; pageName names the page in the fault.
+void RequireKeyUser(CallContext& ctx, const std::string& pageName);
+
 }  // namespace qb

@@ -29,5 +29,6 @@ void RegisterPaymentOperations(OperationTable& table);
 void RegisterAccountOperations(OperationTable& table);
 void RegisterInvoiceSendingOperations(OperationTable& table);
 void RegisterCCMSOperations(OperationTable& table);
+void RegisterServiceDetailsOperations(OperationTable& table);
 
 }  // namespace qb

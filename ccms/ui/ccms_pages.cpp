@@ -1,5 +1,6 @@
 #include "ccms/ui/ccms_pages.h"
 
+#include "ccms/service/ui/approvals_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
 #include "shell/page_registry.h"
 
@@ -11,6 +12,12 @@ void RegisterCCMSPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [&gateway](QWidget* owner) -> TPageFrame* { return new TCCMSErrorsFrame(owner, gateway); },
        [](const TPageFrame* frame) {
          return dynamic_cast<const TCCMSErrorsFrame*>(frame) != nullptr;
+       }});
+  registry.RegisterPage(
+      {"TApprovalsFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TApprovalsFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TApprovalsFrame*>(frame) != nullptr;
        }});
 }
 

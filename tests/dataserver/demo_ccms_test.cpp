@@ -166,6 +166,19 @@ TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
   EXPECT_EQ(count("SELECT Count(*) FROM CCMSOutbox WHERE MessageId IS NULL"), 3);
   EXPECT_EQ(count("SELECT Count(*) FROM (SELECT DISTINCT LocationID, CareType FROM CCMSOutbox)"),
             2);
+
+  // Every approval Send Now checks was queried at CCMS: its record, of its
+  // care type's code, with places and an accreditation.
+  EXPECT_GT(count("SELECT Count(*) FROM ServiceDetails"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM Funding AS F WHERE CareType <> 0 AND IFNULL(EndDate, 0) = "
+                  "0 AND NOT EXISTS (SELECT 1 FROM ServiceDetails AS S WHERE S.LocationID = "
+                  "F.LocationID AND S.CareType = F.CareType AND S.ServiceType = CASE F.CareType "
+                  "WHEN 1 THEN 'ASC' WHEN 2 THEN 'BSC' WHEN 3 THEN 'VAC' WHEN 4 THEN 'LDC' ELSE "
+                  "'OCC' END AND EXISTS (SELECT 1 FROM ApprovalPlaces AS P WHERE P.LocationID = "
+                  "F.LocationID AND P.CareType = F.CareType) AND EXISTS (SELECT 1 FROM "
+                  "Accreditations AS A WHERE A.LocationID = F.LocationID AND A.CareType = "
+                  "F.CareType))"),
+            0);
 }
 
 }  // namespace

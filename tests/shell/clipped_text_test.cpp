@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include "ccms/service/ui/approvals_frame.h"
+#include "ccms/service/ui/service_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
 #include "ccms/ui/ccms_pages.h"
 #include "core/day_numbers.h"
@@ -553,6 +555,35 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            std::string description;
            TNewParentCatDlg dlg(nullptr, description);
            return WalkShown(dlg);
+         }},
+        {"TApprovalsFrame",
+         [this] {
+           // Opened from its link on an approval CCMS gave a record, both of
+           // the record's tabs.
+           ExecuteSQL(
+               "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType, PostCode) "
+               "VALUES (1, 'North', 'NTH', 1, '2999');");
+           ExecuteSQL(
+               "INSERT INTO Funding (LocationID, CareType, CCBApprovalId) VALUES (1, 4, "
+               "'4001');");
+           ExecuteSQL(
+               "INSERT INTO ServiceDetails (LocationID, CareType, ServiceType, "
+               "ServiceName) VALUES (1, 4, 'LDC', 'North');");
+           TPageRegistry registry;
+           RegisterCCMSPages(registry, Gateway());
+           MenuInArea shown(Gateway(), registry);
+           shown.Open<TApprovalsFrame>("TApprovalsFrame");
+           auto* record = shown.menu.findChild<TServiceFrame*>();
+           EXPECT_NE(record, nullptr);
+           if (!record) {
+             return std::vector<TClippedText>();
+           }
+           std::vector<TClippedText> clipped = ClippedTexts(&shown.menu);
+           record->PageControl1->setCurrentIndex(1);
+           EXPECT_TRUE(RunLoopUntil([&] { return record->TabSheet2->isVisible(); }));
+           const std::vector<TClippedText> places = ClippedTexts(&shown.menu);
+           clipped.insert(clipped.end(), places.begin(), places.end());
+           return clipped;
          }},
     };
   }

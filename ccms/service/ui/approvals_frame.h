@@ -1,0 +1,96 @@
+#pragma once
+// The Service Details page (key users only): a tree of the service's funded
+// approvals, each with its "Operational Profiles" and "Fee Sets" nodes, and
+// on the right one sub-frame at a time for the node chosen: the approval's
+// service record (its contact details and addresses sent with "Save
+// Changes"), its operational profiles or its fee sets. "Query Service" asks
+// CCMS for the chosen approval's details.
+//
+// Sub-frames: the page makes the sub-frame of a node's kind, named
+// "ServiceFrame1", "OpProfileFrame1" or "FeesFrame1", scaled by ScaleNum
+// over 10 and parented into pnlService, and wires its buttons to the page's
+// handlers with AssignOnClick. A kind without its sub-frame shows an empty
+// panel.
+
+#include <QMetaObject>
+#include <memory>
+
+#include "ccms/service/change_reasons.h"
+#include "ccms/service/services_list.h"
+#include "core/short_string_list.h"
+#include "shell/controls/approvals_list.h"
+#include "shell/page_frame.h"
+
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace qb {
+
+class TLocations;
+class TServiceFrame;
+class TVyDataModule;
+
+class TApprovalsFrame : public TPageFrame {
+  Q_OBJECT
+
+ public:
+  // The kinds of sub-frame, by the node chosen.
+  enum TSubFrameKind { skNone = 0, skService = 1, skOpProfiles = 2, skFeeSets = 3 };
+
+  TApprovalsFrame(QWidget* owner, TVyDataModule& gateway);
+  ~TApprovalsFrame() override;
+
+  QTreeWidget* tvwServices;
+  QPushButton* btnQueryService;
+  QPushButton* btnSaveChanges;
+  QLabel* lblNoServiceDetails;
+  QWidget* pnlService;
+
+  std::unique_ptr<TLocations> Locations;
+  TApprovalsList Approvals;
+  TServicesList Services;
+  int ShownKind = skNone;
+  TShortStringList AgeGroupNames;
+  TShortStringList OperationalStatusNames;
+  TShortStringList ProfileStatusNames;
+  TShortStringList ProfileDayNames;
+  TShortStringList FeeOptionNames;
+  TChangeReasonsList ChangeReasons{true};
+  TAllowedReasonsList AllowedReasons{ChangeReasons};
+
+  void Activate(HWND ownerWnd) override;
+  void Deactivate() override;
+  bool CanLeave(bool prompt) override;
+
+  void tvwServicesChange(QTreeWidgetItem* node);
+  void btnQueryServiceClick();
+  void btnSaveServiceDetailsClick();
+  void ApplicationEvents1Idle();
+  void LoadServices();
+
+  // Makes handler the button's only click handler (none for null).
+  void AssignOnClick(QAbstractButton* button, void (TApprovalsFrame::*handler)());
+  // The sub-frame in pnlService, or null.
+  QWidget* SubFrame() const;
+  TServiceFrame* ServiceFrame() const;
+
+ private:
+  void AttachTreeChange();
+  void DetachTreeChange();
+  void LoadNameLists();
+  void FillTree();
+  // The kind of the sub-frame shown, by its name.
+  static int KindOf(const QWidget* subFrame);
+  // A new sub-frame of the kind, named, scaled and parented; null for a
+  // kind without one.
+  QWidget* CreateSubFrame(int kind);
+  QWidget* OwnerWidget();
+
+  TVyDataModule& gateway_;
+  QMetaObject::Connection treeChange_;
+};
+
+}  // namespace qb
