@@ -322,6 +322,14 @@ std::string PerFamilyIndexesSql() {
          "StartDate);";
 }
 
+// The reports count a date range's bookings by session type and status or
+// booking type: read from this index alone, in date order, rather than
+// looking up each booking's row.
+std::string BookingsByDateSql() {
+  return "CREATE INDEX IF NOT EXISTS BookingsByDate ON Bookings (SessionDate, SessTypeID, "
+         "Status, BkgType, ChildID);";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -371,7 +379,7 @@ const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
                           ReceiptingSql,        WeeklyChargeCCBPctSql,
                           InvoiceSendQueueSql,  CCMSStatusesSql,
                           CCMSTasksSql,         CCMSOutboxDeliverySql,
-                          PerFamilyIndexesSql};
+                          PerFamilyIndexesSql,  BookingsByDateSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
