@@ -61,7 +61,17 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     {"RetrieveMessages", TCCMSRefusalKind::Fault},
     {"QueryCCBApproval", TCCMSRefusalKind::Failed},
     {"UpdateServiceDetails", TCCMSRefusalKind::Fault},
+    // The page's update keeps its error row, then faults with it.
+    {"UpdateCareVacancies", TCCMSRefusalKind::ErrorRow},
+    {"DoUpdateVacanciesJob", TCCMSRefusalKind::ErrorRow},
 };
+
+// A week is named by the Sunday that ends it: refuses any other day
+// (ops_ccms.cpp).
+void RequireWeekEnd(int32_t weekEnd);
+// Whether CCMS takes the approval to operate in the week ending on the
+// Sunday (ops_ccms.cpp).
+bool ApprovalOperates(SqliteDb& db, int32_t locationID, int32_t careType, int32_t weekEnd);
 
 // "answer", "refuse" or "timeout"; anything else is refused.
 TCCMSMode ParseCCMSMode(const std::string& text);

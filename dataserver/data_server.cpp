@@ -81,6 +81,7 @@ void DataServer::RegisterOperations() {
   RegisterInvoiceSendingOperations(operations_);
   RegisterCCMSOperations(operations_);
   RegisterServiceDetailsOperations(operations_);
+  RegisterVacancyOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -50,6 +50,7 @@ const struct {
     {DemoCCMSStage, 30},
     {DemoCCMSTasksStage, 44},
     {DemoServiceDetailsStage, 49},
+    {DemoVacanciesStage, 60},
     {DemoCCMSMessagesStage, 59},
 };
 

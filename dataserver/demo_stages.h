@@ -107,6 +107,9 @@ void DemoCCMSTasksStage(DemoStageContext& demo);
 // After the CCMS stage: every current approval's record as CCMS first
 // gives it (demo_stage_service_details.cpp).
 void DemoServiceDetailsStage(DemoStageContext& demo);
+// After the CCMS stage: eight weeks of vacancies per approval reported,
+// one rejected (demo_stage_vacancies.cpp).
+void DemoVacanciesStage(DemoStageContext& demo);
 // Messages stage: enrolment and attendance errors CCMS returned, CCMS's
 // messages and three announcements not yet retrieved
 // (demo_stage_ccms_messages.cpp).

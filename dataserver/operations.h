@@ -30,5 +30,6 @@ void RegisterAccountOperations(OperationTable& table);
 void RegisterInvoiceSendingOperations(OperationTable& table);
 void RegisterCCMSOperations(OperationTable& table);
 void RegisterServiceDetailsOperations(OperationTable& table);
+void RegisterVacancyOperations(OperationTable& table);
 
 }  // namespace qb

@@ -708,6 +708,8 @@ void RegisterAttendanceOperations(OperationTable& table) {
   });
 }
 
+}  // namespace
+
 void RequireWeekEnd(int32_t weekEnd) {
   if (weekEnd <= 0 || WeekdayOfDayNo(weekEnd) != 7) {
     throw EDataServerError(Format(LoadStr(kNotASundayText), DayNoToText(weekEnd)));
@@ -741,6 +743,8 @@ bool ApprovalOperates(SqliteDb& db, int32_t locationID, int32_t careType, int32_
       .Bind(4, static_cast<int64_t>(weekEnd));
   return !profile.Step() || profile.Int(0) == kOperationalStatus;
 }
+
+namespace {
 
 void RegisterTaskListOperations(OperationTable& table) {
   // The sessions of the week ending on the Sunday whose roll is not

@@ -179,6 +179,16 @@ TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
                   "Accreditations AS A WHERE A.LocationID = F.LocationID AND A.CareType = "
                   "F.CareType))"),
             0);
+
+  // Eight weeks of vacancies per current approval with places, all reported
+  // but the first approval's oldest, which CCMS rejected.
+  const int64_t approvals = count(
+      "SELECT Count(*) FROM Funding WHERE CareType <> 0 AND Places > 0 AND IFNULL(EndDate, 0) = 0");
+  EXPECT_GT(approvals, 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM VacanciesUpdates"), approvals * 8);
+  EXPECT_EQ(count("SELECT Count(*) FROM VacanciesReports"), approvals * 8 - 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM VacanciesErrors"), 1);
+  EXPECT_GT(count("SELECT Count(*) FROM Vacancies WHERE NumberOfVacancies > 0"), 0);
 }
 
 }  // namespace
