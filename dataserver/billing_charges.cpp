@@ -1,6 +1,8 @@
 #include "dataserver/billing_charges.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -230,6 +232,36 @@ bool ChargeFamilyWeeks(SqliteDb& db, FeeSchedules& schedules, int64_t parentID, 
     }
   }
   return changed;
+}
+
+std::map<int64_t, Currency> UnchargedFeesUpTo(SqliteDb& db, FeeSchedules& schedules,
+                                              int32_t upToDay) {
+  SqliteStatement s = db.Prepare(
+      "SELECT DISTINCT C.ParentID, B.ChildID, T.LocationID, T.CareType, B.SessionDate - "
+      "((B.SessionDate + 5) % 7) + 6 AS WeekEnd FROM Bookings AS B INNER JOIN Child AS C ON "
+      "C.ChildID = B.ChildID INNER JOIN SessionTypes AS T ON T.SessTypeID = B.SessTypeID WHERE "
+      "B.SessionDate <= ?1 AND C.ParentID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+      "WeeklyCharges AS W WHERE W.ChildID = B.ChildID AND W.WeekEnd = B.SessionDate - "
+      "((B.SessionDate + 5) % 7) + 6 AND W.LocationID = T.LocationID AND W.CareType = T.CareType) "
+      "ORDER BY C.ParentID, WeekEnd");
+  s.Bind(1, static_cast<int64_t>(upToDay));
+  std::map<std::pair<int64_t, int32_t>, std::set<GroupKey>> weeks;
+  while (s.Step()) {
+    const auto weekEnd = static_cast<int32_t>(s.Int(4));
+    weeks[{s.Int(0), weekEnd}].insert({s.Int(1), s.Int(2), s.Int(3), weekEnd});
+  }
+  std::map<int64_t, Currency> fees;
+  for (const auto& [familyWeek, uncharged] : weeks) {
+    const auto& [parentID, weekEnd] = familyWeek;
+    const std::vector<FamilyBooking> week =
+        ReadFamilyBookings(db, parentID, weekEnd - 6, std::min(weekEnd, upToDay));
+    for (const PricedGroup& g : PriceFamilyWeek(db, schedules, parentID, week)) {
+      if (uncharged.count({g.childID, g.locationID, g.careType, g.weekEnd}) != 0) {
+        fees[parentID] += g.net;
+      }
+    }
+  }
+  return fees;
 }
 
 }  // namespace qb

@@ -8,7 +8,10 @@
 // or counted again.
 
 #include <cstdint>
+#include <map>
 #include <string>
+
+#include "platform/rtl/currency.h"
 
 namespace qb {
 
@@ -33,5 +36,13 @@ std::string LatestChargeCCBPctSql(const std::string& recordColumn);
 // dated at the given long time. Whether anything changed.
 bool ChargeFamilyWeeks(SqliteDb& db, FeeSchedules& schedules, int64_t parentID, int32_t closeDate,
                        int32_t nowLT);
+
+// A dry run of charging up to a day: the net fees of the bookings dated up
+// to it whose child, site, care type and week have no weekly charge yet,
+// each week priced as charging prices it (all the family's bookings of the
+// week up to the day together). The total per family that has any;
+// nothing is written.
+std::map<int64_t, Currency> UnchargedFeesUpTo(SqliteDb& db, FeeSchedules& schedules,
+                                              int32_t upToDay);
 
 }  // namespace qb

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/day_numbers.h"
 #include "dataserver/billing_charges.h"
 #include "dataserver/session_rules.h"
 #include "dataserver/sqlite_db.h"
@@ -16,13 +17,15 @@ Currency MoneyAt(const SqliteStatement& s, int column) {
   return s.IsNull(column) ? Currency() : Currency::FromDouble(s.Real(column));
 }
 
-// Debits of one kind whose allocation key is not held by a live receipt.
+// Debits of one kind whose allocation key is not held by a live receipt
+// issued by the long time bound as parameter 2.
 std::string NotAllocatedSql(DebitKind kind, const std::string& entryColumn,
                             const std::string& refColumn) {
   return " AND NOT EXISTS (SELECT 1 FROM ReceiptAllocations AS A INNER JOIN Receipts AS R ON "
-         "R.ReceiptNo = A.ReceiptNo AND R.Cancelled = 0 WHERE A.ParentID = ?1 AND A.Kind = " +
-         std::to_string(static_cast<int>(kind)) + " AND A.EntryDT = " + entryColumn +
-         " AND A.RefNo = " + refColumn + ")";
+         "R.ReceiptNo = A.ReceiptNo AND R.Cancelled = 0 AND R.IssueDT <= " +
+         StoredLongTimeSql(2) +
+         " WHERE A.ParentID = ?1 AND A.Kind = " + std::to_string(static_cast<int>(kind)) +
+         " AND A.EntryDT = " + entryColumn + " AND A.RefNo = " + refColumn + ")";
 }
 
 void ReadDebits(SqliteDb& db, const std::string& sql, DebitKind kind, int64_t parentID,
@@ -254,6 +257,46 @@ PaymentAllocation AllocatePayment(Currency money, std::vector<Debit>& unpaid) {
   unpaid.erase(unpaid.begin(), end);
   allocation.closeCash = money;
   return allocation;
+}
+
+std::vector<Debit> UnpaidDebitsAfterDryAllocation(SqliteDb& db, int64_t parentID, int32_t asAtLT) {
+  std::vector<Debit> unpaid = UnpaidDebits(db, parentID, asAtLT);
+  const std::string issuedBy = " AND R.Cancelled = 0 AND R.IssueDT <= " + StoredLongTimeSql(2);
+  SqliteStatement carried =
+      db.Prepare("SELECT CloseCashBal FROM Receipts AS R WHERE R.ParentID = ?1" + issuedBy +
+                 " ORDER BY R.PaymtDate DESC LIMIT 1");
+  carried.Bind(1, parentID).Bind(2, static_cast<int64_t>(asAtLT));
+  Currency money = carried.Step() ? MoneyAt(carried, 0) : Currency();
+  SqliteStatement payments = db.Prepare(
+      "SELECT P.Amount FROM Payments AS P WHERE P.ParentID = ?1 AND P.Deposit = 0 AND P.EntryDT "
+      "<= " +
+      StoredLongTimeSql(2) +
+      " AND NOT EXISTS (SELECT 1 FROM Receipts AS R WHERE R.ParentID = P.ParentID AND "
+      "R.PaymtDate = P.EntryDT" +
+      issuedBy + ") ORDER BY P.EntryDT");
+  payments.Bind(1, parentID).Bind(2, static_cast<int64_t>(asAtLT));
+  while (payments.Step() && !unpaid.empty()) {
+    money = AllocatePayment(money + MoneyAt(payments, 0), unpaid).closeCash;
+  }
+  return unpaid;
+}
+
+int32_t OldestDebtDay(const std::vector<Debit>& unpaid) {
+  int32_t oldest = 0;
+  for (const Debit& d : unpaid) {
+    if (d.amount <= Currency()) {
+      continue;
+    }
+    int32_t day = d.refNo;
+    if (d.kind != DebitKind::kWeek) {
+      int32_t secs = 0;
+      LongTimeToDayAndSecs(d.entryLT, day, secs);
+    }
+    if (oldest == 0 || day < oldest) {
+      oldest = day;
+    }
+  }
+  return oldest;
 }
 
 std::vector<PaymentKey> PaymentsToReceipt(SqliteDb& db, int32_t parentID) {

@@ -49,9 +49,9 @@ struct PaymentAllocation {
   std::vector<Debit> paid;
 };
 
-// The family's debits entered by the long time that no live receipt has
-// paid, in the order money pays them: adjustments by entry time, rounding
-// by issue time, then weeks by week end and charge time.
+// The family's debits entered by the long time that no live receipt issued
+// by then has paid, in the order money pays them: adjustments by entry
+// time, rounding by issue time, then weeks by week end and charge time.
 std::vector<Debit> UnpaidDebits(SqliteDb& db, int64_t parentID, int32_t asAtLT);
 
 // Pays from the money: every adjustment and rounding in full, then whole
@@ -61,6 +61,17 @@ std::vector<Debit> UnpaidDebits(SqliteDb& db, int64_t parentID, int32_t asAtLT);
 // front of unpaid. Writes nothing, so a dry run as at a time can call it
 // payment after payment.
 PaymentAllocation AllocatePayment(Currency money, std::vector<Debit>& unpaid);
+
+// The allocation as at a long time, run dry: what the family's live
+// receipts issued by then paid stays paid, and the money the latest of them
+// left unallocated and the payments entered by then that no receipt issued
+// by then covers pay the rest, payment after payment in entry order, as
+// receipting them then would. The debits left unpaid, in paying order.
+std::vector<Debit> UnpaidDebitsAfterDryAllocation(SqliteDb& db, int64_t parentID, int32_t asAtLT);
+
+// The day of the earliest debit that still owes money: a week's end, an
+// adjustment's entry day or a rounding's issue day; 0 when none owes.
+int32_t OldestDebtDay(const std::vector<Debit>& unpaid);
 
 // The payments that are not deposits and have no live receipt, of the
 // family or of every family for 0, in entry time then family order.

@@ -82,6 +82,7 @@ void DataServer::RegisterOperations() {
   RegisterCCMSOperations(operations_);
   RegisterServiceDetailsOperations(operations_);
   RegisterVacancyOperations(operations_);
+  RegisterReportOperations(operations_);
 }
 
 bool DataServer::Secure() const {

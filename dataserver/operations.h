@@ -31,5 +31,6 @@ void RegisterInvoiceSendingOperations(OperationTable& table);
 void RegisterCCMSOperations(OperationTable& table);
 void RegisterServiceDetailsOperations(OperationTable& table);
 void RegisterVacancyOperations(OperationTable& table);
+void RegisterReportOperations(OperationTable& table);
 
 }  // namespace qb

@@ -189,4 +189,12 @@ void SqliteTransaction::Commit() {
   done_ = true;
 }
 
+SqliteReadTransaction::SqliteReadTransaction(SqliteDb& db) : db_(db) {
+  db_.ExecScript("BEGIN");
+}
+
+SqliteReadTransaction::~SqliteReadTransaction() {
+  sqlite3_exec(db_.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
 }  // namespace qb

@@ -119,4 +119,17 @@ class SqliteTransaction {
   bool done_ = false;
 };
 
+// BEGIN ... COMMIT around reads only: every statement in it sees the same
+// snapshot of the file, whatever other connections write meanwhile.
+class SqliteReadTransaction {
+ public:
+  explicit SqliteReadTransaction(SqliteDb& db);
+  ~SqliteReadTransaction();
+  SqliteReadTransaction(const SqliteReadTransaction&) = delete;
+  SqliteReadTransaction& operator=(const SqliteReadTransaction&) = delete;
+
+ private:
+  SqliteDb& db_;
+};
+
 }  // namespace qb

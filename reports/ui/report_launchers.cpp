@@ -20,6 +20,7 @@ const TReportLauncher* TReportLaunchers::Find(int state) const {
 void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterChildListingLaunchers(launchers);
   RegisterBookingStatsLaunchers(launchers);
+  RegisterDebtLaunchers(launchers);
 }
 
 }  // namespace qb

@@ -30,5 +30,6 @@ void RegisterReportLaunchers(TReportLaunchers& launchers);
 // The groups, one registration function each.
 void RegisterChildListingLaunchers(TReportLaunchers& launchers);
 void RegisterBookingStatsLaunchers(TReportLaunchers& launchers);
+void RegisterDebtLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb

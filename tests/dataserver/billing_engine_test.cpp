@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "billing_fixture.h"
 #include "dataserver/billing_ccb.h"
+#include "dataserver/billing_charges.h"
+#include "dataserver/billing_fees.h"
 #include "dataserver/billing_invoices.h"
 #include "dataserver/service_store.h"
 
@@ -338,6 +341,46 @@ TEST_F(BillingEngineTest, TheAnnualFeeComesOnceAYearWithTheFirstInvoice) {
   ASSERT_TRUE(Invoice(1, kBillSunday, BillTime(kBillSunday + 3)));
   EXPECT_EQ(Cents("SELECT Sum(Amount) FROM Adjustments"), 5000);
   EXPECT_EQ(Cents("SELECT CloseBal FROM Invoices WHERE Cancelled = 0"), 43000);
+}
+
+// The dry run prices what charging would charge, only for weeks not charged
+// yet and bookings up to the day, and writes nothing.
+TEST_F(BillingEngineTest, TheDryRunPricesUnchargedBookingsUpToTheDayAsChargingWould) {
+  auto dry = [&](int32_t upToDay) {
+    FeeSchedules schedules(Db());
+    std::string out;
+    for (const auto& [parentID, fees] : UnchargedFeesUpTo(Db(), schedules, upToDay)) {
+      out += Format("%d:%d ", static_cast<int>(parentID),
+                    static_cast<int>(std::llround(fees.ToDouble() * 100)));
+    }
+    return out;
+  };
+  auto rows = [&] {
+    SqliteStatement s = Db().Prepare(
+        "SELECT (SELECT Count(*) FROM WeeklyCharges) || '|' || (SELECT Count(*) FROM "
+        "AttendanceRecords) || '|' || (SELECT Count(*) FROM BookingCharges)");
+    s.Step();
+    return s.Text(0);
+  };
+  // To the first Tuesday: Amy alone on Monday, Amy and Ben on Tuesday as
+  // siblings; Cal on Monday.
+  EXPECT_EQ(dry(kBillMonday + 1), "1:28000 2:3000 ");
+  const std::string all = dry(kBillNextSunday);
+  EXPECT_EQ(rows(), "0|0|0");
+  Invoice(1, kBillSunday, InvoiceChoices{false, false, false});
+  EXPECT_EQ(dry(kBillNextSunday), "1:10000 " + all.substr(all.find("2:")))
+      << "the week charged is left out";
+  EXPECT_EQ(rows(), "2|2|4") << "only the charging run wrote";
+
+  MakeService();
+  test::AddBillingFixture(Db());
+  Invoice(1, kBillNextSunday, InvoiceChoices{false, false, false});
+  Invoice(2, kBillNextSunday, InvoiceChoices{false, false, false});
+  EXPECT_EQ(all, Format("1:%d 2:%d ",
+                        static_cast<int>(Cents("SELECT Sum(NetFee) FROM "
+                                               "WeeklyCharges WHERE ParentID = 1")),
+                        static_cast<int>(Cents("SELECT Sum(NetFee) FROM WeeklyCharges WHERE "
+                                               "ParentID = 2"))));
 }
 
 }  // namespace

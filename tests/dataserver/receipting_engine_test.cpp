@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "billing_fixture.h"
+#include "core/day_numbers.h"
 #include "dataserver/billing_receipts.h"
 #include "dataserver/session_rules.h"
 #include "support/service_rows_test.h"
@@ -165,6 +166,68 @@ TEST_F(ReceiptingEngineTest, PaymentsToReceiptLeaveOutDepositsAndLiveReceiptsInE
   EXPECT_EQ(keys(2), Format("2@%d ", week));
   Receipt(BillTime(kW1));
   EXPECT_EQ(keys(1), Format("1@%d ", week));
+}
+
+// The allocation run dry as at a time leaves unpaid what receipting the
+// payments then leaves unpaid, before and after the receipts are made; a
+// receipt issued after the time does not count yet.
+TEST_F(ReceiptingEngineTest, TheDryAllocationAsAtATimeAgreesWithTheReceipts) {
+  Sql(
+      Format("INSERT INTO Adjustments (ParentID, EntryDT, Description, Amount) VALUES (1, %s, "
+             "'Late fee', 30)",
+             StoredLongTime(BillTime(kW2 + 2))));
+  Pay(BillTime(kW1), 150);
+  Pay(BillTime(kW2), 60);
+  Pay(BillTime(kW2, 5), 500, true);
+  // kind:week end after the first week's:amount of each debit left unpaid.
+  auto text = [](const std::vector<Debit>& debits) {
+    std::string out;
+    for (const Debit& d : debits) {
+      out += Format("%d:%d:%d ", static_cast<int>(d.kind), d.refNo - (d.refNo ? kW1 : 0),
+                    static_cast<int>(d.amount.ToDouble()));
+    }
+    return out;
+  };
+  auto dry = [&](int32_t asAtLT) { return text(UnpaidDebitsAfterDryAllocation(Db(), 1, asAtLT)); };
+  // 150 pays the late fee and the first week, leaving 20; with 60 more, 80
+  // is less than the second week; the deposit pays nothing. Before the fee
+  // and the third week, the two payments cover two weeks.
+  EXPECT_EQ(dry(kIssue), "3:7:100 3:14:100 ");
+  EXPECT_EQ(dry(BillTime(kW2 + 1)), "");
+  EXPECT_EQ(ScalarInt(Db(), "SELECT Count(*) FROM Receipts"), 0) << "a dry run writes nothing";
+  EXPECT_EQ(Receipt(BillTime(kW2)), 2);
+  EXPECT_EQ(text(UnpaidDebits(Db(), 1, kIssue)), "3:7:100 3:14:100 ");
+  EXPECT_EQ(dry(kIssue), "3:7:100 3:14:100 ");
+  EXPECT_EQ(dry(BillTime(kW2 + 1)), "") << "the receipts are issued later";
+}
+
+TEST_F(ReceiptingEngineTest, TheOldestDebtIsTheEarliestDebitThatStillOwes) {
+  const int32_t w1 = kW1;
+  const int32_t feeLT = DayNoToLongTime(kW1 + 3) + 18 * 3600;
+  const struct {
+    const char* name;
+    std::vector<Debit> unpaid;
+    int32_t oldest;
+  } cases[] = {
+      {"nothing owed", {}, 0},
+      {"a week by its end", {{DebitKind::kWeek, BillTime(w1 + 1), w1, Currency::FromInt(5)}}, w1},
+      {"a later adjustment beside an older week",
+       {{DebitKind::kAdjustment, feeLT + 86400 * 20, 0, Currency::FromInt(9)},
+        {DebitKind::kWeek, BillTime(w1 + 1), w1, Currency::FromInt(5)}},
+       w1},
+      {"an adjustment by its entry day, a rounding by its issue day",
+       {{DebitKind::kAdjustment, feeLT, 0, Currency::FromInt(9)},
+        {DebitKind::kRounding, feeLT + 86400, 4, Currency::FromDouble(0.02)},
+        {DebitKind::kWeek, BillTime(w1 + 8), w1 + 7, Currency::FromInt(5)}},
+       kW1 + 3},
+      {"credits owe nothing",
+       {{DebitKind::kAdjustment, feeLT, 0, Currency::FromInt(-9)},
+        {DebitKind::kWeek, BillTime(w1 + 8), w1 + 7, Currency::FromInt(-5)}},
+       0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OldestDebtDay(c.unpaid), c.oldest) << c.name;
+  }
 }
 
 }  // namespace

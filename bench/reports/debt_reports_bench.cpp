@@ -1,0 +1,135 @@
+// The debt reports prepared through the gateway on loopback, as their
+// launchers make them: the debt list as at today (the server's aged debt
+// of every family and the report), and the reconciliation of the last
+// ninety days (the aged debt at both ends, the period's sums and the
+// report); over the demo service and over one ten times its size. Prints
+// the families listed, the cost per family of the debt list at both sizes
+// and their ratio, and the ratio of the reconciliation's costs.
+// Aims: ten times the families within 1.2 times the debt list's cost per
+// family, and within 11 times the reconciliation's cost.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/support/demo_installation.h"
+#include "bench/support/median_reporter.h"
+#include "core/day_numbers.h"
+#include "core/message_table.h"
+#include "platform/rtl/format.h"
+#include "reports/forms/debt_list_report.h"
+#include "reports/forms/debt_reconciliation_report.h"
+#include "server/vy_data_module_indy.h"
+#include "shell/preview/report_recordsets.h"
+
+namespace {
+
+constexpr double kAimPerFamily = 1.2;
+constexpr double kAimReconciliation = 11;
+constexpr int kDemoFamilies = 120;
+constexpr int kScale = 10;
+constexpr int kPeriodDays = 90;
+constexpr int kWklyChgsSumsSql = 71201;
+constexpr int kAdjustmentSumsSql = 71202;
+
+using Installation = qb::bench::DemoInstallation;
+
+struct Service {
+  std::unique_ptr<Installation> installation;
+  int families = 0;
+};
+
+// Made at first use, gone before the application object.
+std::map<int, Service> g_services;
+
+Service& ServiceOf(int families) {
+  Service& s = g_services[families];
+  if (!s.installation) {
+    s.installation = std::make_unique<Installation>(families, families / kDemoFamilies);
+  }
+  return s;
+}
+
+void DebtList(benchmark::State& state) {
+  Service& service = ServiceOf(static_cast<int>(state.range(0)));
+  qb::TVyDataModule& gateway = *service.installation->gateway;
+  for (auto _ : state) {
+    qb::TrptDebtList report(gateway.ServerDate(), false, gateway.GetServiceName());
+    report.LoadDebts(gateway);
+    report.QuickRep1->Prepare();
+    service.families = report.Debts->Count();
+    if (service.families == 0) {
+      state.SkipWithError("nobody owes anything");
+    }
+  }
+}
+
+void DebtReconciliation(benchmark::State& state) {
+  Service& service = ServiceOf(static_cast<int>(state.range(0)));
+  qb::TVyDataModule& gateway = *service.installation->gateway;
+  const int32_t last = gateway.ServerDate();
+  const int32_t first = last - kPeriodDays + 1;
+  const auto sql = [&](int textId) {
+    return qb::Format(qb::LoadStr(textId), qb::AccessDateLiteral(first),
+                      qb::AccessDateLiteral(last + 1));
+  };
+  for (auto _ : state) {
+    qb::TDebtReconciliationReport report(gateway, first, last);
+    report.ServiceName = gateway.GetServiceName();
+    report.adodsWklyChgs.SetRecordset(qb::GetReportRecordset(gateway, sql(kWklyChgsSumsSql)));
+    report.adodsAdjustments.SetRecordset(qb::GetReportRecordset(gateway, sql(kAdjustmentSumsSql)));
+    report.QuickRep1->Prepare();
+    if (report.CalculatedClose != report.CloseBalance) {
+      state.SkipWithError("the calculated close is not the closing debt");
+    }
+  }
+}
+
+double Median(const qb::bench::Medians& medians, const std::string& name, int families) {
+  const auto found = medians.real.find(name + "/" + std::to_string(families));
+  return found == medians.real.end() ? 0 : found->second;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  for (const auto& [name, function] :
+       {std::pair{"DebtList", &DebtList}, std::pair{"DebtReconciliation", &DebtReconciliation}}) {
+    benchmark::RegisterBenchmark(name, function)
+        ->Arg(kDemoFamilies)
+        ->Arg(kDemoFamilies * kScale)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+  }
+  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
+    const double small = Median(m, "DebtList", kDemoFamilies);
+    const double large = Median(m, "DebtList", kDemoFamilies * kScale);
+    const int smallFamilies = g_services[kDemoFamilies].families;
+    const int largeFamilies = g_services[kDemoFamilies * kScale].families;
+    if (small > 0 && large > 0 && smallFamilies > 0 && largeFamilies > 0) {
+      const double perSmall = small / smallFamilies;
+      const double perLarge = large / largeFamilies;
+      std::printf("Debt list, cost per family: %.3f ms over %d families, %.3f ms over %d\n",
+                  perSmall, smallFamilies, perLarge, largeFamilies);
+      std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
+                  perLarge / perSmall, kAimPerFamily);
+    }
+    const double recSmall = Median(m, "DebtReconciliation", kDemoFamilies);
+    const double recLarge = Median(m, "DebtReconciliation", kDemoFamilies * kScale);
+    if (recSmall > 0 && recLarge > 0) {
+      std::printf(
+          "Debt reconciliation of %d days: %.1f ms, ten times the families %.1f ms: "
+          "%.2fx (aim <= %.0fx)\n",
+          kPeriodDays, recSmall, recLarge, recLarge / recSmall, kAimReconciliation);
+    }
+  });
+  g_services.clear();
+  return result;
+}
