@@ -15,14 +15,17 @@ namespace {
 constexpr double kFamilyLeft = 0;
 constexpr double kFamilyWidth = 175;
 constexpr double kAccountLeft = 180;
-constexpr double kAccountWidth = 165;
-constexpr double kDebtLeft = 350;
-constexpr double kAgeLeft = 435;
-constexpr double kAgeWidth = 95;
-constexpr double kActiveLeft = 542;
-constexpr double kEstimatesLeft = 555;
-constexpr double kVerifiedLeft = 635;
+constexpr double kAccountWidth = 130;
+constexpr double kDebtLeft = 310;
 constexpr double kMoneyWidth = 80;
+constexpr double kAgeHeadLeft = 400;
+constexpr double kAgeHeadWidth = 120;
+constexpr double kAgeLeft = 425;
+constexpr double kAgeWidth = 95;
+constexpr double kActiveLeft = 527;
+constexpr double kEstimatesLeft = 540;
+constexpr double kVerifiedLeft = 620;
+constexpr double kEstimatesWidth = 75;
 
 TQRLabel* AddRightLabel(TQRCustomBand* band, const std::string& name, const std::string& caption,
                         double left, double top, double width, bool bold = false) {
@@ -58,7 +61,8 @@ TrptDebtList::TrptDebtList(int32_t asAtDay, bool sortByName, std::string service
   AddFormLabel(PageHeaderBand1, "lblAccountNameHead", "Account Name", kAccountLeft, 76, 200, 10,
                true);
   AddRightLabel(PageHeaderBand1, "lblBalanceHead", "Balance", kDebtLeft, 76, kMoneyWidth, true);
-  AddRightLabel(PageHeaderBand1, "lblAgeHead", "Oldest Debt (wks)", kAgeLeft - 40, 76, 120, true);
+  AddRightLabel(PageHeaderBand1, "lblAgeHead", "Oldest Debt (wks)", kAgeHeadLeft, 76, kAgeHeadWidth,
+                true);
   AddFormLine(PageHeaderBand1, "lnHeader", 96, Width);
   PageHeaderBand1->BeforePrint = [this](TQRCustomBand&, bool&) { PageHeaderBeforePrint(); };
 
@@ -146,10 +150,10 @@ void TrptDebtList::QuickRep1NeedData(bool& moreData) {
 TrptEstDebtList::TrptEstDebtList(int32_t weekEnd, bool sortByName, std::string serviceName)
     : TrptDebtList(weekEnd, sortByName, std::move(serviceName)) {
   lblEstimatesLabel = AddRightLabel(PageHeaderBand1, "lblEstimatesLabel", "", kEstimatesLeft, 62,
-                                    kMoneyWidth, true);
-  lblEstimates = AddRightLabel(DetailBand1, "lblEstimates", "", kEstimatesLeft, 1, kMoneyWidth);
+                                    kEstimatesWidth, true);
+  lblEstimates = AddRightLabel(DetailBand1, "lblEstimates", "", kEstimatesLeft, 1, kEstimatesWidth);
   lblVerifiedDebt =
-      AddRightLabel(DetailBand1, "lblVerifiedDebt", "", kVerifiedLeft, 1, kMoneyWidth);
+      AddRightLabel(DetailBand1, "lblVerifiedDebt", "", kVerifiedLeft, 1, kEstimatesWidth);
 }
 
 std::unique_ptr<TDebtList> TrptEstDebtList::FetchDebts(TVyDataModule& gateway) {
