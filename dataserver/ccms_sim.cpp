@@ -1,7 +1,11 @@
 #include "dataserver/ccms_sim.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "core/day_numbers.h"
@@ -269,6 +273,45 @@ void TCCMSSim::AddAttendanceError(int64_t recordNo, const char* jobType, const s
       .Bind(5, error)
       .Bind(6, Format("%s: %s", operation_, error))
       .Run();
+}
+
+namespace {
+
+// Every approval's flags when all is set.
+void RefreshCurrent(SqliteDb& db, bool all, int32_t locationID, int32_t careType) {
+  db.Prepare(
+        "UPDATE PersonnelUpdates SET IsCurrent = CASE WHEN Status = 'Accepted' AND DoE = (SELECT "
+        "Max(U.DoE) FROM PersonnelUpdates AS U WHERE U.LocationID = PersonnelUpdates.LocationID "
+        "AND U.CareType = PersonnelUpdates.CareType AND U.PersonID = PersonnelUpdates.PersonID "
+        "AND U.Status = 'Accepted' AND U.DoE <= ?1) THEN 1 ELSE 0 END WHERE ?2 OR (LocationID = "
+        "?3 AND CareType = ?4)")
+      .Bind(1, static_cast<int64_t>(ServerDayNo()))
+      .Bind(2, int64_t{all ? 1 : 0})
+      .Bind(3, static_cast<int64_t>(locationID))
+      .Bind(4, static_cast<int64_t>(careType))
+      .Run();
+}
+
+}  // namespace
+
+void RefreshCurrentPersonnel(SqliteDb& db, int32_t locationID, int32_t careType) {
+  RefreshCurrent(db, false, locationID, careType);
+}
+
+void RefreshCurrentRowsDaily(SqliteDb& db) {
+  // The day each service file was last brought up to date.
+  static std::mutex mutex;
+  static std::map<std::string, int32_t> days;
+  const int32_t today = ServerDayNo();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    int32_t& day = days[sqlite3_db_filename(db.Handle(), "main")];
+    if (day == today) {
+      return;
+    }
+    day = today;
+  }
+  RefreshCurrent(db, true, 0, 0);
 }
 
 }  // namespace qb

@@ -64,6 +64,7 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     // The page's update keeps its error row, then faults with it.
     {"UpdateCareVacancies", TCCMSRefusalKind::ErrorRow},
     {"DoUpdateVacanciesJob", TCCMSRefusalKind::ErrorRow},
+    {"UpdatePersonnel", TCCMSRefusalKind::ErrorRow},
 };
 
 // A week is named by the Sunday that ends it: refuses any other day
@@ -142,5 +143,14 @@ class TCCMSSim {
   SqliteDb& db_;
   const char* operation_;
 };
+
+// The IsCurrent flags of the approval's personnel updates: per person, the
+// accepted update with the latest date of effect on or before today is
+// current, the others are not. Run after every write to them.
+void RefreshCurrentPersonnel(SqliteDb& db, int32_t locationID, int32_t careType);
+// The same for every approval at the first call of each server day to the
+// service file, so that an update dated today becomes current without a
+// write.
+void RefreshCurrentRowsDaily(SqliteDb& db);
 
 }  // namespace qb

@@ -1,6 +1,7 @@
 #include "dataserver/data_server.h"
 
 #include "dataserver/call_context.h"
+#include "dataserver/ccms_sim.h"
 #include "dataserver/listening_socket.h"
 #include "dataserver/operations.h"
 #include "dataserver/soap_http_server.h"
@@ -33,6 +34,7 @@ std::string CallContext::DataId() {
 ServiceDatabase& CallContext::Service() {
   if (!service_) {
     service_ = server_.Services().Open(DataId());
+    RefreshCurrentRowsDaily(service_->Db());
   }
   return *service_;
 }
@@ -83,6 +85,7 @@ void DataServer::RegisterOperations() {
   RegisterServiceDetailsOperations(operations_);
   RegisterVacancyOperations(operations_);
   RegisterReportOperations(operations_);
+  RegisterStaffOperations(operations_);
 }
 
 bool DataServer::Secure() const {

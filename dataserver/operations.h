@@ -32,5 +32,6 @@ void RegisterCCMSOperations(OperationTable& table);
 void RegisterServiceDetailsOperations(OperationTable& table);
 void RegisterVacancyOperations(OperationTable& table);
 void RegisterReportOperations(OperationTable& table);
+void RegisterStaffOperations(OperationTable& table);
 
 }  // namespace qb
