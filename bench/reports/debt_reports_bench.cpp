@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -35,22 +34,16 @@ constexpr int kPeriodDays = 90;
 constexpr int kWklyChgsSumsSql = 71201;
 constexpr int kAdjustmentSumsSql = 71202;
 
-using Installation = qb::bench::DemoInstallation;
-
 struct Service {
-  std::unique_ptr<Installation> installation;
+  std::unique_ptr<qb::bench::DemoInstallation> installation;
   int families = 0;
 };
 
 // Made at first use, gone before the application object.
-std::map<int, Service> g_services;
+qb::bench::ServicesBySize<Service> g_services;
 
 Service& ServiceOf(int families) {
-  Service& s = g_services[families];
-  if (!s.installation) {
-    s.installation = std::make_unique<Installation>(families, families / kDemoFamilies);
-  }
-  return s;
+  return g_services.Of(families, families / kDemoFamilies);
 }
 
 void DebtList(benchmark::State& state) {
@@ -130,6 +123,6 @@ int main(int argc, char** argv) {
           kPeriodDays, recSmall, recLarge, recLarge / recSmall, kAimReconciliation);
     }
   });
-  g_services.clear();
+  g_services.Clear();
   return result;
 }
