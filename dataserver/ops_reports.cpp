@@ -222,7 +222,10 @@ void RegisterReportOperations(OperationTable& table) {
   table.Add(reports.GetDebtRecSums, [](CallContext& ctx, int32_t& fromLT, int32_t& toLT) {
     SqliteDb& db = ctx.Service().Db();
     SqliteReadTransaction snapshot(db);
-    const std::string between = " BETWEEN " + StoredLongTimeSql(1) + " AND " + StoredLongTimeSql(2);
+    const std::string between = std::string(" BETWEEN ")
+                                    .append(StoredLongTimeSql(1))
+                                    .append(" AND ")
+                                    .append(StoredLongTimeSql(2));
     const auto sum = [&](const std::string& sql) {
       return CurrToStr(MoneyOf(db, sql, {fromLT, toLT}));
     };
@@ -234,7 +237,7 @@ void RegisterReportOperations(OperationTable& table) {
     sums.SumOfReleased =
         sum("SELECT Sum(Amount) FROM Payments WHERE Deposit <> 0 AND Released > 0 AND Released "
             "BETWEEN ?1 AND ?2");
-    sums.SumOfArcDebt = "0";
+    sums.SumOfArcDebt = std::string("0");
     return sums;
   });
 }

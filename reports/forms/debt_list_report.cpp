@@ -125,7 +125,7 @@ void TrptDebtList::DetailBeforePrint() {
   (debt.Debt > Currency() ? TotalDebts : TotalCredits) += debt.Debt;
   const int age = debt.AgeInWeeks(AsAtDay);
   lblAge->Caption = age != 0 ? std::to_string(age) : "-";
-  lblActive->Caption = debt.Active ? "" : "*";
+  lblActive->Caption = std::string(debt.Active ? "" : "*");
 }
 
 void TrptDebtList::QuickRep1BeforePrint() {
