@@ -85,6 +85,7 @@ void DataServer::RegisterOperations() {
   RegisterServiceDetailsOperations(operations_);
   RegisterVacancyOperations(operations_);
   RegisterReportOperations(operations_);
+  RegisterPaymentReportOperations(operations_);
   RegisterStaffOperations(operations_);
 }
 

@@ -32,6 +32,7 @@ void RegisterCCMSOperations(OperationTable& table);
 void RegisterServiceDetailsOperations(OperationTable& table);
 void RegisterVacancyOperations(OperationTable& table);
 void RegisterReportOperations(OperationTable& table);
+void RegisterPaymentReportOperations(OperationTable& table);
 void RegisterStaffOperations(OperationTable& table);
 
 }  // namespace qb

@@ -24,6 +24,11 @@ class PackedRecordWriter {
     std::memcpy(&bits, &v, sizeof bits);
     Put(at, bits, 4);
   }
+  void PutDouble(size_t at, double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Put(at, bits, 8);
+  }
   void PutCurr(size_t at, Currency v) { Put(at, static_cast<uint64_t>(v.Raw()), 8); }
   // str[n]: a length byte and up to n Windows-1252 bytes.
   void PutStr(size_t at, const std::string& utf8, size_t n) {

@@ -21,6 +21,7 @@ void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterChildListingLaunchers(launchers);
   RegisterBookingStatsLaunchers(launchers);
   RegisterDebtLaunchers(launchers);
+  RegisterPaymentLaunchers(launchers);
 }
 
 }  // namespace qb

@@ -31,5 +31,6 @@ void RegisterReportLaunchers(TReportLaunchers& launchers);
 void RegisterChildListingLaunchers(TReportLaunchers& launchers);
 void RegisterBookingStatsLaunchers(TReportLaunchers& launchers);
 void RegisterDebtLaunchers(TReportLaunchers& launchers);
+void RegisterPaymentLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb
