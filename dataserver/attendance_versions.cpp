@@ -19,9 +19,8 @@ void AddAttendanceVersion(SqliteDb& db, const TAttendanceVersion& version) {
         "CCBTotalFeeReduction, JFATotalEntitlement, CCRTotalFeeReduction, CCBTotalHours, "
         "CCBIneligible, CCBRecovery, ServiceExemptID, CancellationReceived, "
         "CentrelinkProcessedLT, CCBPercentage) SELECT ?1, ?2, ?3, IFNULL(Sum(W.CCB), 0), "
-        "IFNULL(Sum(W.JFA), 0), IFNULL(Sum(W.CCR), 0), IFNULL(Sum(W.ChgStdHrs), 0), ?6, 0, 0, ?4, "
-        "?5, " +
-        LatestChargeCCBPctSql("?1") +
+        "IFNULL(Sum(W.JFA), 0), IFNULL(Sum(W.CCR), 0), " +
+        ChargedCCBHoursSql("?1") + ", ?6, 0, 0, ?4, ?5, " + LatestChargeCCBPctSql("?1") +
         " FROM "
         "AttendanceRecords AS R LEFT JOIN WeeklyCharges AS W ON W.AttRecNo = R.RecordNo WHERE "
         "R.RecordNo = ?1 GROUP BY R.RecordNo")

@@ -124,7 +124,7 @@ void AddWeeklyCharge(SqliteDb& db, int64_t recordNo, const PricedGroup& g, int64
       .Bind(4, g.ccr.ToDouble())
       .Bind(5, g.net.ToDouble())
       .Bind(6, g.total.ToDouble())
-      .Bind(7, g.ccbHours)
+      .Bind(7, g.chargedHours)
       .Bind(8, static_cast<int64_t>(g.absencesPaid))
       .Bind(9, g.careType)
       .Bind(10, g.childID)
@@ -133,9 +133,14 @@ void AddWeeklyCharge(SqliteDb& db, int64_t recordNo, const PricedGroup& g, int64
       .Bind(13, parentID)
       .Bind(14, static_cast<int64_t>(g.weekEnd))
       .Run();
+  const int64_t charge = db.LastInsertRowId();
   db.Prepare("INSERT INTO WeeklyChargeCCBPct (ChargeRowID, CCBPct) VALUES (?, ?)")
-      .Bind(1, db.LastInsertRowId())
+      .Bind(1, charge)
       .Bind(2, g.ccbPercent)
+      .Run();
+  db.Prepare("INSERT INTO WeeklyChargeCCBHours (ChargeRowID, CCBHrs) VALUES (?, ?)")
+      .Bind(1, charge)
+      .Bind(2, g.ccbHours)
       .Run();
 }
 
@@ -154,6 +159,14 @@ void ReverseRecord(SqliteDb& db, int64_t recordNo, int32_t nowLT) {
       .Bind(2, static_cast<int64_t>(nowLT))
       .Bind(3, recordNo)
       .Run();
+  const int64_t reversal = db.LastInsertRowId();
+  db.Prepare(
+        "INSERT INTO WeeklyChargeCCBHours (ChargeRowID, CCBHrs) SELECT ?1, -IFNULL(Sum(H.CCBHrs), "
+        "0) FROM WeeklyCharges AS W INNER JOIN WeeklyChargeCCBHours AS H ON H.ChargeRowID = "
+        "W.rowid WHERE W.AttRecNo = ?2 AND W.rowid <> ?1")
+      .Bind(1, reversal)
+      .Bind(2, recordNo)
+      .Run();
   for (const char* table : {"BookingCharges", "Charges"}) {
     db.Prepare(std::string("DELETE FROM ") + table + " WHERE AttRecNo = ?").Bind(1, recordNo).Run();
   }
@@ -169,6 +182,12 @@ std::string LatestChargeCCBPctSql(const std::string& recordColumn) {
   return "(SELECT P.CCBPct FROM WeeklyCharges AS L INNER JOIN WeeklyChargeCCBPct AS P ON "
          "P.ChargeRowID = L.rowid WHERE L.AttRecNo = " +
          recordColumn + " AND L.ChargeType = 1 ORDER BY L.rowid DESC LIMIT 1)";
+}
+
+std::string ChargedCCBHoursSql(const std::string& recordColumn) {
+  return "(SELECT IFNULL(Sum(H.CCBHrs), 0) FROM WeeklyCharges AS L INNER JOIN "
+         "WeeklyChargeCCBHours AS H ON H.ChargeRowID = L.rowid WHERE L.AttRecNo = " +
+         recordColumn + ")";
 }
 
 std::string LongTimeOfSql(const std::string& column) {

@@ -32,6 +32,10 @@ std::string LongTimeOfSql(const std::string& column);
 // attendance record in the given column was worked out with (Null when none).
 std::string LatestChargeCCBPctSql(const std::string& recordColumn);
 
+// A subquery: the CCB hours of the attendance record in the given column,
+// summed over its charges and their reversals (0 when none).
+std::string ChargedCCBHoursSql(const std::string& recordColumn);
+
 // Charges the family's weeks ending on or before the close date with rows
 // dated at the given long time. Whether anything changed.
 bool ChargeFamilyWeeks(SqliteDb& db, FeeSchedules& schedules, int64_t parentID, int32_t closeDate,

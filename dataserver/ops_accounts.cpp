@@ -155,8 +155,9 @@ void RegisterAccountOperations(OperationTable& table) {
               SqliteStatement s = db.Prepare(
                   "SELECT W.LocationID, W.CareType, W.ChildID, W.WeekEnd, Sum(W.TotalFee) AS "
                   "TotalFee, Sum(W.CCB) AS CCB, Sum(W.JFA) AS JFA, Sum(W.CCR) AS CCR, "
-                  "Sum(W.NetFee) AS NetFee, IFNULL(R.ChargedStandardHours, 0) AS ChgStdHrs, "
-                  "Sum(W.ChgStdHrs) AS CCBHrs, IFNULL(R.ChargedJFAStandardHours, 0) AS JFAHrs, "
+                  "Sum(W.NetFee) AS NetFee, IFNULL(R.ChargedStandardHours, 0) AS ChgStdHrs, " +
+                  ChargedCCBHoursSql("W.AttRecNo") +
+                  " AS CCBHrs, IFNULL(R.ChargedJFAStandardHours, 0) AS JFAHrs, "
                   "IFNULL(" +
                   LatestChargeCCBPctSql("W.AttRecNo") +
                   ", 0) AS CCBPct, 0.0 AS SchoolPct, 0.0 AS "

@@ -140,7 +140,8 @@ void AddWeeklyCharges(SqliteDb& db, const InvoiceWindow& w, std::string& out) {
           "E.LocationID = W.LocationID AND E.CareType = W.CareType AND E.StartDate <= W.WeekEnd "
           "AND "
           "IFNULL(E.FaCSIAEnrolmentID, '') <> '' ORDER BY E.StartDate DESC LIMIT 1), (SELECT "
-          "P.CCBPct FROM WeeklyChargeCCBPct AS P WHERE P.ChargeRowID = W.rowid)") +
+          "P.CCBPct FROM WeeklyChargeCCBPct AS P WHERE P.ChargeRowID = W.rowid), (SELECT "
+          "H.CCBHrs FROM WeeklyChargeCCBHours AS H WHERE H.ChargeRowID = W.rowid)") +
       " ORDER BY W.CreatedDT, W.WeekEnd");
   BindWindow(s, w);
   while (s.Step()) {
@@ -148,7 +149,8 @@ void AddWeeklyCharges(SqliteDb& db, const InvoiceWindow& w, std::string& out) {
     r.PutInt(16, static_cast<int32_t>(s.Int(2)));
     r.PutInt(20, static_cast<int32_t>(s.Int(3)));
     r.PutInt(28, static_cast<int32_t>(s.Int(4)));
-    const auto ccbHours = static_cast<float>(s.IsNull(6) ? 0.0 : s.Real(6));
+    const auto chargedHours = static_cast<float>(s.IsNull(6) ? 0.0 : s.Real(6));
+    const auto ccbHours = static_cast<float>(s.IsNull(16) ? 0.0 : s.Real(16));
     const auto ccbPercent = static_cast<float>(s.IsNull(15) ? 0.0 : s.Real(15));
     // The percentage column: the CCB percentage the charge used times the
     // care type's loading for its CCB hours.
@@ -157,7 +159,7 @@ void AddWeeklyCharges(SqliteDb& db, const InvoiceWindow& w, std::string& out) {
     r.PutSingle(36, loading);
     r.PutSingle(40, loading);
     r.PutSingle(44, ccbHours);
-    r.PutSingle(52, ccbHours);
+    r.PutSingle(52, chargedHours);
     r.PutCurr(56, MoneyAt(s, 7));
     r.PutCurr(64, MoneyAt(s, 8));
     r.PutCurr(72, MoneyAt(s, 9));
@@ -267,8 +269,9 @@ void RegisterInvoiceReportOperations(OperationTable& table) {
   // previous live invoice's CloseBal (kind 1, 0 for the family's first
   // invoice, dated at that invoice's issue time), then what the balance
   // counts since: weekly charges (kind 2; ChildText1 the care label,
-  // ChildText2 the child's enrolment id for that site and care type; its
-  // CCB hours, the percentage and the loading the engine charged with),
+  // ChildText2 the child's enrolment id for that site and care type; the
+  // hours charged, and the CCB hours, percentage and loading the engine
+  // worked the benefit out with),
   // payments (3), adjustments and the invoices' rounding (4), deposits
   // (5, which leave the balance alone) and deposit releases (6). Adding 1,
   // 2 and 4 and subtracting 3 and 6 ends at the invoice's CloseBal.

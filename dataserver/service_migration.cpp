@@ -330,6 +330,29 @@ std::string BookingsByDateSql() {
          "Status, BkgType, ChildID);";
 }
 
+// Step 23: a weekly charge's ChgStdHrs holds the hours charged, as the
+// receipts and statements read it; the hours CCB was worked out on are
+// kept beside each charge, reversals included (negated). Rows charged
+// before held the CCB hours in ChgStdHrs: those move across, and each
+// record's current weekly-fees charge takes the record's charged hours, so
+// that a record's rows still add up to both.
+std::string WeeklyChargeCCBHoursSql() {
+  return "CREATE TABLE IF NOT EXISTS WeeklyChargeCCBHours (ChargeRowID INTEGER PRIMARY KEY, "
+         "CCBHrs DOUBLE);"
+         "CREATE TEMP TABLE MovedCCBHours AS SELECT W.rowid AS ChargeRowID, W.ChgStdHrs AS "
+         "CCBHrs FROM WeeklyCharges AS W WHERE NOT EXISTS (SELECT 1 FROM WeeklyChargeCCBHours AS "
+         "H WHERE H.ChargeRowID = W.rowid);"
+         "UPDATE WeeklyCharges SET ChgStdHrs = (SELECT IFNULL(R.ChargedStandardHours, 0) FROM "
+         "AttendanceRecords AS R WHERE R.RecordNo = WeeklyCharges.AttRecNo) WHERE ChargeType = 1 "
+         "AND rowid IN (SELECT ChargeRowID FROM temp.MovedCCBHours) AND rowid = (SELECT "
+         "Max(L.rowid) FROM WeeklyCharges AS L WHERE L.AttRecNo = WeeklyCharges.AttRecNo) AND "
+         "EXISTS (SELECT 1 FROM AttendanceRecords AS R WHERE R.RecordNo = "
+         "WeeklyCharges.AttRecNo);"
+         "INSERT INTO WeeklyChargeCCBHours (ChargeRowID, CCBHrs) SELECT ChargeRowID, CCBHrs FROM "
+         "temp.MovedCCBHours;"
+         "DROP TABLE temp.MovedCCBHours;";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -369,17 +392,29 @@ void AddServerColumns(SqliteDb& db) {
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
-const StepSql kSteps[] = {StatusReseedSql,      SessionTypeDeleteTriggersSql,
-                          ChildNoteTextsSql,    ChildOptionNamesSql,
-                          ChildWaitingNotesSql, ChargeTypeDeleteTriggerSql,
-                          SessionStampsSql,     ChildDocumentsByDescriptionSql,
-                          CCBRatesSql,          InvoiceIntervalSmallIntSql,
-                          BillingIndexesSql,    ContactTakesItsRowsSql,
-                          AssessmentKeySql,     InvoiceMessageTextsSql,
-                          ReceiptingSql,        WeeklyChargeCCBPctSql,
-                          InvoiceSendQueueSql,  CCMSStatusesSql,
-                          CCMSTasksSql,         CCMSOutboxDeliverySql,
-                          PerFamilyIndexesSql,  BookingsByDateSql};
+const StepSql kSteps[] = {StatusReseedSql,
+                          SessionTypeDeleteTriggersSql,
+                          ChildNoteTextsSql,
+                          ChildOptionNamesSql,
+                          ChildWaitingNotesSql,
+                          ChargeTypeDeleteTriggerSql,
+                          SessionStampsSql,
+                          ChildDocumentsByDescriptionSql,
+                          CCBRatesSql,
+                          InvoiceIntervalSmallIntSql,
+                          BillingIndexesSql,
+                          ContactTakesItsRowsSql,
+                          AssessmentKeySql,
+                          InvoiceMessageTextsSql,
+                          ReceiptingSql,
+                          WeeklyChargeCCBPctSql,
+                          InvoiceSendQueueSql,
+                          CCMSStatusesSql,
+                          CCMSTasksSql,
+                          CCMSOutboxDeliverySql,
+                          PerFamilyIndexesSql,
+                          BookingsByDateSql,
+                          WeeklyChargeCCBHoursSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

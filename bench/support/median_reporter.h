@@ -49,7 +49,9 @@ inline int RunWithMedians(int argc, char** argv,
 
 // Runs one benchmark at the demo's size and at `scale` times it, once per
 // repetition and three repetitions each, then reports both medians in
-// milliseconds; nothing is reported when either size failed.
+// milliseconds; nothing is reported when either size failed. The two sizes'
+// repetitions take turns in random order, so that a machine getting busier
+// during the run weighs on both alike.
 inline int RunAtTwoSizes(int argc, char** argv, const std::string& name,
                          void (*function)(benchmark::State&), int demoSize, int scale,
                          const std::function<void(double small, double large)>& report) {
@@ -60,7 +62,12 @@ inline int RunAtTwoSizes(int argc, char** argv, const std::string& name,
       ->Iterations(1)
       ->Repetitions(3)
       ->ReportAggregatesOnly(true);
-  return RunWithMedians(argc, argv, [&](const Medians& m) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleaving.data());
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  return RunWithMedians(count, args.data(), [&](const Medians& m) {
     const auto small = m.real.find(name + "/" + std::to_string(demoSize));
     const auto large = m.real.find(name + "/" + std::to_string(demoSize * scale));
     if (small != m.real.end() && large != m.real.end()) {

@@ -221,7 +221,12 @@ TEST_F(BillingEngineTest, CCBAndCCRFollowTheFeeEstimate) {
   EXPECT_EQ(Cents("SELECT CCB FROM WeeklyCharges WHERE ChildID = 10 AND WeekEnd = " +
                   std::to_string(kBillNextSunday)),
             3630);
+  // The charge keeps the hours charged, and beside it the hours CCB paid.
   EXPECT_EQ(Cents("SELECT ChgStdHrs FROM WeeklyCharges WHERE ChildID = 10 AND WeekEnd = " +
+                  std::to_string(kBillNextSunday)),
+            2400);
+  EXPECT_EQ(Cents("SELECT H.CCBHrs FROM WeeklyCharges AS W INNER JOIN WeeklyChargeCCBHours AS H "
+                  "ON H.ChargeRowID = W.rowid WHERE W.ChildID = 10 AND W.WeekEnd = " +
                   std::to_string(kBillNextSunday)),
             2000);
   EXPECT_EQ(Cents("SELECT CCB FROM WeeklyCharges WHERE ChildID = 11"), 0);
@@ -242,6 +247,22 @@ TEST_F(BillingEngineTest, AChangedWeekIsReversedAndSubmittedOrReplacedRecordsSta
   EXPECT_EQ(Column(amy),
             (std::vector<int64_t>{100000 * 100 + 29000 * 100, 200000 * 100 - 29000 * 100,
                                   100000 * 100 + 19000 * 100}));
+  // The reversal takes back the hours charged and the CCB hours as well.
+  const std::string amyHours =
+      "SELECT W.ChgStdHrs * 1000 + H.CCBHrs FROM WeeklyCharges AS W INNER JOIN "
+      "WeeklyChargeCCBHours AS H ON H.ChargeRowID = W.rowid WHERE W.ChildID = 10 AND W.WeekEnd = " +
+      std::to_string(kBillSunday) + " ORDER BY W.rowid";
+  const std::vector<int64_t> hours = Column(amyHours);
+  ASSERT_EQ(hours.size(), 3u);
+  EXPECT_GT(hours[0], 0);
+  EXPECT_EQ(hours[1], -hours[0]);
+  EXPECT_LT(hours[2], hours[0]) << "a cancelled session is not charged";
+  EXPECT_EQ(Cents("SELECT ChargedStandardHours * 1000 FROM AttendanceRecords WHERE ChildID = 10 "
+                  "AND WeekEnd = " +
+                  std::to_string(kBillSunday)),
+            Cents("SELECT Sum(ChgStdHrs) * 1000 FROM WeeklyCharges WHERE ChildID = 10 AND "
+                  "WeekEnd = " +
+                  std::to_string(kBillSunday)));
   EXPECT_EQ(Cents("SELECT Sum(NetFee) FROM WeeklyCharges WHERE ChildID = 11"), 9000);
   EXPECT_EQ(Cents("SELECT TotalFee FROM AttendanceRecords WHERE ChildID = 10 AND WeekEnd = " +
                   std::to_string(kBillSunday)),

@@ -124,7 +124,9 @@ TEST_F(InvoiceReportOpsTest, HistoryRunsFromThePreviousBalanceToTheInvoicesBalan
       } else {
         EXPECT_EQ(w->CCBPct, 0.0f);
         EXPECT_EQ(w->PctFactor2, 0.0f);
+        EXPECT_EQ(w->CCBHrs, 0.0f);
       }
+      EXPECT_GT(w->ChgHrs, 0.0f) << "the hours charged, with or without CCB";
       sawEnrolment |= w->ChildID == 10;
     } else if (const auto* p = dynamic_cast<const TPaymtItem*>(item)) {
       EXPECT_EQ(p->DatePaid, kBillMonday);

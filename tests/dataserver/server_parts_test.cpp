@@ -58,8 +58,9 @@ TEST(Payload, RecordsetSurvivesTheWireForm) {
       << json;
 }
 
-// A version carries its week's charges as the engine stored them and the
-// CCB percentage of its latest charge; saving
+// A version carries its week's charges as the engine stored them, their
+// CCB hours (not the hours charged) and the CCB percentage of its latest
+// charge; saving
 // one at the same time again replaces it; a missing record gets none.
 TEST(AttendanceVersions, SumTheRecordsWeeklyChargesUnderTheirKey) {
   QTemporaryDir dir;
@@ -71,8 +72,9 @@ TEST(AttendanceVersions, SumTheRecordsWeeklyChargesUnderTheirKey) {
       "INSERT INTO AttendanceRecords (RecordNo, ChildID, AttendanceStatus) VALUES (1, 10, 3), "
       "(2, 11, 3), (4, 12, 3);"
       "INSERT INTO WeeklyCharges (AttRecNo, ChargeType, CCB, JFA, CCR, ChgStdHrs) VALUES (1, 1, "
-      "40.5, 0, 2.25, 10), (1, 1, 12, 3, 0, 2.5), (2, 1, 99, 99, 99, 99);"
-      "INSERT INTO WeeklyChargeCCBPct (ChargeRowID, CCBPct) VALUES (1, 50), (2, 85);");
+      "40.5, 0, 2.25, 14), (1, 1, 12, 3, 0, 6), (2, 1, 99, 99, 99, 99);"
+      "INSERT INTO WeeklyChargeCCBPct (ChargeRowID, CCBPct) VALUES (1, 50), (2, 85);"
+      "INSERT INTO WeeklyChargeCCBHours (ChargeRowID, CCBHrs) VALUES (1, 10), (2, 2.5);");
   const int32_t updated = DayNoToLongTime(EncodeDayNo(2024, 3, 12)) + 14 * 3600 + 7 * 60 + 9;
   AddAttendanceVersion(db, {1, updated, 1, 0, 0});
   AddAttendanceVersion(db, {1, updated, 3, 0, updated});
@@ -263,6 +265,42 @@ TEST(SeedMigration, AnOlderServiceFileIsBroughtUpToDateAtOpen) {
   service->Execute("INSERT INTO Bookings (SessionDate, SessTypeID, ChildID) VALUES (45000, 1, 1)");
   EXPECT_THROW(service->Execute("DELETE FROM SessionTypes WHERE SessTypeID = 1"), EDataServerError)
       << "the triggers are back";
+}
+
+// Weekly charges made while ChgStdHrs held the CCB hours: those move beside
+// the charge (reversals included), each record's current charge takes the
+// record's charged hours, and the record's rows still add up to both.
+// Opening the file again moves nothing twice.
+TEST(SeedMigration, OlderWeeklyChargesKeepTheirCCBHoursBesideTheCharge) {
+  QTemporaryDir dir;
+  {
+    ServiceStore store(dir.path().toStdString());
+    store.CreateService("OLDER", "Older");
+    auto service = store.Open("OLDER");
+    service->Db().ExecScript(
+        "DROP TABLE WeeklyChargeCCBHours;"
+        "INSERT INTO AttendanceRecords (RecordNo, ChildID, AttendanceStatus, "
+        "ChargedStandardHours) VALUES (1, 10, 0, 24), (2, 11, 0, 8);"
+        "INSERT INTO WeeklyCharges (AttRecNo, ChargeType, ChgStdHrs) VALUES (1, 1, 20), (1, 2, "
+        "-20), (1, 1, 18), (2, 1, 0);"
+        "UPDATE ServerSettings SET SettingValue = '22' WHERE SettingName = 'SeedVersion';");
+  }
+  const std::vector<std::string> moved = {"1 20.0 20.0", "2 -20.0 -20.0", "1 24.0 18.0",
+                                          "1 8.0 0.0"};
+  for (const char* setUp : {"", "DELETE FROM ServerSettings WHERE SettingName = 'SeedVersion';"}) {
+    ServiceStore store(dir.path().toStdString());
+    auto service = store.Open("OLDER");
+    SqliteStatement s = service->Db().Prepare(
+        "SELECT W.ChargeType || ' ' || W.ChgStdHrs || ' ' || IFNULL(H.CCBHrs, '-') FROM "
+        "WeeklyCharges AS W LEFT JOIN WeeklyChargeCCBHours AS H ON H.ChargeRowID = W.rowid "
+        "ORDER BY W.rowid");
+    std::vector<std::string> rows;
+    while (s.Step()) {
+      rows.push_back(s.Text(0));
+    }
+    EXPECT_EQ(rows, moved) << (*setUp ? "every step again" : "the new step");
+    service->Db().ExecScript(setUp);
+  }
 }
 
 TEST(SessionRules, DayAndIdListsAsTheClientSendsThem) {
