@@ -48,6 +48,7 @@
 #undef QB_TEST_DATA_DIR
 #define QB_TEST_DATA_DIR QB_MAIL_TEST_DATA_DIR
 #include "shell/mail/mail_test_support.h"
+#include "shell/mail/recording_mapi.h"
 
 namespace qb {
 namespace {
@@ -383,6 +384,48 @@ TEST_F(InvPrintListPageTest, EmailSendsEachInvoicePdfThenTheAttachmentsUnlessOne
   Click(list->btnPrint);
   ASSERT_TRUE(Answered());
   EXPECT_EQ(sink.Messages().size(), 1u);
+  EXPECT_EQ(script_.Unexpected(), 0);
+  WriteInvoiceAttachments(Gateway().DataID(), {});
+}
+
+// Without SMTP the invoices go through the mail program: one message a
+// family, the invoice's PDF first and then the attachments; the PDF is gone
+// once the message has been handed over.
+TEST_F(InvPrintListPageTest, EmailThroughTheMailProgramSendsTheInvoiceThenTheAttachments) {
+  test::ConfigHome home;
+  WriteSettingString("CustomInvoiceDLL", Gateway().DataID(), QB_INVOICE_LIBRARY, "");
+  test::SimpleState mail;
+  test::SimpleProviderScope provider{std::make_unique<test::RecordingSimpleMapi>(mail)};
+  const std::string terms = docs_.filePath("terms.pdf").toStdString();
+  QFile file(QString::fromStdString(terms));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("%PDF-1.4 terms");
+  file.close();
+  WriteInvoiceAttachments(Gateway().DataID(), {terms});
+
+  TInvPrintListFrame* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  Select(list, {0});
+  script_.Then([](QWidget* dlg) {
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Emailable Parent"));
+    QTest::mouseClick(GetDlgItem<QPushButton>(dlg, 1), Qt::LeftButton);
+  });
+  OnBox("Invoice Sent");
+  Click(list->btnPrint);
+  ASSERT_TRUE(Answered());
+  ASSERT_EQ(mail.Sent.size(), 1u);
+  const mapi::MapiMessage& sent = mail.Sent[0];
+  EXPECT_EQ(sent.Subject, "Adams - Invoice to 8/3/26");
+  ASSERT_EQ(sent.Recips.size(), 1u);
+  EXPECT_EQ(sent.Recips[0].RecipClass, mapi::MAPI_TO);
+  EXPECT_NE(sent.Recips[0].Address.find("adams@mail.test"), std::string::npos);
+  std::vector<std::string> names;
+  for (const mapi::MapiFileDesc& attached : sent.Files) {
+    names.push_back(attached.FileName);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"INVOICE00011-20260308.pdf", "terms.pdf"}));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(sent.Files[0].PathName)));
+  EXPECT_TRUE(PrintedOnServer(11));
   EXPECT_EQ(script_.Unexpected(), 0);
   WriteInvoiceAttachments(Gateway().DataID(), {});
 }
