@@ -64,10 +64,13 @@ void Seed(ServiceDatabase& db) {
                ", 3, 'AT-2', 0), (3, 12, 1, 4, " + N(kSunday) + ", 0, NULL, 0), (4, 11, 2, 4, " +
                N(kSunday) + ", 2, NULL, 0)",
            std::string("INSERT INTO WeeklyCharges (AttRecNo, CCB, CCR, ChgStdHrs) VALUES (2, 30, "
-                       "10, 20), (2, 10, 0, 5)"),
+                       "10, 24), (2, 10, 0, 6)"),
        }) {
     db.Execute(sql);
   }
+  // The CCB hours the two charges were worked out on.
+  db.Db().ExecScript(
+      "INSERT INTO WeeklyChargeCCBHours (ChargeRowID, CCBHrs) VALUES (1, 20), (2, 5)");
 }
 
 // The rows of a server-side query as "a|b|c" lines.

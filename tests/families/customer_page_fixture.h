@@ -77,6 +77,10 @@ class CustomerPageTest : public ::testing::Test {
 
   TVyDataModule& Gateway() { return live_->Gateway(); }
   void Run(const std::string& sql) { live_->Server().Services().Open(kLiveService)->Execute(sql); }
+  // Server-side SQL as it stands, for what the client's SQL cannot reach.
+  void RunScript(const std::string& sql) {
+    live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
+  }
 
   void Seed() {
     const int32_t today = ServerDayNo();

@@ -124,6 +124,10 @@ TEST_F(FamilyReportsTest, WeeklyChgsSummaryListsTheWeeksChargesWithTotals) {
       "(2, 1, 90, 30, 5, 0, 55, 9.25, 1, 4, 11, 45001, 1, 1, %d), "
       "(3, 1, 77, 0, 0, 0, 77, 7, 0, 4, 11, 45002, 1, 1, %d)",
       week_, week_ + 7, week_ + 7, week_ + 7, week_ + 14));
+  // Their CCB hours, kept beside the charges (as many as charged here).
+  RunScript(
+      "INSERT INTO WeeklyChargeCCBHours (ChargeRowID, CCBHrs) SELECT rowid, ChgStdHrs FROM "
+      "WeeklyCharges");
   TCustomerFrame* f = Open(1);
   ShowTab(f->pgAcctHist);
   AskRange(f->AcctHistSheet->btnWklyChgsSummary, week_ - 2, week_ + 7);
