@@ -2,6 +2,7 @@
 
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
+#include "ccms/ui/vacancy_reports_frame.h"
 #include "shell/page_registry.h"
 
 namespace qb {
@@ -19,6 +20,13 @@ void RegisterCCMSPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [](const TPageFrame* frame) {
          return dynamic_cast<const TApprovalsFrame*>(frame) != nullptr;
        }});
+  registry.RegisterPage({"TVacancyReportsFrame",
+                         [&gateway](QWidget* owner) -> TPageFrame* {
+                           return new TVacancyReportsFrame(owner, gateway);
+                         },
+                         [](const TPageFrame* frame) {
+                           return dynamic_cast<const TVacancyReportsFrame*>(frame) != nullptr;
+                         }});
 }
 
 }  // namespace qb

@@ -21,6 +21,8 @@
 #include "ccms/service/ui/service_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
 #include "ccms/ui/ccms_pages.h"
+#include "ccms/ui/update_vacancies_form.h"
+#include "ccms/ui/vacancy_reports_frame.h"
 #include "core/day_numbers.h"
 #include "core/settings_file.h"
 #include "families/ui/customer_frame.h"
@@ -583,6 +585,29 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            EXPECT_TRUE(RunLoopUntil([&] { return record->TabSheet2->isVisible(); }));
            const std::vector<TClippedText> places = ClippedTexts(&shown.menu);
            clipped.insert(clipped.end(), places.begin(), places.end());
+           return clipped;
+         }},
+        {"TVacancyReportsFrame",
+         [this] {
+           // Opened from its link with a report, then its form.
+           ExecuteSQL(
+               "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (5, "
+               "'East', 'EST', 1), (6, 'West', 'WST', 2);");
+           ExecuteSQL(
+               "INSERT INTO Funding (LocationID, CareType, CCBApprovalId) VALUES (5, 1, '1005'), "
+               "(6, 4, '4006');");
+           ExecuteSQL(
+               "INSERT INTO VacanciesReports VALUES ('4006', 46005, #12/10/2025 9:0:0#, "
+               "'VR000000001');");
+           TPageRegistry registry;
+           RegisterCCMSPages(registry, Gateway());
+           MenuInArea shown(Gateway(), registry);
+           shown.Open<TVacancyReportsFrame>("TVacancyReportsFrame");
+           std::vector<TClippedText> clipped = ClippedTexts(&shown.menu);
+           TUpdateVacanciesForm form(nullptr, Gateway());
+           form.FillWeekEnds(46005);
+           const std::vector<TClippedText> formTexts = WalkShown(form);
+           clipped.insert(clipped.end(), formTexts.begin(), formTexts.end());
            return clipped;
          }},
     };
