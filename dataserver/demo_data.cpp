@@ -39,6 +39,7 @@ const struct {
     {DemoChildExtraChargesStage, 12},
     {DemoCCBAssessmentsStage, 13},
     {DemoCCBTabStage, 14},
+    {DemoStaffStage, 50},
     {DemoContactsStage, 15},
     {DemoPaymentsStage, 17},
     {DemoAdjustmentsStage, 33},
@@ -51,6 +52,7 @@ const struct {
     {DemoCCMSTasksStage, 44},
     {DemoServiceDetailsStage, 49},
     {DemoVacanciesStage, 60},
+    {DemoStaffUpdatesStage, 52},
     {DemoCCMSMessagesStage, 59},
 };
 

@@ -114,6 +114,12 @@ void DemoVacanciesStage(DemoStageContext& demo);
 // messages and three announcements not yet retrieved
 // (demo_stage_ccms_messages.cpp).
 void DemoCCMSMessagesStage(DemoStageContext& demo);
+// Enrolment and staff stage: the staff records, their services and their
+// role changes, none sent yet (demo_stage_staff.cpp).
+void DemoStaffStage(DemoStageContext& demo);
+// CCMS stage: the staff's updates up to today as CCMS accepted them, two
+// dated tomorrow left to send and one rejected (demo_stage_staff.cpp).
+void DemoStaffUpdatesStage(DemoStageContext& demo);
 // One child's extra charges on about one in twenty of the year's
 // bookings of every session type.
 void DemoChildExtraChargesStage(DemoStageContext& demo);
