@@ -1,6 +1,7 @@
 #include "ccms/ui/ccms_pages.h"
 
 #include "ccms/service/ui/approvals_frame.h"
+#include "ccms/service/ui/personnel_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
 #include "ccms/ui/vacancy_reports_frame.h"
 #include "shell/page_registry.h"
@@ -27,6 +28,12 @@ void RegisterCCMSPages(TPageRegistry& registry, TVyDataModule& gateway) {
                          [](const TPageFrame* frame) {
                            return dynamic_cast<const TVacancyReportsFrame*>(frame) != nullptr;
                          }});
+  registry.RegisterPage(
+      {"TPersonnelFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TPersonnelFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TPersonnelFrame*>(frame) != nullptr;
+       }});
 }
 
 }  // namespace qb

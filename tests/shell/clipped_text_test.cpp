@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "ccms/service/ui/approvals_frame.h"
+#include "ccms/service/ui/personnel_frame.h"
 #include "ccms/service/ui/service_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
 #include "ccms/ui/ccms_pages.h"
@@ -609,6 +611,32 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            const std::vector<TClippedText> formTexts = WalkShown(form);
            clipped.insert(clipped.end(), formTexts.begin(), formTexts.end());
            return clipped;
+         }},
+        {"TPersonnelFrame",
+         [this] {
+           // A person with a service and its updates chosen.
+           ExecuteSQL(
+               "INSERT INTO Funding (LocationID, CareType, CCBApprovalId) VALUES (1, 1, "
+               "'1001');");
+           ExecuteSQL(
+               "INSERT INTO Personnel (PersonID, FirstName, LastName, Title, StartDate, "
+               "Relationship, Qualification1) VALUES (1, 'Jo', 'Smith', 'Ms', 46000, 'Staff', "
+               "'Bach Degree');");
+           ExecuteSQL(
+               "INSERT INTO ServicePersonnel (LocationID, CareType, PersonID, CCMSPersonnelId, "
+               "CCMSHasSPID) VALUES (1, 1, 1, 'PE1', 1);");
+           ExecuteSQL(
+               "INSERT INTO PersonnelUpdates (LocationID, CareType, PersonID, DoE, "
+               "PersonnelRowId, Status, RoleID) VALUES (1, 1, 1, 46000, 'PR1', 'Accepted', 1);");
+           TPageRegistry registry;
+           RegisterCCMSPages(registry, Gateway());
+           MenuInArea shown(Gateway(), registry);
+           auto* page = shown.Open<TPersonnelFrame>("TPersonnelFrame");
+           if (page) {
+             page->cboSelectPerson->setCurrentIndex(0);
+             Q_EMIT page->cboSelectPerson->activated(0);
+           }
+           return ClippedTexts(&shown.menu);
          }},
     };
   }
