@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -112,6 +114,12 @@ void TVacancyReportsFrame::LoadVacancyReports() {
                              QString::fromStdString(DateTimeText12(report.TimeOfSubmission)),
                              QString::fromStdString(report.VacanciesReportId)});
     row->setTextAlignment(kWeekEndColumn, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  // The design widths at least, wider where the forms' font needs it.
+  for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c) {
+    lvwVacanciesReport->resizeColumnToContents(c);
+    lvwVacanciesReport->setColumnWidth(
+        c, std::max(kColumns[c].Width, lvwVacanciesReport->columnWidth(c)));
   }
 }
 
