@@ -65,6 +65,11 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     {"UpdateCareVacancies", TCCMSRefusalKind::ErrorRow},
     {"DoUpdateVacanciesJob", TCCMSRefusalKind::ErrorRow},
     {"UpdatePersonnel", TCCMSRefusalKind::ErrorRow},
+    {"CreateISCaseClaim", TCCMSRefusalKind::ErrorRow},
+    {"QueryISCaseClaimDBID", TCCMSRefusalKind::ErrorRow},
+    {"QueryISCaseClaim", TCCMSRefusalKind::ErrorRow},
+    {"CancelISCaseClaim", TCCMSRefusalKind::ErrorRow},
+    {"QueryISCases", TCCMSRefusalKind::Failed},
 };
 
 // A week is named by the Sunday that ends it: refuses any other day

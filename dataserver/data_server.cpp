@@ -87,6 +87,7 @@ void DataServer::RegisterOperations() {
   RegisterReportOperations(operations_);
   RegisterPaymentReportOperations(operations_);
   RegisterStaffOperations(operations_);
+  RegisterISCaseOperations(operations_);
 }
 
 bool DataServer::Secure() const {

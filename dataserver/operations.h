@@ -34,5 +34,6 @@ void RegisterVacancyOperations(OperationTable& table);
 void RegisterReportOperations(OperationTable& table);
 void RegisterPaymentReportOperations(OperationTable& table);
 void RegisterStaffOperations(OperationTable& table);
+void RegisterISCaseOperations(OperationTable& table);
 
 }  // namespace qb

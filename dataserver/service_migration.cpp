@@ -353,6 +353,17 @@ std::string WeeklyChargeCCBHoursSql() {
          "DROP TABLE temp.MovedCCBHours;";
 }
 
+// The IS case types as CCMS lists them: the inclusion support case types,
+// then the innovative solutions cases the IS Innovative Cases page lists.
+// The claim weeks are found by their case and week.
+std::string ISCaseTypesSql() {
+  return "DELETE FROM ISCaseTypes;"
+         "INSERT INTO ISCaseTypes VALUES (1, 'Additional educator'), (2, 'Immediate time "
+         "limited'), (3, 'Family day care top up'), (4, 'In-home care'), (5, 'Innovative "
+         "Solutions');"
+         "CREATE INDEX IF NOT EXISTS ISClaimWeeksByCase ON ISClaimWeeks (ISCaseDBID, WeekEnd);";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -414,7 +425,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           CCMSOutboxDeliverySql,
                           PerFamilyIndexesSql,
                           BookingsByDateSql,
-                          WeeklyChargeCCBHoursSql};
+                          WeeklyChargeCCBHoursSql,
+                          ISCaseTypesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
