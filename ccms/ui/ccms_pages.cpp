@@ -1,5 +1,6 @@
 #include "ccms/ui/ccms_pages.h"
 
+#include "ccms/iscases/ui/is_cases_frame.h"
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms/service/ui/personnel_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
@@ -33,6 +34,12 @@ void RegisterCCMSPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [&gateway](QWidget* owner) -> TPageFrame* { return new TPersonnelFrame(owner, gateway); },
        [](const TPageFrame* frame) {
          return dynamic_cast<const TPersonnelFrame*>(frame) != nullptr;
+       }});
+  registry.RegisterPage(
+      {"TISCasesFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TISCasesFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TISCasesFrame*>(frame) != nullptr;
        }});
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "ccms/iscases/ui/is_cases_frame.h"
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms/service/ui/personnel_frame.h"
 #include "ccms/service/ui/service_frame.h"
@@ -637,6 +638,30 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
              Q_EMIT page->cboSelectPerson->activated(0);
            }
            return ClippedTexts(&shown.menu);
+         }},
+        {"TISCasesFrame",
+         [this] {
+           // A case selected, each of the three tabs shown.
+           ExecuteSQL(
+               "INSERT INTO ISCases (ISCaseDBID, ISCaseId, ISCaseTypeID, StartDate, EndDate, "
+               "NonFaceToFaceHoursAllowed, NonFaceToFaceHoursBalance) VALUES (1, 'IS-1', 1, "
+               "45000, 0, 7, 7);");
+           ExecuteSQL(
+               "INSERT INTO ISCaseFundings (ISCaseDBID, LocationID, CareType) VALUES (1, 1, "
+               "4);");
+           TPageRegistry registry;
+           RegisterCCMSPages(registry, Gateway());
+           MenuInArea shown(Gateway(), registry);
+           auto* page = shown.Open<TISCasesFrame>("TISCasesFrame");
+           std::vector<TClippedText> clipped;
+           for (int tab = 0; page && tab < page->PageControl1->count(); ++tab) {
+             page->PageControl1->setCurrentIndex(tab);
+             EXPECT_TRUE(
+                 RunLoopUntil([&] { return page->PageControl1->currentWidget()->isVisible(); }));
+             const std::vector<TClippedText> shownTab = ClippedTexts(&shown.menu);
+             clipped.insert(clipped.end(), shownTab.begin(), shownTab.end());
+           }
+           return clipped;
          }},
     };
   }
