@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -197,30 +198,42 @@ std::optional<double> ParseHoursText(const std::string& text) {
   return std::stoi(text.substr(0, colon)) + minutes / 60.0;
 }
 
-// The face-to-face claim week of the key: its row changed, or made.
+const char kKeyWhere[] =
+    "ISCaseDBID = ?1 AND LocationID = ?2 AND CareType = ?3 AND WeekEnd = ?4 AND ISPaymentTypeID "
+    "= ?5 AND ServiceProvisionID = ?6";
+
+SqliteStatement& BindKey(SqliteStatement& s, const TClaimKey& k) {
+  return s.Bind(1, I(k.ISCaseDBID))
+      .Bind(2, I(k.LocationID))
+      .Bind(3, I(k.CareType))
+      .Bind(4, I(k.WeekEnd))
+      .Bind(5, I(k.ISPaymentTypeID))
+      .Bind(6, I(k.ServiceProvisionID));
+}
+
+// The key's face-to-face claim week, made when missing; the statement sets
+// its columns from ?7 on.
+void UpdateClaimWeek(SqliteDb& db, TClaimKey k, const std::string& set,
+                     const std::function<void(SqliteStatement&)>& bindValues) {
+  k.ServiceProvisionID = kFaceToFace;
+  SqliteStatement insert = db.Prepare(Format(
+      "INSERT INTO ISClaimWeeks (ISCaseDBID, LocationID, CareType, WeekEnd, ISPaymentTypeID, "
+      "ServiceProvisionID, ClaimDone, ClaimLT, LatestAttRecLT, ReviewedLT, CarerTimingsLT) SELECT "
+      "?1, ?2, ?3, ?4, ?5, ?6, 0, 0, 0, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM ISClaimWeeks WHERE "
+      "%s)",
+      kKeyWhere));
+  BindKey(insert, k).Run();
+  SqliteStatement update =
+      db.Prepare(Format("UPDATE ISClaimWeeks SET %s WHERE %s", set.c_str(), kKeyWhere));
+  BindKey(update, k);
+  bindValues(update);
+  update.Run();
+}
+
 void SetClaimWeek(SqliteDb& db, const TClaimKey& k, bool claimDone, int32_t claimLT) {
-  SqliteStatement update = db.Prepare(
-      "UPDATE ISClaimWeeks SET ClaimDone = ?7, ClaimLT = ?8 WHERE ISCaseDBID = ?1 AND LocationID "
-      "= ?2 AND CareType = ?3 AND WeekEnd = ?4 AND ISPaymentTypeID = ?5 AND ServiceProvisionID = "
-      "?6");
-  const auto bindKey = [&](SqliteStatement& s) -> SqliteStatement& {
-    return s.Bind(1, I(k.ISCaseDBID))
-        .Bind(2, I(k.LocationID))
-        .Bind(3, I(k.CareType))
-        .Bind(4, I(k.WeekEnd))
-        .Bind(5, I(k.ISPaymentTypeID))
-        .Bind(6, I(kFaceToFace))
-        .Bind(7, static_cast<int64_t>(claimDone ? 1 : 0))
-        .Bind(8, I(claimLT));
-  };
-  bindKey(update).Run();
-  if (db.Changes() == 0) {
-    SqliteStatement insert = db.Prepare(
-        "INSERT INTO ISClaimWeeks (ISCaseDBID, LocationID, CareType, WeekEnd, ISPaymentTypeID, "
-        "ServiceProvisionID, ClaimDone, ClaimLT, LatestAttRecLT, ReviewedLT, CarerTimingsLT) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0, 0)");
-    bindKey(insert).Run();
-  }
+  UpdateClaimWeek(db, k, "ClaimDone = ?7, ClaimLT = ?8", [&](SqliteStatement& s) {
+    s.Bind(7, static_cast<int64_t>(claimDone ? 1 : 0)).Bind(8, I(claimLT));
+  });
 }
 
 void AddClaimError(SqliteDb& db, const TClaimKey& k, const char* operation,
@@ -273,17 +286,10 @@ std::optional<TClaim> FindClaim(SqliteDb& db, int32_t claimDBID) {
 // The live claim of the key (not cancelled or rejected): its id, 0 for none.
 int32_t LiveClaim(SqliteDb& db, const TClaimKey& k, TClaim* claim) {
   SqliteStatement s = db.Prepare(
-      Format("SELECT %s FROM ISCaseClaims WHERE ISCaseDBID = ? AND LocationID = ? AND CareType = "
-             "? AND WeekEnd = ? AND ISPaymentTypeID = ? AND ServiceProvisionID = ? AND "
-             "ISCaseClaimStatusID <= 6 AND ISCaseClaimStatusID <> 5 AND IFNULL(CancelLT, 0) = 0 "
-             "ORDER BY ISCaseClaimDBID",
-             kClaimColumns));
-  s.Bind(1, I(k.ISCaseDBID))
-      .Bind(2, I(k.LocationID))
-      .Bind(3, I(k.CareType))
-      .Bind(4, I(k.WeekEnd))
-      .Bind(5, I(k.ISPaymentTypeID))
-      .Bind(6, I(k.ServiceProvisionID));
+      Format("SELECT %s FROM ISCaseClaims WHERE %s AND ISCaseClaimStatusID <= 6 AND "
+             "ISCaseClaimStatusID <> 5 AND IFNULL(CancelLT, 0) = 0 ORDER BY ISCaseClaimDBID",
+             kClaimColumns, kKeyWhere));
+  BindKey(s, k);
   if (!s.Step()) {
     return 0;
   }
@@ -573,38 +579,21 @@ void StampISClaimWeeks(SqliteDb& db, int32_t isCaseDBID, int32_t weekEnd, TISCla
   if (!type.Step() || type.IsNull(0)) {
     return;
   }
-  const int64_t paymentType = type.Int(0);
+  const auto paymentType = static_cast<int32_t>(type.Int(0));
   const char* const column =
       stamp == TISClaimWeekStamp::LatestAttRecLT ? "LatestAttRecLT" : "CarerTimingsLT";
   SqliteStatement fundings =
       db.Prepare("SELECT LocationID, CareType FROM ISCaseFundings WHERE ISCaseDBID = ?");
   fundings.Bind(1, I(isCaseDBID));
   while (fundings.Step()) {
-    db.Prepare(
-          "INSERT INTO ISClaimWeeks (ISCaseDBID, LocationID, CareType, WeekEnd, ISPaymentTypeID, "
-          "ServiceProvisionID, ClaimDone, ClaimLT, LatestAttRecLT, ReviewedLT, CarerTimingsLT) "
-          "SELECT ?1, ?2, ?3, ?4, ?5, ?6, 0, 0, 0, 0, 0 WHERE NOT EXISTS (SELECT 1 FROM "
-          "ISClaimWeeks WHERE ISCaseDBID = ?1 AND LocationID = ?2 AND CareType = ?3 AND WeekEnd = "
-          "?4 AND ISPaymentTypeID = ?5 AND ServiceProvisionID = ?6)")
-        .Bind(1, I(isCaseDBID))
-        .Bind(2, fundings.Int(0))
-        .Bind(3, fundings.Int(1))
-        .Bind(4, I(weekEnd))
-        .Bind(5, paymentType)
-        .Bind(6, I(kFaceToFace))
-        .Run();
-    db.Prepare(Format("UPDATE ISClaimWeeks SET %s = ?7 WHERE ISCaseDBID = ?1 AND LocationID = ?2 "
-                      "AND CareType = ?3 AND WeekEnd = ?4 AND ISPaymentTypeID = ?5 AND "
-                      "ServiceProvisionID = ?6",
-                      column))
-        .Bind(1, I(isCaseDBID))
-        .Bind(2, fundings.Int(0))
-        .Bind(3, fundings.Int(1))
-        .Bind(4, I(weekEnd))
-        .Bind(5, paymentType)
-        .Bind(6, I(kFaceToFace))
-        .Bind(7, I(longTime))
-        .Run();
+    const TClaimKey key{isCaseDBID,
+                        static_cast<int32_t>(fundings.Int(0)),
+                        static_cast<int32_t>(fundings.Int(1)),
+                        weekEnd,
+                        paymentType,
+                        kFaceToFace};
+    UpdateClaimWeek(db, key, Format("%s = ?7", column),
+                    [longTime](SqliteStatement& s) { s.Bind(7, I(longTime)); });
   }
 }
 
@@ -801,16 +790,9 @@ void RegisterISCaseOperations(OperationTable& table) {
           .Bind(3, I(claimDBID))
           .Run();
       if (k.ServiceProvisionID == kFaceToFace) {
-        db.Prepare(
-              "UPDATE ISClaimWeeks SET ClaimDone = 0 WHERE ISCaseDBID = ? AND LocationID = ? AND "
-              "CareType = ? AND WeekEnd = ? AND ISPaymentTypeID = ? AND ServiceProvisionID = ?")
-            .Bind(1, I(k.ISCaseDBID))
-            .Bind(2, I(k.LocationID))
-            .Bind(3, I(k.CareType))
-            .Bind(4, I(k.WeekEnd))
-            .Bind(5, I(k.ISPaymentTypeID))
-            .Bind(6, I(kFaceToFace))
-            .Run();
+        SqliteStatement undone =
+            db.Prepare(Format("UPDATE ISClaimWeeks SET ClaimDone = 0 WHERE %s", kKeyWhere));
+        BindKey(undone, k).Run();
       }
       cancelled = true;
     }
