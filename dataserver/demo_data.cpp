@@ -49,6 +49,7 @@ const struct {
     {DemoInvoiceMessagesStage, 37},
     {DemoAccountToolsStage, 41},
     {DemoCCMSStage, 30},
+    {DemoISCasesStage, 45},
     {DemoCCMSTasksStage, 44},
     {DemoServiceDetailsStage, 49},
     {DemoVacanciesStage, 60},

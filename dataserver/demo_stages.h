@@ -100,6 +100,9 @@ void DemoAttendanceVersionsStage(DemoStageContext& demo);
 // attendance records' statuses, ids and versions, and adjustments passed
 // back (demo_stage_ccms.cpp).
 void DemoCCMSStage(DemoStageContext& demo);
+// After the CCMS stage: the IS cases' details and hours, carer timings,
+// care weeks and claims (demo_stage_is_cases.cpp).
+void DemoISCasesStage(DemoStageContext& demo);
 // After the CCMS stage: last week's rolls all marked, new enrolments not
 // yet submitted and one pending enrolment job of each code
 // (demo_stage_ccms_tasks.cpp).

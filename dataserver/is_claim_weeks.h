@@ -9,6 +9,9 @@
 namespace qb {
 
 class SqliteDb;
+namespace contracts {
+struct VyNewISCaseClaim;
+}
 
 enum class TISClaimWeekStamp { LatestAttRecLT, CarerTimingsLT };
 
@@ -17,5 +20,11 @@ enum class TISClaimWeekStamp { LatestAttRecLT, CarerTimingsLT };
 // hours has nothing to claim and gets no row.
 void StampISClaimWeeks(SqliteDb& db, int32_t isCaseDBID, int32_t weekEnd, TISClaimWeekStamp stamp,
                        int32_t longTime);
+
+// The claim rules at a given long time, for the demo generator:
+// CreateISCaseClaim's answer when CCMS takes the request, and every claim
+// moved on by its age.
+int32_t MakeISCaseClaim(SqliteDb& db, const contracts::VyNewISCaseClaim& claim, int32_t now);
+void AgeISCaseClaims(SqliteDb& db, int32_t now);
 
 }  // namespace qb

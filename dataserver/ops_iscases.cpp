@@ -323,19 +323,21 @@ double SupportHoursLeft(SqliteDb& db, int32_t isCaseDBID, int32_t paymentTypeID,
 }
 
 // What CCMS has done with the claim by now (see the top of the file).
-void AdvanceClaim(SqliteDb& db, int32_t claimDBID, const TClaim& claim) {
+void AdvanceClaim(SqliteDb& db, int32_t claimDBID, const TClaim& claim, int32_t now) {
   int64_t status = claim.Status;
   if (status != kSubmitted && status != kApproved) {
     return;
   }
-  const int32_t now = ServerLongTime();
   const TCase c = RequireCase(db, claim.Key.ISCaseDBID);
   if (!WeekInCase(c, claim.Key.WeekEnd)) {
     status = kRejected;
   } else if (status == kSubmitted && now - claim.CreatedLT >= ClaimDelay(db)) {
     status = kApproved;
   }
-  if (status == kApproved && ServerDayNo() > claim.Key.WeekEnd) {
+  int32_t today = 0;
+  int32_t secs = 0;
+  LongTimeToDayAndSecs(now, today, secs);
+  if (status == kApproved && today > claim.Key.WeekEnd) {
     const double paid = std::min(
         claim.HoursClaimed, SupportHoursLeft(db, claim.Key.ISCaseDBID, claim.Key.ISPaymentTypeID,
                                              claim.Key.WeekEnd, claimDBID));
@@ -389,9 +391,8 @@ void RequireFunding(SqliteDb& db, const TCase& c, int32_t isCaseDBID, int32_t lo
 
 // The claim as CCMS takes it (see CreateISCaseClaim below).
 int32_t CreateClaim(TCCMSSim& sim, SqliteDb& db, const TClaimKey& k,
-                    const std::optional<double>& hoursText, const TCase& c) {
+                    const std::optional<double>& hoursText, const TCase& c, int32_t now) {
   const char* const operation = "CreateISCaseClaim";
-  const int32_t now = ServerLongTime();
   const double hours = hoursText ? *hoursText : CarePeriodHours(db, k.ISCaseDBID, k.WeekEnd);
   TClaim live;
   if (const int32_t liveID = LiveClaim(db, k, &live); liveID != 0) {
@@ -597,6 +598,26 @@ void StampISClaimWeeks(SqliteDb& db, int32_t isCaseDBID, int32_t weekEnd, TISCla
   }
 }
 
+int32_t MakeISCaseClaim(SqliteDb& db, const contracts::VyNewISCaseClaim& claim, int32_t now) {
+  const TCase c = RequireCase(db, claim.ISCaseDBID);
+  TCCMSSim sim(db, "CreateISCaseClaim");
+  return CreateClaim(sim, db,
+                     {claim.ISCaseDBID, claim.LocationID, claim.CareType, claim.WeekEnd,
+                      claim.ISPaymentTypeID, claim.ServiceProvisionID},
+                     ParseHoursText(claim.HoursClaimed), c, now);
+}
+
+void AgeISCaseClaims(SqliteDb& db, int32_t now) {
+  SqliteStatement s = db.Prepare(Format("SELECT %s FROM ISCaseClaims", kClaimColumns));
+  std::vector<std::pair<int32_t, TClaim>> claims;
+  while (s.Step()) {
+    claims.emplace_back(static_cast<int32_t>(s.Int(0)), ReadClaim(s));
+  }
+  for (const auto& [claimDBID, claim] : claims) {
+    AdvanceClaim(db, claimDBID, claim, now);
+  }
+}
+
 void RegisterISCaseOperations(OperationTable& table) {
   const contracts::IVyDataServer& server = contracts::IVyDataServer::Get();
   const contracts::ICCMSServices& ccms = contracts::ICCMSServices::Get();
@@ -689,7 +710,7 @@ void RegisterISCaseOperations(OperationTable& table) {
         !refusal.empty()) {
       AddClaimError(db, key, "CreateISCaseClaim", refusal, refusal);
     } else {
-      claimDBID = CreateClaim(sim, db, key, hours, c);
+      claimDBID = CreateClaim(sim, db, key, hours, c, ServerLongTime());
     }
     transaction.Commit();
     return claimDBID;
@@ -713,7 +734,7 @@ void RegisterISCaseOperations(OperationTable& table) {
       transaction.Commit();
       return false;
     }
-    AdvanceClaim(db, claimDBID, *claim);
+    AdvanceClaim(db, claimDBID, *claim, ServerLongTime());
     transaction.Commit();
     return true;
   });
@@ -745,7 +766,7 @@ void RegisterISCaseOperations(OperationTable& table) {
     }
     const bool byKey = query.ISCaseClaimDBID == 0 && query.ISCaseDBID != 0 && query.WeekEnd != 0;
     for (const auto& [claimDBID, claim] : claims) {
-      AdvanceClaim(db, claimDBID, claim);
+      AdvanceClaim(db, claimDBID, claim, ServerLongTime());
       TClaim live;
       if (byKey && claim.Key.ServiceProvisionID == kFaceToFace &&
           LiveClaim(db, claim.Key, &live) == claimDBID) {

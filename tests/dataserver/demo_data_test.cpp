@@ -939,5 +939,45 @@ TEST(DemoData, WhatTheAccountToolsMeet) {
             1);
 }
 
+TEST(DemoData, WhatTheISCasesPageMeets) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "CASES", "C", YearOfDate(ServerDayNo()), 42, 120, summary);
+  auto db = store.Open("CASES");
+  auto count = [&](const std::string& sql) {
+    SqliteStatement statement = db->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  const std::string thisWeekEnd = std::to_string(WeekEndingSunday(ServerDayNo()));
+  EXPECT_EQ(count("SELECT Count(*) FROM ISCaseTypes"), 5);
+  EXPECT_EQ(count("SELECT Count(*) FROM ISCases WHERE ISAOrgName Is Null"), 0);
+  EXPECT_EQ(count("SELECT Count(DISTINCT ISCaseDBID) FROM ISCaseSupportHours"), 4);
+  EXPECT_GT(count("SELECT Count(*) FROM ISCaseCareHours"), 0);
+  // Timings in the weeks with IS bookings, every such week up to last
+  // Sunday complete.
+  EXPECT_GT(count("SELECT Count(*) FROM ISCarePeriods"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM ISCarePeriods AS P WHERE NOT EXISTS (SELECT * FROM "
+                  "ISCaseCareWeeks AS W WHERE W.ISCaseDBID = P.ISCaseDBID AND W.WeekEnd = "
+                  "P.WeekEnd)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM ISCaseCareWeeks WHERE (WeekEnd < " + thisWeekEnd +
+                  ") <> (WeekComplete <> 0)"),
+            0);
+  // Claims in each state the job list and the claims tab meet.
+  const std::string claimWeeks =
+      "SELECT Count(*) FROM ISClaimWeeks WHERE ServiceProvisionID = 1 AND ";
+  EXPECT_GT(count("SELECT Count(*) FROM ISCaseClaims WHERE ISCaseClaimStatusID = 4 AND "
+                  "HoursPaid > 0 AND AmountGSTExcl > 0"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM ISCaseClaims WHERE ISCaseClaimStatusID = 1"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM ISCaseClaims WHERE ServiceProvisionID = 2"), 1);
+  EXPECT_EQ(count("SELECT Count(*) FROM ISClaimWeekErrors WHERE ReturnError = "
+                  "'CASE_CLAIM_NOT_UNIQUE'"),
+            1);
+  EXPECT_EQ(count(claimWeeks + "ClaimDone AND CarerTimingsLT > ClaimLT"), 1);
+  EXPECT_EQ(count(claimWeeks + "NOT ClaimDone AND CarerTimingsLT > ClaimLT"), 1);
+}
+
 }  // namespace
 }  // namespace qb
