@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "ccms/get_ccms_jobs_thread.h"
 #include "core/day_numbers.h"
 #include "dataserver/ccms_sim.h"
 #include "dataserver/server_clock.h"
@@ -294,6 +295,48 @@ TEST_F(ISCaseOpsTest, CancellingAClaim) {
   // The new claim claims the week's 8.5 hours.
   EXPECT_EQ(Gateway().CreateISCaseClaim(Claim(1, 1, kSunday, 0)), 2);
   EXPECT_EQ(ClaimState(2), "1|8.5|-|-");
+}
+
+TEST_F(ISCaseOpsTest, TheJobListOffersWhatTheClaimsLeaveToDo) {
+  const auto claimJobs = [this] {
+    TCCMSJobsData data;
+    BuildCCMSJobs(Gateway(), kSunday, data);
+    std::string jobs;
+    for (const TCCMSJob* job : *data.Jobs) {
+      if (job->Kind == 3) {
+        jobs += std::string(job->JobType) + " " + N(job->JobDate - kSunday) + " c" +
+                N(job->ISCaseClaimDBID) + ";";
+      }
+    }
+    return jobs;
+  };
+  AddLastWeeksTimings();
+  ASSERT_EQ(Gateway().CreateISCaseClaim(Claim(1, 1, kSunday, 0)), 1);
+  EXPECT_EQ(claimJobs(), "Q 0 c1;");
+  SetServerClock(kNow + 3600);
+  ASSERT_TRUE(Gateway().QueryISCaseClaimDBID(1));
+  EXPECT_EQ(claimJobs(), "");
+  // A period added after the paid claim: cancel it, then claim again.
+  SetServerClock(kNow + 7200);
+  Gateway().AddISCarePeriod(Period(1, kMonday + 2, 8 * 3600, 9 * 3600, 7));
+  EXPECT_EQ(claimJobs(), "C 0 c1;");
+  ASSERT_TRUE(Gateway().CancelISCaseClaim(1));
+  EXPECT_EQ(claimJobs(), "N 0 c0;");
+  // Claimed, then again with other hours: CCMS finds it not unique, and the
+  // question by the week's key settles the week.
+  ASSERT_EQ(Gateway().CreateISCaseClaim(Claim(1, 1, kSunday, 0)), 2);
+  ASSERT_EQ(Gateway().CreateISCaseClaim(Claim(1, 1, kSunday, 3)), 0);
+  Run("UPDATE ISClaimWeeks SET ClaimDone = 0, ClaimLT = 0");
+  EXPECT_EQ(claimJobs(), "Q 0 c0;Q 0 c2;N 0 c0;");
+  TQueryISCaseClaim byKey;
+  byKey.LocationID = 1;
+  byKey.CareType = 4;
+  byKey.ISCaseDBID = 1;
+  byKey.WeekEnd = kSunday;
+  ASSERT_TRUE(Gateway().QueryISCaseClaim(byKey));
+  EXPECT_EQ(ClaimWeek(kSunday), "1|1|" + N(kNow + 7200) + "|" + N(kNow + 7200));
+  Run("DELETE FROM ISClaimWeekErrors");
+  EXPECT_EQ(claimJobs(), "Q 0 c2;");
 }
 
 TEST_F(ISCaseOpsTest, RefusalsWriteOnlyTheirErrorRowAndTimeoutsNothing) {
