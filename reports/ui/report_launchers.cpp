@@ -22,6 +22,7 @@ void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterBookingStatsLaunchers(launchers);
   RegisterDebtLaunchers(launchers);
   RegisterPaymentLaunchers(launchers);
+  RegisterReceiptLaunchers(launchers);
 }
 
 }  // namespace qb

@@ -32,5 +32,6 @@ void RegisterChildListingLaunchers(TReportLaunchers& launchers);
 void RegisterBookingStatsLaunchers(TReportLaunchers& launchers);
 void RegisterDebtLaunchers(TReportLaunchers& launchers);
 void RegisterPaymentLaunchers(TReportLaunchers& launchers);
+void RegisterReceiptLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb
