@@ -76,16 +76,21 @@ void WriteDocumentsList(const std::string& dataDir, std::vector<std::string> fil
 }  // namespace
 
 void FillDemoService(ServiceStore& store, const std::string& dataId, const std::string& name,
-                     int year, uint32_t seed, int familyCount, DemoSummary& summary,
-                     int placeScale) {
+                     int year, uint32_t seed, int familyCount, DemoSummary& summary, int placeScale,
+                     bool registeredCare) {
   store.CreateService(dataId, name);
   auto service = store.Open(dataId);
   SqliteDb& db = service->Db();
   SqliteTransaction transaction(db);
   const int32_t today = ServerDayNo();
   for (const auto& stage : kDemoStages) {
-    DemoStageContext demo{db,          year,       today,
-                          familyCount, placeScale, DemoRandom(seed + stage.seedNo * 0x1000193),
+    DemoStageContext demo{db,
+                          year,
+                          today,
+                          familyCount,
+                          placeScale,
+                          registeredCare,
+                          DemoRandom(seed + stage.seedNo * 0x1000193),
                           summary};
     stage.run(demo);
   }
@@ -101,7 +106,7 @@ DemoSummary CreateDemoInstallation(const std::string& dataDir, uint32_t seed) {
   DemoSummary summary;
   FillDemoService(store, "SUNNY", "Sunnyside Children's Services", year, seed, 120, summary);
   DemoSummary second;
-  FillDemoService(store, "RIVER", "Riverbend Early Learning", year, seed + 1, 30, second);
+  FillDemoService(store, "RIVER", "Riverbend Early Learning", year, seed + 1, 30, second, 1, true);
 
   WriteDocumentsList(dataDir, summary.documentFiles, second.documentFiles);
   WriteDemoBPAYFile(store.Open("SUNNY")->Db(), ServerDayNo(), dataDir + "/" + kDemoBPAYFile);

@@ -46,9 +46,10 @@ void WriteDemoBPAYFile(SqliteDb& db, int32_t today, const std::string& fileName)
 // Fills one new service with demo data for the given year. Its sessions and
 // funding approvals take placeScale times the demo's children, so that a
 // service of many more families books as many of them as the demo does.
+// With registeredCare its second site also offers registered care.
 void FillDemoService(ServiceStore& store, const std::string& dataId, const std::string& name,
                      int year, uint32_t seed, int familyCount, DemoSummary& summary,
-                     int placeScale = 1);
+                     int placeScale = 1, bool registeredCare = false);
 
 // Creates the two demo services and the demo user in the data folder.
 DemoSummary CreateDemoInstallation(const std::string& dataDir, uint32_t seed);

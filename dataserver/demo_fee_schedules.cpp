@@ -3,7 +3,8 @@
 // school care have a second from 1 July with higher fees, long day care's
 // starting half an hour later. Fees are for one to three children,
 // decreasing, with casual fees for one and two; the half day morning
-// session is charged by the hour. Long day care offers short stays of 5 and
+// session is charged by the hour, and so is registered care where the
+// service offers it. Long day care offers short stays of 5 and
 // 6.5 hours on both of its schedules, and booking it asks for the stay;
 // after school care has a 2-hour short stay. Long day care has weekly fees
 // (five days at a flat rate, three days in a short week). Three family
@@ -23,6 +24,7 @@ namespace {
 constexpr int64_t kLongDayCare = 4;
 constexpr int64_t kAfterSchoolCare = 2;
 constexpr int64_t kHalfDayMorning = 5;
+constexpr int64_t kRegisteredCare = 6;
 // A schedule's charge for an absence: none, or the session's fee.
 constexpr int64_t kNoCharge = 1;
 constexpr int64_t kFullCharge = 2;
@@ -33,12 +35,12 @@ struct DemoFees {
   std::array<double, 2> casual;
 };
 
-// From 1 January; the half day morning's are hourly rates.
-const DemoFees kJanuaryFees[] = {{1, {18.0, 17.0, 16.0}, {20.0, 19.0}},
-                                 {2, {26.0, 24.5, 23.0}, {29.0, 27.5}},
-                                 {3, {62.0, 59.0, 56.0}, {68.0, 65.0}},
-                                 {4, {118.0, 112.0, 106.0}, {128.0, 122.0}},
-                                 {5, {14.5, 13.8, 13.1}, {16.0, 15.2}}};
+// From 1 January; the half day morning's and registered care's are hourly
+// rates.
+const DemoFees kJanuaryFees[] = {
+    {1, {18.0, 17.0, 16.0}, {20.0, 19.0}}, {2, {26.0, 24.5, 23.0}, {29.0, 27.5}},
+    {3, {62.0, 59.0, 56.0}, {68.0, 65.0}}, {4, {118.0, 112.0, 106.0}, {128.0, 122.0}},
+    {5, {14.5, 13.8, 13.1}, {16.0, 15.2}}, {kRegisteredCare, {9.5, 9.0, 8.5}, {10.5, 10.0}}};
 
 const DemoFees kJulyFees[] = {{2, {27.5, 26.0, 24.5}, {30.5, 29.0}},
                               {4, {124.0, 118.0, 112.0}, {134.0, 128.0}}};
@@ -73,11 +75,12 @@ void AddSchedules(SqliteDb& db, int64_t date, int64_t later, const DemoFees& fee
       "ChildCountBasis, PermChild1, PermChild2, PermChild3, CasChild1, CasChild2) SELECT "
       "SessTypeID, ?, CareType, StartTime + ?, EndTime, ?, (EndTime - StartTime - ?) / 3600.0, "
       "?, 2, ?, 1, ?, ?, ?, ?, ? FROM SessionTypes WHERE SessTypeID = ?");
-  const bool schoolAge = fees.sessTypeId != kLongDayCare && fees.sessTypeId != kHalfDayMorning;
+  const bool hourly = fees.sessTypeId == kHalfDayMorning || fees.sessTypeId == kRegisteredCare;
+  const bool schoolAge = fees.sessTypeId != kLongDayCare && !hourly;
   const int64_t absenceBasis = schoolAge ? kNoCharge : kFullCharge;
   schedule.Bind(1, date)
       .Bind(2, later)
-      .Bind(3, int64_t{fees.sessTypeId == kHalfDayMorning ? 2 : 1})
+      .Bind(3, int64_t{hourly ? 2 : 1})
       .Bind(4, later)
       .Bind(5, absenceBasis)
       .Bind(6, absenceBasis)

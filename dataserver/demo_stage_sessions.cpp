@@ -2,8 +2,8 @@
 // quarters and public holidays for the year, the sessions of every session
 // type made from it, the children's bookings (never more than a session
 // takes; a few vacation and long day care days exactly full, with children
-// waiting) and the processed attendance records of the weeks up to four weeks
-// ago.
+// waiting; registered care, where the service offers it, on two weekdays) and
+// the processed attendance records of the weeks up to four weeks ago.
 
 #include <cstddef>
 #include <map>
@@ -168,6 +168,33 @@ void FillSomeDays(SqliteDb& db, DemoRandom& rng, const DemoSessionType& type,
   }
 }
 
+// Registered care, where the service offers it, on Tuesdays and Thursdays
+// for the first day-care children up to one below its maximum; drawn from no
+// generator, so that the other bookings stay as they are.
+void BookRegisteredCare(const std::vector<DemoSessionType>& types,
+                        const std::vector<DemoChild>& children, DemoBookings& bookings) {
+  constexpr int kTuesday = 2;
+  constexpr int kThursday = 4;
+  for (const DemoSessionType& type : types) {
+    if (type.careType != 0) {
+      continue;
+    }
+    int64_t taken = 0;
+    for (const DemoChild& child : children) {
+      if (child.location != type.locationId || taken + 1 >= type.maxAttend) {
+        continue;
+      }
+      ++taken;
+      for (int32_t day : type.days) {
+        const int weekday = WeekdayOfDayNo(day);
+        if (weekday == kTuesday || weekday == kThursday) {
+          bookings.Add(type, day, child.id, 1, 1);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void DemoSessionsStage(DemoStageContext& demo) {
@@ -248,6 +275,9 @@ void DemoSessionsStage(DemoStageContext& demo) {
   }
   for (int typeId : {3, 4}) {
     FillSomeDays(db, rng, types[typeId - 1], children, demo.today, bookings);
+  }
+  if (demo.registeredCare) {
+    BookRegisteredCare(types, children, bookings);
   }
   SqliteStatement count = db.Prepare("SELECT Count(*) FROM Bookings");
   demo.summary.bookings += count.Step() ? static_cast<int>(count.Int(0)) : 0;

@@ -3,7 +3,9 @@
 // stage writes them), its sites, funding approvals and session types, whose
 // rolls print in several layouts: by grade before school, by child group
 // after school, one roll per group in vacation care, the long day care roll
-// and the day-release roll for the half day morning.
+// and the day-release roll for the half day morning. A service with
+// registered care has it at the second site, under the carer's reference
+// number, with a session type of its own.
 
 #include <string>
 
@@ -33,6 +35,9 @@ const SessionTypeDef kSessionTypes[] = {
     {5, "Half Day Morning", "LDCAM", 2, 4, 10, 7 * 3600, 12 * 3600 + 1800, 11},
 };
 
+const SessionTypeDef kRegisteredCareType = {6, "Registered Care", "REG",     2, 0,
+                                            5, 8 * 3600,          16 * 3600, 2};
+
 }  // namespace
 
 std::string DemoQuoted(const std::string& text) {
@@ -61,13 +66,18 @@ void DemoSetUpStage(DemoStageContext& demo) {
       "INSERT INTO Funding (LocationID, CareType, CCBApprovalId, ApprovalDate, Places) VALUES "
       "(1, 1, '555000111A', 40179, 45), (1, 2, '555000111B', 40179, 30), (1, 3, "
       "'555000111C', 40179, 40), (2, 4, '555000222D', 40544, 40)");
+  if (demo.registeredCare) {
+    db.ExecScript(
+        "INSERT INTO Funding (LocationID, CareType, CCBApprovalId, ApprovalDate, Places) VALUES "
+        "(2, 0, 'RC555000333', 40544, 5)");
+  }
   db.Prepare("UPDATE Funding SET Places = Places * ?").Bind(1, int64_t{demo.placeScale}).Run();
   SqliteStatement add = db.Prepare(
       "INSERT INTO SessionTypes (SessTypeID, SessionType, AbbrevName, LocationID, CareType, "
       "MaxAttend, StartTime, EndTime, PrintStartTime, PrintEndTime, AllowPubHolSessions, "
       "SessionColor, SchoolAgeIncl, Child02Incl, RollType) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, "
       "0, ?, ?, ?, ?)");
-  for (const SessionTypeDef& t : kSessionTypes) {
+  const auto addType = [&](const SessionTypeDef& t) {
     bool schoolAge = t.location == 1;
     add.Bind(1, static_cast<int64_t>(t.id))
         .Bind(2, std::string(t.name))
@@ -83,6 +93,12 @@ void DemoSetUpStage(DemoStageContext& demo) {
         .Bind(12, static_cast<int64_t>(t.rollType));
     add.Run();
     add.Reset();
+  };
+  for (const SessionTypeDef& t : kSessionTypes) {
+    addType(t);
+  }
+  if (demo.registeredCare) {
+    addType(kRegisteredCareType);
   }
   DemoSessionTypeProperties(demo);
   DemoCCBRates(demo);

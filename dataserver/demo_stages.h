@@ -41,14 +41,15 @@ class DemoRandom {
 
 // What every stage is given: the service's database (inside the filling
 // transaction), the demo's year and today, the family count and the places
-// per session (a multiple of the demo's) asked for, a generator of its own
-// and the summary to add to.
+// per session (a multiple of the demo's) asked for, whether the service
+// offers registered care, a generator of its own and the summary to add to.
 struct DemoStageContext {
   SqliteDb& db;
   int year;
   int32_t today;
   int familyCount;
   int placeScale;
+  bool registeredCare;
   DemoRandom rng;
   DemoSummary& summary;
 };

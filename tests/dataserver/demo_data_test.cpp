@@ -979,5 +979,32 @@ TEST(DemoData, WhatTheISCasesPageMeets) {
   EXPECT_EQ(count(claimWeeks + "NOT ClaimDone AND CarerTimingsLT > ClaimLT"), 1);
 }
 
+TEST(DemoData, RegisteredCareOnlyOnTheServiceThatOffersIt) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary with, without;
+  const int year = YearOfDate(ServerDayNo());
+  FillDemoService(store, "REGCA", "A", year, 7, 30, with, 1, true);
+  FillDemoService(store, "REGCB", "B", year, 7, 30, without);
+  const auto count = [&store](const char* id, const std::string& sql) {
+    SqliteStatement statement = store.Open(id)->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  const std::string approvals =
+      "SELECT Count(*) FROM Funding WHERE CareType = 0 AND CCBApprovalId <> ''";
+  const std::string charged =
+      "SELECT Count(*) FROM WeeklyCharges AS W INNER JOIN SessionTypes AS T ON T.LocationID = "
+      "W.LocationID AND T.CareType = W.CareType WHERE W.CareType = 0 AND W.ChgStdHrs > 0";
+  EXPECT_EQ(count("REGCA", approvals), 1);
+  EXPECT_EQ(count("REGCA", "SELECT Count(*) FROM SessionTypes WHERE CareType = 0"), 1);
+  EXPECT_GT(count("REGCA",
+                  "SELECT Count(*) FROM Bookings AS B INNER JOIN SessionTypes AS T ON "
+                  "T.SessTypeID = B.SessTypeID WHERE T.CareType = 0"),
+            0);
+  EXPECT_GT(count("REGCA", charged), 0);
+  EXPECT_EQ(count("REGCB", approvals), 0);
+  EXPECT_EQ(count("REGCB", charged), 0);
+}
+
 }  // namespace
 }  // namespace qb
