@@ -43,7 +43,7 @@ QTreeWidgetItem* AddListRow(QTreeWidget* list, std::initializer_list<std::string
   int column = 0;
   for (const std::string& text : texts) {
     row->setText(column, QString::fromStdString(text));
-    row->setTextAlignment(column, list->headerItem()->textAlignment(column));
+    row->setTextAlignment(column, Qt::Alignment(list->headerItem()->textAlignment(column)));
     ++column;
   }
   row->setData(0, kObjectRole, id);
