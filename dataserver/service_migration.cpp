@@ -364,6 +364,13 @@ std::string ISCaseTypesSql() {
          "CREATE INDEX IF NOT EXISTS ISClaimWeeksByCase ON ISClaimWeeks (ISCaseDBID, WeekEnd);";
 }
 
+// Step 25: a receipt's allocations found by the receipt, as the payment
+// allocations report reads them for every receipted payment.
+std::string ReceiptAllocationsByReceiptSql() {
+  return "CREATE INDEX IF NOT EXISTS ReceiptAllocationsByReceipt ON ReceiptAllocations "
+         "(ReceiptNo);";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -426,7 +433,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           PerFamilyIndexesSql,
                           BookingsByDateSql,
                           WeeklyChargeCCBHoursSql,
-                          ISCaseTypesSql};
+                          ISCaseTypesSql,
+                          ReceiptAllocationsByReceiptSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
