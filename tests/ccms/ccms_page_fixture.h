@@ -20,6 +20,8 @@
 #include "core/day_numbers.h"
 #include "dataserver/ccms_sim.h"
 #include "dataserver/server_clock.h"
+#include "dataserver/service_database.h"
+#include "dataserver/sqlite_db.h"
 #include "shell/controls/widget_test_helpers.h"
 #include "shell/modal_script.h"
 #include "shell/page_control.h"
@@ -36,6 +38,36 @@ inline std::string RowText(QTreeView* view, int row) {
     text += (c ? "|" : "") + model->index(row, c).data().toString().toStdString();
   }
   return text;
+}
+
+// What the statement reads from the live service's file: rows joined by
+// ";", their cells by "|", null as "null".
+inline std::string RowsText(LiveServer& live, const std::string& sql) {
+  std::unique_ptr<ServiceDatabase> service = live.Server().Services().Open(kLiveService);
+  SqliteStatement s = service->Db().Prepare(sql);
+  std::string out;
+  while (s.Step()) {
+    out += out.empty() ? "" : ";";
+    for (int c = 0; c < s.ColumnCount(); ++c) {
+      out += (c ? "|" : "") + (s.IsNull(c) ? std::string("null") : s.Text(c));
+    }
+  }
+  return out;
+}
+
+// The page in a tab of the host form under its caption, scaled as the main
+// menu opens it and shown; the caller activates it.
+template <class Frame>
+Frame* OpenInTab(QMainWindow& host, TVyDataModule& gateway, const char* caption) {
+  auto* pages = new TPageControl(&host, &host);
+  auto* tab = new TTabSheet();
+  pages->AddSheet(tab, QString::fromUtf8(caption));
+  auto* frame = new Frame(tab, gateway);
+  frame->SetScale(10);
+  tab->SetFrame(frame);
+  host.setCentralWidget(pages);
+  ShowActive(&host);
+  return frame;
 }
 
 inline bool IsOperation(const soap::Request& request, const char* name) {
@@ -83,14 +115,7 @@ class CCMSPageTest : public ::testing::Test {
   // The page in a tab of the host form, scaled and activated as the main
   // menu opens it.
   TCCMSErrorsFrame* Open() {
-    auto* pages = new TPageControl(main_.get(), main_.get());
-    auto* tab = new TTabSheet();
-    pages->AddSheet(tab, QStringLiteral("CCMS Tasks"));
-    frame_ = new TCCMSErrorsFrame(tab, live_->Gateway());
-    frame_->SetScale(10);
-    tab->SetFrame(frame_);
-    main_->setCentralWidget(pages);
-    ShowActive(main_.get());
+    frame_ = OpenInTab<TCCMSErrorsFrame>(*main_, live_->Gateway(), "CCMS Tasks");
     return frame_;
   }
   void Activate() { frame_->Activate(WindowHandle(main_.get())); }

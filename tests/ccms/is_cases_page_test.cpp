@@ -22,6 +22,7 @@
 #include "ccms/iscases/ui/create_is_case_claim_dlg.h"
 #include "ccms/iscases/ui/is_cases_frame.h"
 #include "ccms/iscases/ui/is_query_dlgs.h"
+#include "ccms_page_fixture.h"
 #include "core/day_numbers.h"
 #include "dataserver/ccms_sim.h"
 #include "dataserver/server_clock.h"
@@ -146,32 +147,14 @@ class ISCasesPageTest : public ::testing::Test {
   void Run(const std::string& sql) {
     live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
   }
-  std::string Row(const std::string& sql) {
-    auto service = live_->Server().Services().Open(kLiveService);
-    SqliteStatement s = service->Db().Prepare(sql);
-    std::string out;
-    while (s.Step()) {
-      out += out.empty() ? "" : ";";
-      for (int c = 0; c < s.ColumnCount(); ++c) {
-        out += (c ? "|" : "") + (s.IsNull(c) ? std::string("null") : s.Text(c));
-      }
-    }
-    return out;
-  }
+  std::string Row(const std::string& sql) { return RowsText(*live_, sql); }
   void SetMode(TCCMSMode mode) {
     auto service = live_->Server().Services().Open(kLiveService);
     SetCCMSMode(service->Db(), mode);
   }
 
   TISCasesFrame* Open() {
-    auto* pages = new TPageControl(main_.get(), main_.get());
-    auto* tab = new TTabSheet();
-    pages->AddSheet(tab, QStringLiteral("IS Cases"));
-    frame_ = new TISCasesFrame(tab, live_->Gateway());
-    frame_->SetScale(10);
-    tab->SetFrame(frame_);
-    main_->setCentralWidget(pages);
-    ShowActive(main_.get());
+    frame_ = OpenInTab<TISCasesFrame>(*main_, live_->Gateway(), "IS Cases");
     frame_->Activate(WindowHandle(main_.get()));
     Idle();
     return frame_;

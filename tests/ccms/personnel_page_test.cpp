@@ -24,6 +24,7 @@
 #include "ccms/service/ui/change_role_dlg.h"
 #include "ccms/service/ui/personnel_details_frame.h"
 #include "ccms/service/ui/personnel_frame.h"
+#include "ccms_page_fixture.h"
 #include "core/day_numbers.h"
 #include "dataserver/ccms_sim.h"
 #include "dataserver/server_clock.h"
@@ -180,14 +181,7 @@ class PersonnelPageTest : public ::testing::Test {
 
   // The page in a tab of the host form, activated as the main menu opens it.
   TPersonnelFrame* Open() {
-    auto* pages = new TPageControl(main_.get(), main_.get());
-    auto* tab = new TTabSheet();
-    pages->AddSheet(tab, QStringLiteral("Personnel"));
-    frame_ = new TPersonnelFrame(tab, live_->Gateway());
-    frame_->SetScale(10);
-    tab->SetFrame(frame_);
-    main_->setCentralWidget(pages);
-    ShowActive(main_.get());
+    frame_ = OpenInTab<TPersonnelFrame>(*main_, live_->Gateway(), "Personnel");
     frame_->Activate(WindowHandle(main_.get()));
     RunLoopFor(30);
     return frame_;

@@ -23,6 +23,7 @@
 #include "ccms/service/services_list.h"
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms/service/ui/service_frame.h"
+#include "ccms_page_fixture.h"
 #include "core/day_numbers.h"
 #include "dataserver/ccms_sim.h"
 #include "dataserver/server_clock.h"
@@ -93,17 +94,7 @@ class ServiceDetailsPageTest : public ::testing::Test {
   void Run(const std::string& sql) {
     live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
   }
-  std::string Row(const std::string& sql) {
-    auto service = live_->Server().Services().Open(kLiveService);
-    SqliteStatement s = service->Db().Prepare(sql);
-    std::string out;
-    if (s.Step()) {
-      for (int c = 0; c < s.ColumnCount(); ++c) {
-        out += (c ? "|" : "") + (s.IsNull(c) ? std::string("null") : s.Text(c));
-      }
-    }
-    return out;
-  }
+  std::string Row(const std::string& sql) { return RowsText(*live_, sql); }
   int CallsOf(const std::string& operation) {
     std::lock_guard<std::mutex> lock(callsMutex_);
     return static_cast<int>(std::count(calls_.begin(), calls_.end(), operation));
@@ -112,14 +103,7 @@ class ServiceDetailsPageTest : public ::testing::Test {
   // The page in a tab of the host form, scaled and activated as the main
   // menu opens it.
   TApprovalsFrame* Open() {
-    auto* pages = new TPageControl(main_.get(), main_.get());
-    auto* tab = new TTabSheet();
-    pages->AddSheet(tab, QStringLiteral("Service Details"));
-    frame_ = new TApprovalsFrame(tab, live_->Gateway());
-    frame_->SetScale(10);
-    tab->SetFrame(frame_);
-    main_->setCentralWidget(pages);
-    ShowActive(main_.get());
+    frame_ = OpenInTab<TApprovalsFrame>(*main_, live_->Gateway(), "Service Details");
     frame_->Activate(WindowHandle(main_.get()));
     Idle();
     return frame_;

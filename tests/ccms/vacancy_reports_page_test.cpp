@@ -91,14 +91,7 @@ class VacancyReportsPageTest : public CCMSPageTest {
   }
 
   TVacancyReportsFrame* OpenPage() {
-    auto* pages = new TPageControl(main_.get(), main_.get());
-    auto* tab = new TTabSheet();
-    pages->AddSheet(tab, QStringLiteral("Vacancies Reports"));
-    page_ = new TVacancyReportsFrame(tab, live_->Gateway());
-    page_->SetScale(10);
-    tab->SetFrame(page_);
-    main_->setCentralWidget(pages);
-    ShowActive(main_.get());
+    page_ = OpenInTab<TVacancyReportsFrame>(*main_, live_->Gateway(), "Vacancies Reports");
     page_->Activate(WindowHandle(main_.get()));
     return page_;
   }
@@ -139,18 +132,7 @@ class VacancyReportsPageTest : public CCMSPageTest {
       act(form);
     };
   }
-  std::string Rows(const std::string& sql) {
-    auto service = live_->Server().Services().Open(kLiveService);
-    SqliteStatement s = service->Db().Prepare(sql);
-    std::string out;
-    while (s.Step()) {
-      out += out.empty() ? "" : ";";
-      for (int c = 0; c < s.ColumnCount(); ++c) {
-        out += (c ? "|" : "") + (s.IsNull(c) ? std::string("null") : s.Text(c));
-      }
-    }
-    return out;
-  }
+  std::string Rows(const std::string& sql) { return RowsText(*live_, sql); }
 
   TVacancyReportsFrame* page_ = nullptr;
   std::unique_ptr<TUpdateVacanciesForm> form_;
