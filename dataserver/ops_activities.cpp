@@ -199,11 +199,15 @@ void RegisterActivityOperations(OperationTable& table) {
   // ParentID only when the contact is that family's.
   table.Add(c.GetContactDetails, [](CallContext& ctx, int32_t& parentId, int32_t& contactId) {
     ServiceDatabase& service = ctx.Service();
+    // One statement per case, so that each is found through its index.
+    const std::string condition = contactId != 0
+                                      ? "D.ContactID = ?2 AND (?1 = 0 OR C.ParentID = ?1)"
+                                  : parentId != 0 ? "C.ParentID = ?1 AND ?2 = 0"
+                                                  : "0";
     SqliteStatement s = service.Db().Prepare(
         "SELECT D.ContactID, D.Description, D.Details, D.SortOrder AS DetailOrderNo FROM "
-        "ContactDetails AS D INNER JOIN Contacts AS C ON C.ContactID = D.ContactID WHERE (?1 = "
-        "0 OR C.ParentID = ?1) AND (?2 = 0 OR D.ContactID = ?2) AND (?1 <> 0 OR ?2 <> 0) ORDER "
-        "BY D.ContactID, D.SortOrder");
+        "ContactDetails AS D INNER JOIN Contacts AS C ON C.ContactID = D.ContactID WHERE " +
+        condition + " ORDER BY D.ContactID, D.SortOrder");
     s.Bind(1, static_cast<int64_t>(parentId)).Bind(2, static_cast<int64_t>(contactId));
     return RecordsetPayload(service.Collect(s, nullptr));
   });

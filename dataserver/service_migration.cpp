@@ -371,6 +371,14 @@ std::string ReceiptAllocationsByReceiptSql() {
          "(ReceiptNo);";
 }
 
+// A family's contacts and each contact's details, found by the family and the
+// contact, as the customer page and the family reports read them.
+std::string ContactsByParentSql() {
+  return "CREATE INDEX IF NOT EXISTS ContactsByParent ON Contacts (ParentID, Precedence);"
+         "CREATE INDEX IF NOT EXISTS ContactDetailsByContact ON ContactDetails (ContactID, "
+         "SortOrder);";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -434,7 +442,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           BookingsByDateSql,
                           WeeklyChargeCCBHoursSql,
                           ISCaseTypesSql,
-                          ReceiptAllocationsByReceiptSql};
+                          ReceiptAllocationsByReceiptSql,
+                          ContactsByParentSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
