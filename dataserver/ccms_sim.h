@@ -70,6 +70,8 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     {"QueryISCaseClaim", TCCMSRefusalKind::ErrorRow},
     {"CancelISCaseClaim", TCCMSRefusalKind::ErrorRow},
     {"QueryISCases", TCCMSRefusalKind::Failed},
+    {"QueryISInnovativeCase", TCCMSRefusalKind::Failed},
+    {"QueryISInnovativeCaseClaim", TCCMSRefusalKind::Failed},
 };
 
 // A week is named by the Sunday that ends it: refuses any other day

@@ -15,6 +15,16 @@
 // hours claimed within the balance of the case's support hours of its
 // payment type (HoursPaid) at ISHourlyRate (AmountGSTExcl). A submitted or
 // approved claim whose week lies outside the case's dates is 7 Rejected.
+//
+// Innovative cases (ISInnoCases) and their claims (ISInnoCaseClaims) are only
+// queried, by the IS Innovative Cases page, so both queries refuse users
+// locked out of the IS Cases page, whose lock-out that page shares. A case
+// past its end date, executed and not yet acquitted, is 1 Pending Acquittal
+// once queried. A claim moves by its age as an IS case claim does: 1
+// Submitted becomes 3 Approved once CCMSClaimDelay has passed since it was
+// created, and an approved claim 4 Paid once its case is executed, its
+// approved payment amount unchanged; a cancelled claim stays as it is. What
+// CCMS decides is announced to the service's outbox.
 
 #include <algorithm>
 #include <cmath>
@@ -58,9 +68,14 @@ constexpr int kNoTimingsError = 71461;
 constexpr int kOutsideCaseError = 71462;
 constexpr int kNoSupportHoursError = 71463;
 constexpr int kBadProvisionError = 71464;
+constexpr int kBadExecutedText = 71640;
+constexpr int kPendingAcquittalNews = 71641;
+constexpr int kInnoClaimApprovedNews = 71642;
+constexpr int kInnoClaimPaidNews = 71643;
 
 const char kPageItem[] = "btnISCases";
 const char kPageName[] = "IS Cases";
+const char kInnoPageName[] = "IS Innovative Cases";
 
 constexpr int32_t kFaceToFace = 1;
 constexpr int32_t kOtherProvision = 3;
@@ -77,6 +92,13 @@ constexpr int32_t kDaySecs = 24 * 3600;
 constexpr int32_t kMaxPeriodSecs = 12 * 3600;
 constexpr int64_t kDefaultClaimDelay = 15 * 60;
 constexpr double kDefaultHourlyRate = 25.5;
+constexpr int64_t kPendingAcquittal = 1;
+constexpr int64_t kAcquitted = 2;
+constexpr int32_t kExecutedYes = 1;
+constexpr int32_t kExecutedNo = 2;
+constexpr int64_t kInclusionSupportSource = 5;
+constexpr int64_t kInformation = 1;
+constexpr int64_t kActionRequired = 3;
 
 // A claim's key: one live claim per key.
 struct TClaimKey {
@@ -570,6 +592,147 @@ void RequireCarer(SqliteDb& db, const TCase& c, const contracts::ISCarePeriod& p
   }
 }
 
+// An innovative case or claim the query named: its key, CCMS's id of it
+// and its approval.
+struct TInnoRow {
+  int32_t DBID = 0;
+  std::string Id;
+  int32_t LocationID = 0, CareType = 0;
+};
+
+std::vector<TInnoRow> ReadInnoRows(SqliteStatement& s) {
+  std::vector<TInnoRow> rows;
+  while (s.Step()) {
+    rows.push_back({static_cast<int32_t>(s.Int(0)), s.Text(1), static_cast<int32_t>(s.Int(2)),
+                    static_cast<int32_t>(s.Int(3))});
+  }
+  return rows;
+}
+
+// The innovative cases a query names, each field 0 (False) for any
+// (UpdatedSince names no case, as with IS cases); by id.
+std::vector<TInnoRow> MatchingInnoCases(SqliteDb& db, const contracts::VyISInnovativeCaseQuery& q) {
+  if (q.Executed < 0 || q.Executed > kExecutedNo) {
+    throw EDataServerError(Format(LoadStr(kBadExecutedText), q.Executed));
+  }
+  SqliteStatement s = db.Prepare(
+      "SELECT InnoCaseDBID, IFNULL(InnoCaseId, ''), IFNULL(LocationID, 0), IFNULL(CareType, 0) "
+      "FROM ISInnoCases WHERE (?1 = 0 OR LocationID = ?1) AND (?2 = 0 OR CareType = ?2) AND (?3 "
+      "= 0 OR InnoCaseDBID = ?3) AND (?4 = 0 OR StatusID = ?4) AND (?5 = 0 OR (Executed <> 0) = "
+      "(?5 = 1)) AND (?6 = 0 OR StartDate >= ?6) AND (?7 = 0 OR StartDate <= ?7) AND (?8 = 0 OR "
+      "EndDate >= ?8) AND (?9 = 0 OR EndDate <> 0 AND EndDate <= ?9) AND (?10 = 0 OR "
+      "IFNULL(EndDate, 0) = 0) AND (?11 = 0 OR AcquittalStatusID = ?11) ORDER BY InnoCaseDBID");
+  s.Bind(1, I(q.LocationID))
+      .Bind(2, I(q.CareType))
+      .Bind(3, I(q.InnoCaseDBID))
+      .Bind(4, I(q.StatusID))
+      .Bind(5, I(q.Executed))
+      .Bind(6, I(q.StartDateFrom))
+      .Bind(7, I(q.StartDateTo))
+      .Bind(8, I(q.EndDateFrom))
+      .Bind(9, I(q.EndDateTo))
+      .Bind(10, static_cast<int64_t>(q.EndDateEmpty ? 1 : 0))
+      .Bind(11, I(q.AcquittalStatusID));
+  return ReadInnoRows(s);
+}
+
+// The innovative case claims a query names, each field 0 for any
+// (UpdatedSince against the claim's creation or cancellation); by id.
+std::vector<TInnoRow> MatchingInnoClaims(SqliteDb& db,
+                                         const contracts::VyISInnovativeCaseClaimQuery& q) {
+  SqliteStatement s = db.Prepare(
+      "SELECT InnoCaseClaimDBID, IFNULL(InnoCaseClaimId, ''), IFNULL(LocationID, 0), "
+      "IFNULL(CareType, 0) FROM ISInnoCaseClaims WHERE (?1 = 0 OR LocationID = ?1) AND (?2 = 0 "
+      "OR CareType = ?2) AND (?3 = 0 OR InnoCaseDBID = ?3) AND (?4 = 0 OR InnoCaseClaimDBID = "
+      "?4) AND (?5 = 0 OR ISCaseClaimStatusID = ?5) AND (?6 = 0 OR Max(IFNULL(CreatedLT, 0), "
+      "IFNULL(CancelLT, 0)) >= ?6) ORDER BY InnoCaseClaimDBID");
+  s.Bind(1, I(q.LocationID))
+      .Bind(2, I(q.CareType))
+      .Bind(3, I(q.InnoCaseDBID))
+      .Bind(4, I(q.InnoCaseClaimDBID))
+      .Bind(5, I(q.ISCaseClaimStatusID))
+      .Bind(6, I(q.UpdatedSince));
+  return ReadInnoRows(s);
+}
+
+void AnnounceInno(TCCMSSim& sim, const TInnoRow& row, int64_t messageType, int text) {
+  TCCMSAnnouncement news;
+  news.LocationID = row.LocationID;
+  news.CareType = row.CareType;
+  news.SourceType = kInclusionSupportSource;
+  news.SourceId = row.Id;
+  news.MessageType = messageType;
+  news.DateOfEffect = ServerDayNo();
+  news.Text = Format(LoadStr(text), row.Id);
+  sim.Announce(news);
+}
+
+// The case as CCMS holds it now (see the top of the file).
+void RefreshInnoCase(SqliteDb& db, TCCMSSim& sim, const TInnoRow& c) {
+  SqliteStatement s = db.Prepare(
+      "UPDATE ISInnoCases SET AcquittalStatusID = ?2 WHERE InnoCaseDBID = ?1 AND IFNULL(EndDate, "
+      "0) <> 0 AND EndDate < ?3 AND Executed <> 0 AND IFNULL(AcquittalStatusID, 0) NOT IN (?2, "
+      "?4)");
+  s.Bind(1, I(c.DBID)).Bind(2, kPendingAcquittal).Bind(3, I(ServerDayNo())).Bind(4, kAcquitted);
+  s.Run();
+  if (db.Changes() > 0) {
+    AnnounceInno(sim, c, kActionRequired, kPendingAcquittalNews);
+  }
+}
+
+// What CCMS has done with the claim by now (see the top of the file).
+void AdvanceInnoClaim(SqliteDb& db, TCCMSSim& sim, const TInnoRow& claim, int32_t now) {
+  SqliteStatement s = db.Prepare(
+      "SELECT IFNULL(C.ISCaseClaimStatusID, 0), IFNULL(C.CreatedLT, 0), IFNULL(C.CancelLT, 0), "
+      "IFNULL(K.Executed, 0) FROM ISInnoCaseClaims AS C LEFT JOIN ISInnoCases AS K ON "
+      "K.InnoCaseDBID = C.InnoCaseDBID WHERE C.InnoCaseClaimDBID = ?");
+  s.Bind(1, I(claim.DBID));
+  s.Step();
+  const int64_t was = s.Int(0);
+  if (s.Int(2) != 0 || (was != kSubmitted && was != kApproved)) {
+    return;
+  }
+  int64_t status = was;
+  if (status == kSubmitted && now - s.Int(1) >= ClaimDelay(db)) {
+    status = kApproved;
+    AnnounceInno(sim, claim, kInformation, kInnoClaimApprovedNews);
+  }
+  if (status == kApproved && s.Int(3) != 0) {
+    status = kPaid;
+    AnnounceInno(sim, claim, kInformation, kInnoClaimPaidNews);
+  }
+  if (status != was) {
+    db.Prepare("UPDATE ISInnoCaseClaims SET ISCaseClaimStatusID = ? WHERE InnoCaseClaimDBID = ?")
+        .Bind(1, status)
+        .Bind(2, I(claim.DBID))
+        .Run();
+  }
+}
+
+// A query CCMS answers about the IS pages' rows: the rows it names (each
+// with LocationID and CareType), each brought up to date; True when it
+// named one. False, nothing written, when CCMS refuses the approval of the
+// first. Refused, nothing written: a user locked out of the IS Cases page;
+// a CCMS timeout.
+template <class Match, class Refresh>
+bool QueryAndRefresh(CallContext& ctx, const char* operation, const char* pageName, Match&& match,
+                     Refresh&& refresh) {
+  RequirePageNotLockedOut(ctx, kPageItem, pageName);
+  SqliteDb& db = ctx.Service().Db();
+  TCCMSSim sim(db, operation);
+  sim.Reach();
+  SqliteTransaction transaction(db);
+  const auto rows = match(db);
+  if (rows.empty() || !sim.Refusal(rows.front().LocationID, rows.front().CareType).empty()) {
+    return false;
+  }
+  for (const auto& row : rows) {
+    refresh(db, sim, row);
+  }
+  transaction.Commit();
+  return true;
+}
+
 }  // namespace
 
 void StampISClaimWeeks(SqliteDb& db, int32_t isCaseDBID, int32_t weekEnd, TISClaimWeekStamp stamp,
@@ -828,21 +991,38 @@ void RegisterISCaseOperations(OperationTable& table) {
   // written. Refused, nothing written: a user locked out of IS Cases; a CCMS
   // timeout.
   table.Add(ccms.QueryISCases, [](CallContext& ctx, contracts::VyISCaseQuery& query) {
-    RequirePageNotLockedOut(ctx, kPageItem, kPageName);
-    SqliteDb& db = ctx.Service().Db();
-    TCCMSSim sim(db, "QueryISCases");
-    sim.Reach();
-    SqliteTransaction transaction(db);
-    const std::vector<TMatchedCase> cases = MatchingCases(db, query);
-    if (cases.empty() || !sim.Refusal(cases.front().LocationID, cases.front().CareType).empty()) {
-      return false;
-    }
-    for (const TMatchedCase& c : cases) {
-      RefreshCase(db, c.ISCaseDBID);
-    }
-    transaction.Commit();
-    return true;
+    return QueryAndRefresh(
+        ctx, "QueryISCases", kPageName, [&query](SqliteDb& db) { return MatchingCases(db, query); },
+        [](SqliteDb& db, TCCMSSim&, const TMatchedCase& c) { RefreshCase(db, c.ISCaseDBID); });
   });
+
+  // CCMS's state of the innovative cases matching the criteria (0 or
+  // False: any; Executed 1 yes, 2 no): each is refreshed (top of the file).
+  // True when one matched. A CCMS refusal for the first matching case's
+  // approval answers False, nothing written. Refused, nothing written: a
+  // user locked out of IS Cases, an Executed other than 0 to 2; a CCMS
+  // timeout.
+  table.Add(ccms.QueryISInnovativeCase,
+            [](CallContext& ctx, contracts::VyISInnovativeCaseQuery& query) {
+              return QueryAndRefresh(
+                  ctx, "QueryISInnovativeCase", kInnoPageName,
+                  [&query](SqliteDb& db) { return MatchingInnoCases(db, query); }, RefreshInnoCase);
+            });
+
+  // CCMS's state of the innovative case claims matching the criteria (0:
+  // any), each moved on by its age (top of the file). True when one
+  // matched. A CCMS refusal for the first matching claim's approval answers
+  // False, nothing written. Refused, nothing written: a user locked out of
+  // IS Cases; a CCMS timeout.
+  table.Add(ccms.QueryISInnovativeCaseClaim,
+            [](CallContext& ctx, contracts::VyISInnovativeCaseClaimQuery& query) {
+              return QueryAndRefresh(
+                  ctx, "QueryISInnovativeCaseClaim", kInnoPageName,
+                  [&query](SqliteDb& db) { return MatchingInnoClaims(db, query); },
+                  [](SqliteDb& db, TCCMSSim& sim, const TInnoRow& claim) {
+                    AdvanceInnoClaim(db, sim, claim, ServerLongTime());
+                  });
+            });
 }
 
 }  // namespace qb

@@ -379,6 +379,12 @@ std::string ContactsByParentSql() {
          "SortOrder);";
 }
 
+// The acquittal statuses of innovative cases as CCMS lists them.
+std::string ISInnoAcquittalStatusesSql() {
+  return "DELETE FROM ISInnoAcquittalStatuses;"
+         "INSERT INTO ISInnoAcquittalStatuses VALUES (1, 'Pending Acquittal'), (2, 'Acquitted');";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -443,7 +449,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           WeeklyChargeCCBHoursSql,
                           ISCaseTypesSql,
                           ReceiptAllocationsByReceiptSql,
-                          ContactsByParentSql};
+                          ContactsByParentSql,
+                          ISInnoAcquittalStatusesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
