@@ -1,5 +1,6 @@
 #include "ccms/ui/ccms_pages.h"
 
+#include "ccms/iscases/ui/inno_cases_frame.h"
 #include "ccms/iscases/ui/is_cases_frame.h"
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms/service/ui/personnel_frame.h"
@@ -40,6 +41,12 @@ void RegisterCCMSPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [&gateway](QWidget* owner) -> TPageFrame* { return new TISCasesFrame(owner, gateway); },
        [](const TPageFrame* frame) {
          return dynamic_cast<const TISCasesFrame*>(frame) != nullptr;
+       }});
+  registry.RegisterPage(
+      {"TInnoCasesFrame",
+       [&gateway](QWidget* owner) -> TPageFrame* { return new TInnoCasesFrame(owner, gateway); },
+       [](const TPageFrame* frame) {
+         return dynamic_cast<const TInnoCasesFrame*>(frame) != nullptr;
        }});
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "ccms/iscases/ui/inno_cases_frame.h"
 #include "ccms/iscases/ui/is_cases_frame.h"
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms/service/ui/personnel_frame.h"
@@ -662,6 +663,23 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
              clipped.insert(clipped.end(), shownTab.begin(), shownTab.end());
            }
            return clipped;
+         }},
+        {"TInnoCasesFrame",
+         [this] {
+           // A case with its details and a claim.
+           ExecuteSQL(
+               "INSERT INTO ISInnoCases (InnoCaseDBID, InnoCaseId, LocationID, CareType, "
+               "StartDate, EndDate, ISCaseTypeID, ApprovedFundingAmount, Executed, "
+               "ShortDescription) VALUES (1, 'IN-1', 1, 4, 45000, 0, 5, 1500, 1, 'Ramp');");
+           ExecuteSQL(
+               "INSERT INTO ISInnoCaseClaims (InnoCaseClaimDBID, InnoCaseClaimId, InnoCaseDBID, "
+               "ISPaymentTypeID, ApprovedPaymentAmount, ISCaseClaimStatusID, CreatedLT, "
+               "CancelLT) VALUES (1, 'ICC-1', 1, 1, 750, 4, 820000000, 0);");
+           TPageRegistry registry;
+           RegisterCCMSPages(registry, Gateway());
+           MenuInArea shown(Gateway(), registry);
+           shown.Open<TInnoCasesFrame>("TInnoCasesFrame");
+           return ClippedTexts(&shown.menu);
          }},
     };
   }

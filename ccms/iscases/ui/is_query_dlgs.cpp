@@ -38,7 +38,8 @@ QString Text(const Field& f) {
   return f.IsNull() ? QString() : QString::fromStdString(f.AsString());
 }
 
-// The note, then the rows of the form, then OK and Cancel.
+}  // namespace
+
 QFormLayout* NewQueryLayout(QDialog* dialog, const char* caption) {
   dialog->setWindowTitle(QString::fromLatin1(caption));
   auto* outer = new QVBoxLayout(dialog);
@@ -49,13 +50,16 @@ QFormLayout* NewQueryLayout(QDialog* dialog, const char* caption) {
   return form;
 }
 
-// Sets the target to the chosen item's object whenever the user chooses.
 void TrackChoice(QComboBox* combo, int32_t& target) {
   QObject::connect(combo, &QComboBox::activated, combo,
                    [combo, &target] { target = ChosenObject(combo); });
 }
 
-}  // namespace
+void FillComboFromSql(QComboBox* combo, TVyDataModule& gateway, const std::string& sql) {
+  combo->clear();
+  ForEachRow(gateway, sql, [combo](Fields& f) { combo->addItem(Text(f[1]), f[0].AsInteger()); });
+  combo->setCurrentIndex(-1);
+}
 
 TISApprovalCombo::TISApprovalCombo(QWidget* parent, TVyDataModule& gateway) : QComboBox(parent) {
   setObjectName(QStringLiteral("cboApprovalID"));
@@ -80,10 +84,7 @@ void TISApprovalCombo::Choose(int index) {
 
 void FillApprovalISCases(QComboBox* combo, TVyDataModule& gateway, int32_t locationID,
                          int32_t careType) {
-  combo->clear();
-  ForEachRow(gateway, Format(kApprovalCasesSql, locationID, careType),
-             [combo](Fields& f) { combo->addItem(Text(f[1]), f[0].AsInteger()); });
-  combo->setCurrentIndex(-1);
+  FillComboFromSql(combo, gateway, Format(kApprovalCasesSql, locationID, careType));
 }
 
 int32_t ChosenObject(const QComboBox* combo) {
@@ -99,12 +100,11 @@ int32_t UpdatedSinceOf(const QLineEdit* edit) {
   return TryStrToDateTime(edit->text().toStdString(), since) ? DateTimeToLongTime(since) : 0;
 }
 
-TQueryISCaseDlg::TQueryISCaseDlg(QWidget* owner, TVyDataModule& gateway)
-    : QDialog(owner), gateway_(gateway) {
-  setObjectName(QStringLiteral("QueryISCaseDlg"));
-  QFormLayout* form = NewQueryLayout(this, "Query IS Case");
+TCaseQueryDlg::TCaseQueryDlg(QWidget* owner, TVyDataModule& gateway, const char* name,
+                             const char* caption)
+    : QDialog(owner), Form(NewQueryLayout(this, caption)), gateway_(gateway) {
+  setObjectName(QString::fromLatin1(name));
   cboApprovalID = new TISApprovalCombo(this, gateway);
-  cboISCases = NewDropDownList(this, "cboISCases");
   cboISCaseStatuses = NewDropDownList(this, "cboISCaseStatuses");
   edtStartDateFrom = NewEdit(this, "edtStartDateFrom");
   edtStartDateTo = NewEdit(this, "edtStartDateTo");
@@ -114,8 +114,12 @@ TQueryISCaseDlg::TQueryISCaseDlg(QWidget* owner, TVyDataModule& gateway)
   chkEndDateEmpty = new QCheckBox(this);
   chkEndDateEmpty->setObjectName(QStringLiteral("chkEndDateEmpty"));
   cboISCaseTypes = NewDropDownList(this, "cboISCaseTypes");
+}
+
+void TCaseQueryDlg::LayOutCriteria(const char* casesCaption, QComboBox* cases) {
+  QFormLayout* form = Form;
   form->addRow(QStringLiteral(" ApprovalId:"), cboApprovalID);
-  form->addRow(QStringLiteral("IS Case:"), cboISCases);
+  form->addRow(QString::fromLatin1(casesCaption), cases);
   form->addRow(QStringLiteral("IS Case Status:"), cboISCaseStatuses);
   form->addRow(QStringLiteral("Start Date From:"), edtStartDateFrom);
   form->addRow(QStringLiteral("Start Date To:"), edtStartDateTo);
@@ -124,22 +128,36 @@ TQueryISCaseDlg::TQueryISCaseDlg(QWidget* owner, TVyDataModule& gateway)
   form->addRow(QStringLiteral("End Date Empty:"), chkEndDateEmpty);
   form->addRow(QStringLiteral("Updated Since:"), edtUpdatedSince);
   form->addRow(QStringLiteral("IS Case Type:"), cboISCaseTypes);
-  cboApprovalID->OnChosen = [this] {
-    ISCaseDBID = 0;
-    FillApprovalISCases(cboISCases, gateway_, cboApprovalID->LocationID, cboApprovalID->CareType);
+}
+
+void TCaseQueryDlg::ListApprovalCases(QComboBox* cases, int32_t& chosenCase, const char* casesSql) {
+  cboApprovalID->OnChosen = [this, cases, &chosenCase, casesSql] {
+    chosenCase = 0;
+    FillComboFromSql(cases, gateway_,
+                     Format(casesSql, cboApprovalID->LocationID, cboApprovalID->CareType));
   };
-  TrackChoice(cboISCases, ISCaseDBID);
+  TrackChoice(cases, chosenCase);
+}
+
+int32_t TCaseQueryDlg::DateOf(const QLineEdit* edit) {
+  return ParseDateText(edit->text().toStdString());
+}
+
+TQueryISCaseDlg::TQueryISCaseDlg(QWidget* owner, TVyDataModule& gateway)
+    : TCaseQueryDlg(owner, gateway, "QueryISCaseDlg", "Query IS Case"),
+      cboISCases(NewDropDownList(this, "cboISCases")) {
+  LayOutCriteria("IS Case:", cboISCases);
+  ListApprovalCases(cboISCases, ISCaseDBID, kApprovalCasesSql);
 }
 
 void TQueryISCaseDlg::FillQuery(TQueryISCase& query) const {
-  const auto date = [](const QLineEdit* edit) { return ParseDateText(edit->text().toStdString()); };
   query.LocationID = cboApprovalID->LocationID;
   query.CareType = cboApprovalID->CareType;
   query.ISCaseDBID = ISCaseDBID;
-  query.ISStartDateFrom = date(edtStartDateFrom);
-  query.ISStartDateTo = date(edtStartDateTo);
-  query.ISEndDateFrom = date(edtEndDateFrom);
-  query.ISEndDateTo = date(edtEndDateTo);
+  query.ISStartDateFrom = DateOf(edtStartDateFrom);
+  query.ISStartDateTo = DateOf(edtStartDateTo);
+  query.ISEndDateFrom = DateOf(edtEndDateFrom);
+  query.ISEndDateTo = DateOf(edtEndDateTo);
   query.ISEndDateEmpty = chkEndDateEmpty->isChecked();
   query.ISCaseStatusID = ChosenPosition(cboISCaseStatuses);
   query.UpdatedSince = UpdatedSinceOf(edtUpdatedSince);
@@ -170,10 +188,7 @@ TQueryISCaseClaimDlg::TQueryISCaseClaimDlg(QWidget* owner, TVyDataModule& gatewa
     ISCaseDBID = 0;
     FillApprovalISCases(cboISCases, gateway_, location, careType);
     ISCaseClaimDBID = 0;
-    cboISCaseClaims->clear();
-    ForEachRow(gateway_, Format(kApprovalClaimsSql, location, careType),
-               [this](Fields& f) { cboISCaseClaims->addItem(Text(f[1]), f[0].AsInteger()); });
-    cboISCaseClaims->setCurrentIndex(-1);
+    FillComboFromSql(cboISCaseClaims, gateway_, Format(kApprovalClaimsSql, location, careType));
   };
   TrackChoice(cboISCases, ISCaseDBID);
   TrackChoice(cboISCaseClaims, ISCaseClaimDBID);
@@ -195,6 +210,15 @@ void AddListEntries(QComboBox* combo, const TShortStringList& list, int32_t belo
   for (int i = 0; i < list.Count(); ++i) {
     if (list.GetData(i) < belowID) {
       combo->addItem(QString::fromStdString(list.GetString(i)), list.GetData(i));
+    }
+  }
+  combo->setCurrentIndex(-1);
+}
+
+void AddListEntry(QComboBox* combo, const TShortStringList& list, int32_t id) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (list.GetData(i) == id) {
+      combo->addItem(QString::fromStdString(list.GetString(i)), id);
     }
   }
   combo->setCurrentIndex(-1);
