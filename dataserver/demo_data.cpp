@@ -50,6 +50,7 @@ const struct {
     {DemoAccountToolsStage, 41},
     {DemoCCMSStage, 30},
     {DemoISCasesStage, 45},
+    {DemoInnoCasesStage, 48},
     {DemoCCMSTasksStage, 44},
     {DemoServiceDetailsStage, 49},
     {DemoVacanciesStage, 60},

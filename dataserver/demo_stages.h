@@ -104,6 +104,9 @@ void DemoCCMSStage(DemoStageContext& demo);
 // After the CCMS stage: the IS cases' details and hours, carer timings,
 // care weeks and claims (demo_stage_is_cases.cpp).
 void DemoISCasesStage(DemoStageContext& demo);
+// After the IS cases: two innovative cases, one executed with its claims
+// (demo_stage_inno_cases.cpp).
+void DemoInnoCasesStage(DemoStageContext& demo);
 // After the CCMS stage: last week's rolls all marked, new enrolments not
 // yet submitted and one pending enrolment job of each code
 // (demo_stage_ccms_tasks.cpp).

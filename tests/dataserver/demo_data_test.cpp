@@ -977,6 +977,33 @@ TEST(DemoData, WhatTheISCasesPageMeets) {
             1);
   EXPECT_EQ(count(claimWeeks + "ClaimDone AND CarerTimingsLT > ClaimLT"), 1);
   EXPECT_EQ(count(claimWeeks + "NOT ClaimDone AND CarerTimingsLT > ClaimLT"), 1);
+
+  // The IS Innovative Cases page: an executed case with its funding and
+  // claims paid, awaiting CCMS and cancelled, and a case that ended last
+  // month not executed, each on an approval of the service.
+  EXPECT_EQ(count("SELECT Count(*) FROM ISInnoCases AS K INNER JOIN Funding AS F ON F.LocationID "
+                  "= K.LocationID AND F.CareType = K.CareType"),
+            2);
+  const std::string today = std::to_string(ServerDayNo());
+  EXPECT_EQ(count("SELECT Count(*) FROM ISInnoCases WHERE Executed AND ApprovedFundingAmount > 0 "
+                  "AND ShortDescription <> '' AND EndDate > " +
+                  today),
+            1);
+  int year = 0, month = 0, day = 0;
+  DecodeDayNo(ServerDayNo(), year, month, day);
+  const int32_t monthStart = EncodeDayNo(year, month, 1);
+  EXPECT_EQ(
+      count("SELECT Count(*) FROM ISInnoCases WHERE NOT Executed AND EndDate < " +
+            std::to_string(monthStart) + " AND EndDate >= " + std::to_string(monthStart - 31)),
+      1);
+  SqliteStatement claims = db->Db().Prepare(
+      "SELECT group_concat(S, ',') FROM (SELECT C.ISCaseClaimStatusID || '/' || (C.CancelLT > 0) "
+      "|| '/' || (C.CreatedLT < " +
+      std::to_string(DayNoToLongTime(ServerDayNo() + 1)) +
+      ") AS S FROM ISInnoCaseClaims AS C INNER JOIN ISInnoCases AS K ON K.InnoCaseDBID = "
+      "C.InnoCaseDBID WHERE K.Executed ORDER BY 1)");
+  ASSERT_TRUE(claims.Step());
+  EXPECT_EQ(claims.Text(0), "1/0/1,4/0/1,5/1/1");
 }
 
 TEST(DemoData, RegisteredCareOnlyOnTheServiceThatOffersIt) {
