@@ -23,16 +23,13 @@
 #include "ccms/iscases/ui/inno_cases_frame.h"
 #include "ccms/iscases/ui/inno_query_dlgs.h"
 #include "ccms/iscases/ui/is_query_dlgs.h"
+#include "ccms_page_fixture.h"
 #include "core/day_numbers.h"
 #include "dataserver/ccms_sim.h"
 #include "dataserver/server_clock.h"
 #include "server/contracts/ccms_services.h"
 #include "shell/controls/radio_group.h"
-#include "shell/controls/widget_test_helpers.h"
-#include "shell/modal_script.h"
-#include "shell/page_control.h"
 #include "support/event_loop.h"
-#include "support/live_server.h"
 
 namespace qb::test {
 namespace {
@@ -40,13 +37,7 @@ namespace {
 using contracts::VyISInnovativeCaseClaimQuery;
 using contracts::VyISInnovativeCaseQuery;
 
-constexpr int32_t kMonday = 45999;  // 8 December 2025
-constexpr int32_t kToday = kMonday + 9;
 const int32_t kNow = DayNoToLongTime(kToday) + 10 * 3600;
-
-std::string N(int64_t value) {
-  return std::to_string(value);
-}
 
 const contracts::ICCMSServices& C() {
   return contracts::ICCMSServices::Get();
@@ -156,14 +147,7 @@ class InnoCasesPageTest : public ::testing::Test {
   }
 
   TInnoCasesFrame* Open() {
-    auto* pages = new TPageControl(main_.get(), main_.get());
-    auto* tab = new TTabSheet();
-    pages->AddSheet(tab, QStringLiteral("IS Innovative Cases"));
-    frame_ = new TInnoCasesFrame(tab, live_->Gateway());
-    frame_->SetScale(10);
-    tab->SetFrame(frame_);
-    main_->setCentralWidget(pages);
-    ShowActive(main_.get());
+    frame_ = OpenInTab<TInnoCasesFrame>(*main_, live_->Gateway(), "IS Innovative Cases");
     frame_->Activate(WindowHandle(main_.get()));
     Idle();
     return frame_;
