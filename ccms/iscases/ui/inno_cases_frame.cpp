@@ -1,6 +1,7 @@
 #include "ccms/iscases/ui/inno_cases_frame.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -117,6 +118,8 @@ TInnoCasesFrame::TInnoCasesFrame(QWidget* owner, TVyDataModule& gateway)
                                 {"End Date", 80, Qt::AlignRight}});
   lvwInnoCaseDetails =
       NewReportList(this, "lvwInnoCaseDetails", {{"Description", 175}, {"Value", 0}});
+  // The value takes the rest of the list's width.
+  lvwInnoCaseDetails->header()->setStretchLastSection(true);
   btnQueryInnoCaseClaims = NewButton(this, "Query", "btnQueryInnoCaseClaims");
   lvwInnoCaseClaims = NewReportList(this, "lvwInnoCaseClaims",
                                     {{"Created Date/time", 140},
