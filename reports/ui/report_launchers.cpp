@@ -23,6 +23,7 @@ void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterDebtLaunchers(launchers);
   RegisterPaymentLaunchers(launchers);
   RegisterReceiptLaunchers(launchers);
+  RegisterIncomeLaunchers(launchers);
 }
 
 }  // namespace qb

@@ -33,5 +33,6 @@ void RegisterBookingStatsLaunchers(TReportLaunchers& launchers);
 void RegisterDebtLaunchers(TReportLaunchers& launchers);
 void RegisterPaymentLaunchers(TReportLaunchers& launchers);
 void RegisterReceiptLaunchers(TReportLaunchers& launchers);
+void RegisterIncomeLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb

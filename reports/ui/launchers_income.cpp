@@ -1,0 +1,165 @@
+// The income and charges reports of the reports page: the weekly charges
+// raised in a range by funding, and the gross booking fees of a range by
+// week, session type and weekday, the extra charges of a range, and the
+// forward estimates an invoice batch billed.
+
+#include <QCoreApplication>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/day_numbers.h"
+#include "core/message_table.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/format_date_time.h"
+#include "platform/ui/scale.h"
+#include "reports/forms/estimates_report.h"
+#include "reports/forms/ext_chgs_report.h"
+#include "reports/forms/sessional_income_report.h"
+#include "reports/forms/weekly_charges_report.h"
+#include "reports/ui/report_launchers.h"
+#include "reports/ui/select_close_date_dlg.h"
+#include "server/vy_data_module.h"
+#include "shell/controls/date_range_dlg.h"
+#include "shell/controls/rlist_box.h"
+#include "shell/options/service_options.h"
+#include "shell/preview/report_recordsets.h"
+
+namespace qb {
+
+namespace {
+
+constexpr int kWeeklyChargesSql = 71720;
+constexpr int kRecentCloseDatesSql = 71723;
+constexpr int kEstimatesSql = 71724;
+constexpr int kEstimateChildrenSql = 71725;
+constexpr int kSessTypeNamesSql = 71295;
+constexpr int32_t kCloseDateDays = 90;
+
+constexpr const char* kNoRecordsText = "No records match the date range entered.";
+
+// A date range preset to the day; false when cancelled.
+bool AskRange(const TReportRun& run, int32_t day, TDateRange& range) {
+  range.StartDate = range.EndDate = day;
+  return ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway));
+}
+
+int32_t LocalToday() {
+  return static_cast<int32_t>(Today());
+}
+
+// State 1: the weekly charges created from the start of the first day to
+// the start of the day after the last, by funding.
+void LaunchBookingsIncome(const TReportRun& run) {
+  TDateRange range;
+  if (!AskRange(run, LocalToday(), range)) {
+    return;
+  }
+  std::unique_ptr<Recordset> charges = GetReportRecordset(
+      run.Gateway, Format(LoadStr(kWeeklyChargesSql), AccessDateLiteral(range.StartDate),
+                          AccessDateLiteral(range.EndDate + 1)));
+  TrptWeeklyCharges report(run.Gateway, range.StartDate, range.EndDate + 1);
+  report.ADODataSet1.SetRecordset(CloneReportRecordset(*charges));
+  if (report.ADODataSet1.IsEmpty()) {
+    ShowNothingToReport(run, kNoRecordsText);
+    return;
+  }
+  OutputReport(run, *report.QuickRep1);
+}
+
+// State 3: the gross fees of the range's sessions by week.
+void LaunchSessionalIncome(const TReportRun& run) {
+  TDateRange range;
+  if (!AskRange(run, LocalToday(), range)) {
+    return;
+  }
+  TrptSessionalIncome report(run.Gateway);
+  if (!report.Load(range.StartDate, range.EndDate)) {
+    ShowNothingToReport(run, kNoRecordsText);
+    return;
+  }
+  OutputReport(run, *report.QuickRep1);
+}
+
+// State 20: the extra charges of the range's sessions; an empty range
+// prints an empty report.
+void LaunchExtraCharges(const TReportRun& run) {
+  TDateRange range;
+  if (!AskRange(run, run.Gateway.ServerDate(), range)) {
+    return;
+  }
+  TExtChgsReport report(run.Gateway, range.StartDate, range.EndDate);
+  OutputReport(run, *report.QuickRep1);
+}
+
+// The close date of an invoice batch of the last 90 days (90 days back
+// included) the user picks; 0 when cancelled.
+int32_t AskRecentCloseDate(const TReportRun& run) {
+  std::set<int32_t> closeDates;
+  {
+    std::unique_ptr<Recordset> rs = run.Gateway.GetRecordset(
+        Format(LoadStr(kRecentCloseDatesSql), run.Gateway.ServerDate() - kCloseDateDays - 1));
+    for (; !rs->Eof(); rs->MoveNext()) {
+      closeDates.insert(rs->Fields()["CloseDate"].AsInteger());
+    }
+    rs->Close();
+  }
+  TSelectCloseDateDlg dlg(run.HostForm);
+  if (run.ScaleNum != 10) {
+    ScaleWidget(&dlg, run.ScaleNum);
+  }
+  dlg.RListBox1->clear();
+  for (int32_t day : closeDates) {
+    dlg.RListBox1->addItem(QString::fromStdString(FormatDateTime("d/mm/yyyy", day)));
+  }
+  if (dlg.exec() != QDialog::Accepted) {
+    QCoreApplication::processEvents();
+    return 0;
+  }
+  return *std::next(closeDates.begin(), dlg.RListBox1->currentRow());
+}
+
+// State 46: the estimates the chosen invoice batch billed, by session date.
+void LaunchForwardEstimates(const TReportRun& run) {
+  const int32_t closeDate = AskRecentCloseDate(run);
+  if (closeDate == 0) {
+    return;
+  }
+  std::unique_ptr<Recordset> estimates =
+      GetReportRecordset(run.Gateway, Format(LoadStr(kEstimatesSql), closeDate));
+  std::set<int32_t> childIDs;
+  for (; !estimates->Eof(); estimates->MoveNext()) {
+    childIDs.insert(estimates->Fields()["ChildID"].AsInteger());
+  }
+  if (childIDs.empty()) {
+    ShowNothingToReport(
+        run, Format("No forward estimates on the invoice batch for %s.", DayNoToText(closeDate)));
+    return;
+  }
+  std::string ids;
+  for (int32_t id : childIDs) {
+    ids += (ids.empty() ? "" : ",") + std::to_string(id);
+  }
+  TEstimatesReportForm report;
+  report.CloseDate = closeDate;
+  report.ServiceName = run.Gateway.GetServiceName();
+  report.adodsEstChildren.SetRecordset(
+      GetReportRecordset(run.Gateway, Format(LoadStr(kEstimateChildrenSql), ids)));
+  report.adodsEstChildren.SetSort("ChildID");
+  report.adodsSessTypes.SetRecordset(GetReportRecordset(run.Gateway, LoadStr(kSessTypeNamesSql)));
+  report.adodsEstBkgs.SetRecordset(CloneReportRecordset(*estimates));
+  report.adodsEstBkgs.SetSort("SessionDate, SessTypeID, ChildID");
+  OutputReport(run, *report.QuickRep1);
+}
+
+}  // namespace
+
+void RegisterIncomeLaunchers(TReportLaunchers& launchers) {
+  launchers.Add(1, LaunchBookingsIncome);
+  launchers.Add(3, LaunchSessionalIncome);
+  launchers.Add(20, LaunchExtraCharges);
+  launchers.Add(46, LaunchForwardEstimates);
+}
+
+}  // namespace qb
