@@ -1,9 +1,12 @@
 // The income and charges reports of the reports page: the weekly charges
 // raised in a range by funding, and the gross booking fees of a range by
-// week, session type and weekday, the extra charges of a range, and the
-// forward estimates an invoice batch billed.
+// week, session type and weekday, a week's fees and CCB by funding, the
+// extra charges of a range, and the forward estimates an invoice batch
+// billed.
 
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,12 +19,15 @@
 #include "platform/ui/scale.h"
 #include "reports/forms/estimates_report.h"
 #include "reports/forms/ext_chgs_report.h"
+#include "reports/forms/fees_ccb_report.h"
 #include "reports/forms/sessional_income_report.h"
 #include "reports/forms/weekly_charges_report.h"
+#include "reports/ui/date_prompt_dlg.h"
 #include "reports/ui/report_launchers.h"
 #include "reports/ui/select_close_date_dlg.h"
 #include "server/vy_data_module.h"
 #include "shell/controls/date_range_dlg.h"
+#include "shell/controls/orv_mask_edit.h"
 #include "shell/controls/rlist_box.h"
 #include "shell/options/service_options.h"
 #include "shell/preview/report_recordsets.h"
@@ -79,6 +85,25 @@ void LaunchSessionalIncome(const TReportRun& run) {
     ShowNothingToReport(run, kNoRecordsText);
     return;
   }
+  OutputReport(run, *report.QuickRep1);
+}
+
+// State 12: the records of the week ending on the Sunday of the day typed.
+void LaunchFeesAndCCB(const TReportRun& run) {
+  int32_t day = 0;
+  {
+    TDatePromptDlg dlg(run.HostForm);
+    dlg.setWindowTitle(QStringLiteral("Fees and CCB Report"));
+    dlg.Label1->setText(QStringLiteral("Week ending date:"));
+    dlg.gbxSortBy->hide();
+    dlg.edtDate->SetText(QString::fromStdString(DayNoToText(run.Gateway.ServerDate())));
+    if (dlg.exec() != QDialog::Accepted) {
+      return;
+    }
+    day = dlg.Day();
+  }
+  TFeesCCBReportForm report(run.Gateway);
+  report.WeekEnd = WeekEndingSunday(day);
   OutputReport(run, *report.QuickRep1);
 }
 
@@ -158,6 +183,7 @@ void LaunchForwardEstimates(const TReportRun& run) {
 void RegisterIncomeLaunchers(TReportLaunchers& launchers) {
   launchers.Add(1, LaunchBookingsIncome);
   launchers.Add(3, LaunchSessionalIncome);
+  launchers.Add(12, LaunchFeesAndCCB);
   launchers.Add(20, LaunchExtraCharges);
   launchers.Add(46, LaunchForwardEstimates);
 }

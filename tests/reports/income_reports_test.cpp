@@ -2,8 +2,10 @@
 // families with weekly charges of two sites, worked out by hand. The range
 // asked for is 6/01/2025 to 12/01/2025; the server's day is 15/01/2025.
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -12,7 +14,9 @@
 #include "core/day_numbers.h"
 #include "platform/rtl/format.h"
 #include "reports/reports_fixture.h"
+#include "reports/ui/date_prompt_dlg.h"
 #include "reports/ui/select_close_date_dlg.h"
+#include "shell/controls/orv_mask_edit.h"
 #include "shell/controls/rlist_box.h"
 
 namespace qb::test {
@@ -258,6 +262,69 @@ TEST_F(IncomeReportsTest, ForwardEstimatesOfARecentBatchByDate) {
 
   ExpectNothingToReport(ChooseCloseDate(offered, 0),
                         "No forward estimates on the invoice batch for 17/10/2024.");
+  EXPECT_EQ(Modals().Unexpected(), 0);
+}
+
+// Types the day into the Fees and CCB prompt and presses OK.
+ModalScript::Step EnterWeekDay(const char* date) {
+  return [date](QWidget* modal) {
+    auto* dlg = qobject_cast<TDatePromptDlg*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Fees and CCB Report");
+    EXPECT_EQ(dlg->Label1->text().toStdString(), "Week ending date:");
+    dlg->edtDate->setFocus();
+    dlg->edtDate->selectAll();
+    QTest::keyClick(dlg->edtDate, Qt::Key_Delete);
+    QTest::keyClick(dlg->edtDate, Qt::Key_Home);
+    QTest::keyClicks(dlg->edtDate, QString::fromUtf8(date));
+    QTimer::singleShot(0, dlg->OKBtn, &QPushButton::click);
+  };
+}
+
+// The week to 12/01: Ann at North in long day care (two history entries,
+// the later counts) and in after school care (none), Zed's cancelled
+// record, Cy at an unnamed long day care site 3 in care type 7; Fay in the
+// week after.
+TEST_F(IncomeReportsTest, FeesAndCCBOfTheWeekByFunding) {
+  Script(
+      "DELETE FROM AttendanceRecords;"
+      "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (3, 'East', "
+      "NULL, 2);" +
+      Format("INSERT INTO AttendanceRecords (RecordNo, ChildID, LocationID, CareType, WeekEnd, "
+             "TotalFee, ChargedStandardHours, Cancelled) VALUES (21, 10, 1, 4, %d, 100, 10, 0), "
+             "(22, 10, 1, 1, %d, 30, 3, 0), (23, 11, 1, 4, %d, 50, 5, 1), (24, 12, 3, 7, %d, "
+             "20, 2, 0), (25, 16, 1, 4, %d, 60, 6, 0);",
+             kJan12, kJan12, kJan12, kJan12, kJan12 + 7) +
+      "INSERT INTO AttendanceHistory (RecordNo, Updated, CCBTotalFeeReduction, "
+      "JFATotalEntitlement, CCBTotalHours, CCBPercentage, CCRTotalFeeReduction) VALUES (21, "
+      "'2025-01-13 09:00:00', 10, 0, 4, 25, 0), (21, '2025-01-14 09:00:00', 40, 5, 8, 50, 2), "
+      "(23, '2025-01-14 09:00:00', 9, 9, 9, 9, 9);");
+  for (const char* typed : {"06/01/2025", "12/01/2025"}) {
+    SCOPED_TRACE(typed);
+    Modals().Then(EnterWeekDay(typed));
+    SelectReport(12);
+    Preview();
+    const std::string text = PreviewText();
+    EXPECT_TRUE(
+        InOrder(text, {"Fees and CCB", "Week Ending Sunday, 12 January 2025",
+                       "Funding Type: NTH - After School Care",
+                       "Child Gross Fee Chg Hrs CCB Hrs CCB% CCB JFA Net Fee CCR",
+                       "Lee, Ann $30.00 3 0 0.00% $0.00 $0.00 $30.00 $0.00",
+                       "Total for After School Care $30.00 3 $0.00 $0.00 $30.00 $0.00",
+                       "Week Ending Sunday, 12 January 2025", "Funding Type: NTH - Long Day Care",
+                       "Lee, Ann $100.00 10 8 50.00% $40.00 $5.00 $53.00 $2.00",
+                       "Total for Long Day Care $100.00 10 $40.00 $5.00 $53.00 $2.00",
+                       "Funding Type: LDC3 - Unknown Care Type",
+                       "Brown, Cy $20.00 2 0 0.00% $0.00 $0.00 $20.00 $0.00",
+                       "Total for Unknown Care Type $20.00 2 $0.00 $0.00 $20.00 $0.00"}));
+    EXPECT_TRUE(NoneOf(text, {"adams", "Green", "$9.00"}));
+    CloseAllPreviews();
+  }
+  Modals().Then(EnterWeekDay("13/01/2025"));
+  Preview();
+  EXPECT_TRUE(InOrder(PreviewText(),
+                      {"Week Ending Sunday, 19 January 2025", "Green, Fay $60.00 6 0 0.00%"}));
+  CloseAllPreviews();
   EXPECT_EQ(Modals().Unexpected(), 0);
 }
 
