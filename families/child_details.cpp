@@ -71,16 +71,6 @@ void TChildDetailsThread::Load() {
   d.SpecialNeedsDate = f["SpecialNeedsDate"].AsInteger();
 }
 
-std::string DateTimeToPaddedDMY(int32_t dayNo) {
-  int y = 0, m = 0, d = 0;
-  DecodeDayNo(dayNo, y, m, d);
-  std::string text = Format("%d/%2.2d/%d", d, m, y);
-  if (text.size() < 10) {
-    text.insert(text.begin(), ' ');
-  }
-  return text;
-}
-
 std::string CentrelinkNameText(const TChildDetails& d) {
   if (d.ClinkLastName.empty()) {
     return LoadStr(kStrNotApplicable);

@@ -50,10 +50,6 @@ class TChildDetailsThread : public TChildGroupLoad<TChildDetails> {
   void Load() override;
 };
 
-// A date for the right-aligned date masks: "%d/%2.2d/%d" (day, month,
-// year) with one leading blank when shorter than 10 characters.
-std::string DateTimeToPaddedDMY(int32_t dayNo);
-
 // "Last, First Middle"; "Last, (no first name)"; "n/a" without a last name.
 std::string CentrelinkNameText(const TChildDetails& details);
 

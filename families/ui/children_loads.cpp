@@ -33,6 +33,7 @@
 #include "server/domain_lists.h"
 #include "server/vy_data_module.h"
 #include "shell/controls/ac_edit.h"
+#include "shell/controls/date_mask_text.h"
 #include "shell/controls/orv_mask_edit.h"
 
 namespace qb {

@@ -38,6 +38,7 @@
 #include "server/lookup_lists.h"
 #include "server/vy_data_module.h"
 #include "shell/controls/ac_edit.h"
+#include "shell/controls/date_mask_text.h"
 #include "shell/controls/radio_group.h"
 #include "shell/controls/ta_edit.h"
 #include "shell/controls/tooltip_manager.h"

@@ -20,6 +20,7 @@
 #include "reports/ui/date_prompt_dlg.h"
 #include "reports/ui/report_launchers.h"
 #include "server/vy_data_module.h"
+#include "shell/controls/date_mask_text.h"
 #include "shell/controls/date_range_dlg.h"
 #include "shell/controls/orv_mask_edit.h"
 #include "shell/options/service_options.h"
@@ -47,7 +48,7 @@ bool PromptForDebtDay(const TReportRun& run, const char* caption, const char* la
     dlg.setWindowTitle(QString::fromUtf8(caption));
     dlg.Label1->setText(QString::fromUtf8(label));
   }
-  dlg.edtDate->SetText(QString::fromStdString(DayNoToText(preset)));
+  dlg.edtDate->SetText(QString::fromStdString(DateTimeToPaddedDMY(preset)));
   if (dlg.exec() != QDialog::Accepted) {
     return false;
   }

@@ -24,6 +24,7 @@
 #include "reports/ui/report_launchers.h"
 #include "server/domain_lists.h"
 #include "server/vy_data_module.h"
+#include "shell/controls/date_mask_text.h"
 #include "shell/controls/date_range_dlg.h"
 #include "shell/controls/orv_mask_edit.h"
 #include "shell/options/service_options.h"
@@ -78,7 +79,7 @@ void LaunchInvoiceIssues(const TReportRun& run) {
     dlg.setWindowTitle(QStringLiteral("Invoice Issues Report"));
     dlg.Label1->setText(QStringLiteral("Close Date:"));
     dlg.rbAgeOfDebt->setText(QStringLiteral("Issue date/time"));
-    dlg.edtDate->SetText(QString::fromStdString(DayNoToText(run.Gateway.ServerDate())));
+    dlg.edtDate->SetText(QString::fromStdString(DateTimeToPaddedDMY(run.Gateway.ServerDate())));
     if (dlg.exec() != QDialog::Accepted) {
       return;
     }

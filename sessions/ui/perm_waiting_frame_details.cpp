@@ -31,6 +31,7 @@
 #include "server/vy_data_module.h"
 #include "sessions/ui/perm_waiting_frame.h"
 #include "shell/app_exception.h"
+#include "shell/controls/date_mask_text.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/orv_mask_edit.h"
 
@@ -65,7 +66,7 @@ int32_t DateBoxDay(const TOrvMaskEdit* edit) {
 }
 
 void ShowDate(TOrvMaskEdit* edit, int32_t day) {
-  edit->SetText(day == 0 ? QString() : Q(DayNoToText(day)));
+  edit->SetText(day == 0 ? QString() : Q(DateTimeToPaddedDMY(day)));
 }
 
 std::string TextSetting(const char* column, const QString& text, int maxChars) {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "core/day_numbers.h"
+#include "dataserver/server_clock.h"
 #include "reports/debt_fixture.h"
 #include "reports/ui/date_prompt_dlg.h"
 #include "shell/controls/orv_mask_edit.h"
@@ -98,6 +100,22 @@ TEST_F(DebtReportsTest, TheDatePromptRefusesADateItCannotReadAndStaysOpen) {
     EXPECT_EQ(boxes[i], refused[0]);
   }
   EXPECT_EQ(Modals().Unexpected(), 0);
+}
+
+// Today before the 10th is preset one blank to the right in the
+// right-aligned date mask, so OK takes it as it stands.
+TEST_F(DebtReportsTest, TodayBeforeTheTenthIsPresetInItsPlacesAndTakenAsItStands) {
+  SetServerClock(DayNoToLongTime(EncodeDayNo(2025, 2, 3)) + 10 * 3600);
+  Modals().Then([](QWidget* modal) {
+    auto* dlg = qobject_cast<TDatePromptDlg*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->edtDate->EditText().toStdString(), "_3/02/2025");
+    QTimer::singleShot(0, dlg->OKBtn, &QPushButton::click);
+  });
+  SelectReport(2);
+  Preview();
+  EXPECT_TRUE(InOrder(PreviewText(), {"Debt List as at 3-Feb-25", "Net Debt"}));
+  EXPECT_EQ(Modals().Seen().size(), 1u) << testing::PrintToString(SeenBoxes());
 }
 
 TEST_F(DebtReportsTest, CurrentDebtAddsTheEstimatesUpToTheDayTyped) {
