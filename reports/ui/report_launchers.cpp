@@ -24,6 +24,7 @@ void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterPaymentLaunchers(launchers);
   RegisterReceiptLaunchers(launchers);
   RegisterIncomeLaunchers(launchers);
+  RegisterEnrolmentLaunchers(launchers);
 }
 
 }  // namespace qb

@@ -34,5 +34,6 @@ void RegisterDebtLaunchers(TReportLaunchers& launchers);
 void RegisterPaymentLaunchers(TReportLaunchers& launchers);
 void RegisterReceiptLaunchers(TReportLaunchers& launchers);
 void RegisterIncomeLaunchers(TReportLaunchers& launchers);
+void RegisterEnrolmentLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb
