@@ -72,6 +72,8 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     {"QueryISCases", TCCMSRefusalKind::Failed},
     {"QueryISInnovativeCase", TCCMSRefusalKind::Failed},
     {"QueryISInnovativeCaseClaim", TCCMSRefusalKind::Failed},
+    {"QueryRemittances", TCCMSRefusalKind::Fault},
+    {"QueryPayments", TCCMSRefusalKind::Fault},
 };
 
 // A week is named by the Sunday that ends it: refuses any other day

@@ -88,6 +88,7 @@ void DataServer::RegisterOperations() {
   RegisterPaymentReportOperations(operations_);
   RegisterStaffOperations(operations_);
   RegisterISCaseOperations(operations_);
+  RegisterCCMSPaymentOperations(operations_);
 }
 
 bool DataServer::Secure() const {

@@ -35,5 +35,6 @@ void RegisterReportOperations(OperationTable& table);
 void RegisterPaymentReportOperations(OperationTable& table);
 void RegisterStaffOperations(OperationTable& table);
 void RegisterISCaseOperations(OperationTable& table);
+void RegisterCCMSPaymentOperations(OperationTable& table);
 
 }  // namespace qb

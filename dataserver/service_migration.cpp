@@ -385,6 +385,27 @@ std::string ISInnoAcquittalStatusesSql() {
          "INSERT INTO ISInnoAcquittalStatuses VALUES (1, 'Pending Acquittal'), (2, 'Acquitted');";
 }
 
+// The payment types CCMS reports payment lines under, and the
+// payment lines found by what they pay and by their clearing number.
+std::string CCMSPaymentTypesSql() {
+  return "DELETE FROM PaymentTypes;"
+         "INSERT INTO PaymentTypes VALUES (1, 'Enrolment Advance'), (2, 'CCB Fee Reduction'), "
+         "(3, 'CCR Fee Reduction'), (4, 'JFA Fee Reduction'), (5, 'CCB Adjustment'), (6, 'CCR "
+         "Adjustment'), (7, 'ISS Regular Hrs'), (8, 'Service Level SCCB'), (9, 'Establishment "
+         "Grant'), (10, 'Community Support'), (11, 'ISS Adjustment'), (12, 'Sustainability "
+         "Assistance'), (13, 'Sustainability Assistance - Rural'), (14, 'Sustainability "
+         "Assistance - Remote'), (15, 'Sustainability Assistance - Low Utilisation'), (16, "
+         "'Sustainability Assistance - Indigenous'), (17, 'Sustainability Assistance - "
+         "Disadvantaged'), (18, 'Sustainability Assistance - Transition'), (19, 'Sustainability "
+         "Assistance - Viability'), (20, 'Sustainability Assistance - Special'), (21, "
+         "'Sustainability Assistance - Adjustment'), (22, 'Miscellaneous Payment'), (23, 'ISS "
+         "Pupil Free Day Hrs'), (24, 'ISS Innovative Solutions'), (25, 'ISS Other Hrs');"
+         "CREATE INDEX IF NOT EXISTS CCMSPaymentsByAttendance ON CCMSPayments (AttendanceId);"
+         "CREATE INDEX IF NOT EXISTS CCMSPaymentsByEnrolment ON CCMSPayments (EnrolmentId);"
+         "CREATE INDEX IF NOT EXISTS CCMSPaymentsByClearingNumber ON CCMSPayments "
+         "(ClearingNumber);";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -450,7 +471,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           ISCaseTypesSql,
                           ReceiptAllocationsByReceiptSql,
                           ContactsByParentSql,
-                          ISInnoAcquittalStatusesSql};
+                          ISInnoAcquittalStatusesSql,
+                          CCMSPaymentTypesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(

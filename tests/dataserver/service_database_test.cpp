@@ -135,7 +135,7 @@ TEST(ServiceStoreTest, CreatesListsAndChecksIdentifiers) {
   SqliteStatement mode = db->Db().Prepare("PRAGMA journal_mode");
   ASSERT_TRUE(mode.Step());
   EXPECT_EQ(mode.Text(0), "wal");
-  EXPECT_EQ(db->Select("SELECT * FROM PaymentTypes").rows.size(), 6u);
+  EXPECT_EQ(db->Select("SELECT * FROM PaymentTypes").rows.size(), 25u);
 }
 
 }  // namespace
