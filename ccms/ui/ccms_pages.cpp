@@ -5,6 +5,7 @@
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms/service/ui/personnel_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
+#include "ccms/ui/remittances_form.h"
 #include "ccms/ui/vacancy_reports_frame.h"
 #include "shell/page_registry.h"
 
@@ -48,6 +49,10 @@ void RegisterCCMSPages(TPageRegistry& registry, TVyDataModule& gateway) {
        [](const TPageFrame* frame) {
          return dynamic_cast<const TInnoCasesFrame*>(frame) != nullptr;
        }});
+  registry.RegisterForm(
+      {"TRemittancesForm",
+       [&gateway](QWidget* owner) -> QWidget* { return new TRemittancesForm(owner, gateway); },
+       [](const QWidget* form) { return dynamic_cast<const TRemittancesForm*>(form) != nullptr; }});
 }
 
 }  // namespace qb

@@ -1,5 +1,5 @@
 #pragma once
-// The pages of the CCMS subsystem, for the program to register.
+// The pages and forms of the CCMS subsystem, for the program to register.
 
 namespace qb {
 

@@ -25,6 +25,8 @@
 #include "ccms/service/ui/service_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
 #include "ccms/ui/ccms_pages.h"
+#include "ccms/ui/remittance_criteria_dlg.h"
+#include "ccms/ui/remittances_form.h"
 #include "ccms/ui/update_vacancies_form.h"
 #include "ccms/ui/vacancy_reports_frame.h"
 #include "core/day_numbers.h"
@@ -612,6 +614,19 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            form.FillWeekEnds(46005);
            const std::vector<TClippedText> formTexts = WalkShown(form);
            clipped.insert(clipped.end(), formTexts.begin(), formTexts.end());
+           return clipped;
+         }},
+        {"TRemittancesForm",
+         [this] {
+           // The window, then its criteria dialog with an approval listed.
+           ExecuteSQL(
+               "INSERT INTO Funding (LocationID, CareType, CCBApprovalId) VALUES (9, 5, "
+               "'5009');");
+           TRemittancesForm form(nullptr, Gateway());
+           std::vector<TClippedText> clipped = WalkShown(form);
+           TRemittanceCriteriaDlg dlg(Gateway());
+           const std::vector<TClippedText> dlgTexts = WalkShown(dlg);
+           clipped.insert(clipped.end(), dlgTexts.begin(), dlgTexts.end());
            return clipped;
          }},
         {"TPersonnelFrame",
