@@ -55,6 +55,7 @@ const struct {
     {DemoServiceDetailsStage, 49},
     {DemoVacanciesStage, 60},
     {DemoStaffUpdatesStage, 52},
+    {DemoCCMSPaymentsStage, 47},
     {DemoCCMSMessagesStage, 59},
 };
 

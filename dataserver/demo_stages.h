@@ -127,6 +127,8 @@ void DemoStaffStage(DemoStageContext& demo);
 // CCMS stage: the staff's updates up to today as CCMS accepted them, two
 // dated tomorrow left to send and one rejected (demo_stage_staff.cpp).
 void DemoStaffUpdatesStage(DemoStageContext& demo);
+// CCMS: the payment lines of the year up to three weeks ago.
+void DemoCCMSPaymentsStage(DemoStageContext& demo);
 // One child's extra charges on about one in twenty of the year's
 // bookings of every session type.
 void DemoChildExtraChargesStage(DemoStageContext& demo);
