@@ -1,12 +1,11 @@
 // Demo data for the customer page's children tab: census choices for every
 // child (most "none") and Centrelink names for about a third; note texts
 // that begin with blank lines; one or two other items for about a quarter of
-// the children; checklist values for about half, with a checklist item that
-// defaults to "no"; counts of children at other services for a few
-// families; and documents for about one child in ten. The documents' files
-// are made by scripts/run-demo from the list this stage gives the summary;
-// one document has no file, one file carries two descriptions and one path
-// was stored with backslashes.
+// the children, and a blank value of one item for three; checklist values for about half, with a
+// checklist item that defaults to "no"; counts of children at other services for a few families;
+// and documents for about one child in ten. The documents' files are made by scripts/run-demo from
+// the list this stage gives the summary; one document has no file, one file carries two
+// descriptions and one path was stored with backslashes.
 
 #include <cstdint>
 #include <string>
@@ -178,6 +177,21 @@ void AddOtherItems(DemoStageContext& demo, const std::vector<DemoChild>& childre
   }
 }
 
+// A blank value of the first other item, kept by three active children
+// who have no other item, as values cleared outside the program are.
+void AddBlankItemValues(DemoStageContext& demo) {
+  SqliteDb& db = demo.db;
+  db.ExecScript(
+      "INSERT INTO ChildStringOptionValues (ValueID, OptionID, OptionValue) SELECT "
+      "IFNULL(Max(ValueID), 0) + 1, (SELECT OptionID FROM ChildStringOptionNames WHERE OptionName "
+      "= 'Doctor'), '' FROM ChildStringOptionValues;"
+      "INSERT INTO ChildStringOptions (ChildID, OptionID, ValueID) SELECT ChildID, V.OptionID, "
+      "V.ValueID FROM Child, ChildStringOptionValues AS V WHERE V.ValueID = (SELECT Max(ValueID) "
+      "FROM ChildStringOptionValues) AND Child.Active <> 0 AND Child.ChildID % 7 = 0 AND Not "
+      "Exists (SELECT * FROM ChildStringOptions AS O WHERE O.ChildID = Child.ChildID AND "
+      "O.OptionID <> 3) ORDER BY ChildID LIMIT 3;");
+}
+
 // A checklist item that new children have as "no", and yes or no values of
 // the checklist items for about half of the children ("No Photo" is left as
 // the activities stage set it).
@@ -295,6 +309,7 @@ void DemoChildrenTabStage(DemoStageContext& demo) {
   AddCensus(demo, children);
   AddBlankLinesToNotes(demo);
   AddOtherItems(demo, children);
+  AddBlankItemValues(demo);
   AddChecklistValues(demo, children);
   AddExternalChildren(demo);
   AddDocuments(demo, children);

@@ -363,6 +363,18 @@ void RegisterChildOperations(OperationTable& table) {
     return names;
   });
 
+  // The checklist items, one "OptionID=OptionName" text per item in
+  // OptionID order (a Null name gives an empty text after "=").
+  table.Add(c.GetChildBooleanOptionNames, [](CallContext& ctx) {
+    contracts::VyStringArray names;
+    SqliteStatement s = ctx.Service().Db().Prepare(
+        "SELECT OptionID, IFNULL(OptionName, '') FROM ChildBooleanOptionNames ORDER BY OptionID");
+    while (s.Step()) {
+      names.StringArray.push_back(std::to_string(s.Int(0)) + "=" + s.Text(1));
+    }
+    return names;
+  });
+
   // The child's value of a checklist item as SetChildBooleanOption stores
   // it: 0 none recorded (also for an item that does not exist), 1 yes,
   // 2 no. Refused for an unknown child.

@@ -1,8 +1,10 @@
 // The child and family listings of the reports page: the active children's
 // names, birthdays and dates of birth, their flagged notes (medical,
-// priority), and the details of every family with an active child.
+// priority), the details of every family with an active child, and the
+// contact details of the families of children chosen by criteria.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/integer_list.h"
@@ -11,8 +13,11 @@
 #include "platform/ado/recordset.h"
 #include "platform/rtl/format.h"
 #include "reports/birthdays_list.h"
+#include "reports/email/customer_condition.h"
+#include "reports/email/mail_merge_dlg.h"
 #include "reports/forms/birthdays_report.h"
 #include "reports/forms/child_dob_report.h"
+#include "reports/forms/child_med_contact_report.h"
 #include "reports/forms/family_details_report.h"
 #include "reports/forms/medical_conditions_report.h"
 #include "reports/forms/registered_children_report.h"
@@ -34,6 +39,9 @@ constexpr int kMedicalNotesSql = 71020;
 constexpr int kPriorityNotesSql = 71021;
 constexpr int kNotedChildrenSql = 71022;
 constexpr int kDatesOfBirthSql = 71025;
+constexpr int kContactFamiliesSql = 71609;
+constexpr int kContactChildrenSql = 71610;
+constexpr int kContactNotesSql = 71611;
 
 // The dates of birth orders of the order dialog, 1 to 3.
 constexpr const char* kDatesOfBirthSorts[] = {"LastName, FirstName", "Birthdate DESC", "ChildID"};
@@ -48,6 +56,37 @@ constexpr TFlaggedNotesReport kMedicalNotes{kMedicalNotesSql, "Medical Notes",
                                             "There are no children with medical notes."};
 constexpr TFlaggedNotesReport kPriorityNotes{kPriorityNotesSql, "Priority Notes",
                                              "There are no children with Priority notes."};
+
+// State 4: the contact details and medical notes of the families of the
+// children the report criteria choose (inactive children who attended
+// among them, since the condition is the criteria's alone).
+void LaunchChildContacts(const TReportRun& run) {
+  const std::optional<std::string> children = SelectCustomerCriteria(run.Owner, run.Gateway);
+  if (!children) {
+    return;
+  }
+  const std::string families = FamiliesOfChildren(*children);
+  TrptChildMedAndContact report(run.Gateway);
+  report.ServiceName = CutToChars(run.Gateway.GetServiceName(), kServiceNameMax);
+  std::unique_ptr<TChildBooleanOptionsList> options =
+      run.Gateway.GetChildrenBooleanOptions(0, 0, "");
+  report.ChildOptions = options.get();
+  std::unique_ptr<Recordset> parents =
+      run.Gateway.GetRecordset(Format(LoadStr(kContactFamiliesSql), families));
+  if (parents->Eof()) {
+    parents->Close();
+    ShowNothingToReport(run, "No children match the criteria selected.");
+    return;
+  }
+  report.adodsParents.SetRecordset(CloneReportRecordset(*parents));
+  report.adodsParents.SetSort("FamilyName");
+  report.adodsChildren.SetRecordset(
+      GetReportRecordset(run.Gateway, Format(LoadStr(kContactChildrenSql), *children)));
+  report.adodsChildNotes.SetRecordset(
+      GetReportRecordset(run.Gateway, Format(LoadStr(kContactNotesSql), *children)));
+  OutputReport(run, *report.QuickRep1);
+  report.CloseDataSets();
+}
 
 // States 21 and 29: the active children with notes of the kind, each child
 // once, ordered by last name and id, newest note first.
@@ -130,6 +169,7 @@ void LaunchFamilyDetails(const TReportRun& run) {
 }  // namespace
 
 void RegisterChildListingLaunchers(TReportLaunchers& launchers) {
+  launchers.Add(4, LaunchChildContacts);
   launchers.Add(9, LaunchActiveChildren);
   launchers.Add(10, LaunchFamilyDetails);
   launchers.Add(14, LaunchBirthdays);

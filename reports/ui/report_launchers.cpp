@@ -25,6 +25,7 @@ void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterReceiptLaunchers(launchers);
   RegisterIncomeLaunchers(launchers);
   RegisterEnrolmentLaunchers(launchers);
+  RegisterChildItemLaunchers(launchers);
 }
 
 }  // namespace qb

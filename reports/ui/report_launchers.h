@@ -35,5 +35,6 @@ void RegisterPaymentLaunchers(TReportLaunchers& launchers);
 void RegisterReceiptLaunchers(TReportLaunchers& launchers);
 void RegisterIncomeLaunchers(TReportLaunchers& launchers);
 void RegisterEnrolmentLaunchers(TReportLaunchers& launchers);
+void RegisterChildItemLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb

@@ -5,6 +5,7 @@
 #include "families/ui/customer_frame.h"
 #include "platform/fonts/forms_font.h"
 #include "platform/rtl/exception.h"
+#include "reports/email/mail_merge_export.h"
 #include "reports/ui/reports_pages.h"
 #include "server/gateway_callbacks.h"
 #include "server/vy_data_module_indy.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   qb::SetCallbackGateway(&gateway);
   qb::RegisterToolsCommands();
   qb::RegisterAccountToolsCommands();
+  qb::RegisterCustomerCriteriaCommands(gateway);
   qb::RegisterSessionsPages(qb::TPageRegistry::Global(), gateway);
   qb::RegisterSessionTypeForms(gateway);
   qb::RegisterBillingPages(qb::TPageRegistry::Global(), gateway);

@@ -722,6 +722,9 @@ TEST(DemoData, ChildrenTabData) {
                   "O.OptionID)"),
             0);
 
+  EXPECT_EQ(count("SELECT Count(*) FROM ChildStringOptions AS O INNER JOIN "
+                  "ChildStringOptionValues AS V ON V.ValueID = O.ValueID WHERE V.OptionValue = ''"),
+            3);
   EXPECT_EQ(count("SELECT Count(*) FROM ChildBooleanOptionNames WHERE DefaultToFalse <> 0"), 1);
   EXPECT_NEAR(count("SELECT Count(DISTINCT ChildID) FROM ChildBooleanOptions WHERE OptionID > 1") /
                   children,

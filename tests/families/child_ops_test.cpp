@@ -336,6 +336,20 @@ TEST_F(ChildOpsTest, OtherFieldNamesComeSortedLetterCaseAside) {
   EXPECT_EQ(names->GetCommaText(), "Allergies, bus, ChildGroup, doctor");
 }
 
+// The checklist names come as "OptionID=OptionName" texts in OptionID order;
+// the gateway makes each an item with its id.
+TEST_F(ChildOpsTest, ChecklistNamesComeByOptionIDWithTheirIds) {
+  Gateway().ExecuteSQL(
+      "INSERT INTO ChildBooleanOptionNames (OptionID, OptionName, DefaultToFalse) VALUES (12, "
+      "'apron = yes', 0), (5, NULL, 0), (4, 'Zinc', 1);");
+  std::unique_ptr<TShortStringList> names = Gateway().GetChildBooleanOptionNames();
+  std::string text;
+  for (int i = 0; i < names->Count(); ++i) {
+    text += names->GetString(i) + ":" + std::to_string(names->GetData(i)) + " | ";
+  }
+  EXPECT_EQ(text, "No Photo:1 | Custody Order:2 | Immunised:3 | Zinc:4 | :5 | apron = yes:12 | ");
+}
+
 // The documents a child has are told apart by description (letter case
 // aside), not by file: one file may carry two descriptions, and deleting the
 // file's path removes both. Paths compare exactly, as file names do.
