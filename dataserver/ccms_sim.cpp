@@ -312,6 +312,11 @@ void RefreshCurrentRowsDaily(SqliteDb& db) {
     day = today;
   }
   RefreshCurrent(db, true, 0, 0);
+  SqliteStatement approvals = db.Prepare("SELECT LocationID, CareType FROM Funding");
+  while (approvals.Step()) {
+    RefreshCurrentServiceRows(db, static_cast<int32_t>(approvals.Int(0)),
+                              static_cast<int32_t>(approvals.Int(1)));
+  }
 }
 
 }  // namespace qb

@@ -61,6 +61,9 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     {"RetrieveMessages", TCCMSRefusalKind::Fault},
     {"QueryCCBApproval", TCCMSRefusalKind::Failed},
     {"UpdateServiceDetails", TCCMSRefusalKind::Fault},
+    // Their answers are a count of profiles sent and a new fee set's id.
+    {"UpdateOperationalProfiles", TCCMSRefusalKind::Fault},
+    {"UpdateFees", TCCMSRefusalKind::Fault},
     // The page's update keeps its error row, then faults with it.
     {"UpdateCareVacancies", TCCMSRefusalKind::ErrorRow},
     {"DoUpdateVacanciesJob", TCCMSRefusalKind::ErrorRow},
@@ -157,6 +160,16 @@ class TCCMSSim {
 // accepted update with the latest date of effect on or before today is
 // current, the others are not. Run after every write to them.
 void RefreshCurrentPersonnel(SqliteDb& db, int32_t locationID, int32_t careType);
+// The IsCurrent flags of the approval's operational profiles and fee sets:
+// the accepted one with the latest date of effect on or before today is
+// current, the others are not. A profile coming into force puts its pending
+// name and address changes (NewServiceDetails) into ServiceDetails; an
+// accepted fee set without an expiry date expires the day before the next
+// accepted set in force takes effect. Run after every write to them.
+void RefreshCurrentServiceRows(SqliteDb& db, int32_t locationID, int32_t careType);
+// The ServiceDetails column that a pending detail (NewServiceDetails
+// DetailID 1-11) changes; null for any other id.
+const char* PendingDetailColumn(int64_t detailID);
 // The same for every approval at the first call of each server day to the
 // service file, so that an update dated today becomes current without a
 // write.

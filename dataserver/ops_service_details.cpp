@@ -1,9 +1,10 @@
 // The Service Details page's operations: what CCMS holds about each funding
 // approval (ServiceDetails, ApprovalPlaces, Accreditations), the changes
-// the service sends it, and which approvals have operational profiles not
-// yet sent. CCMS itself is the simulation of ccms_sim.h. The two writes are
-// the page's and refuse users who are not key users; each is one
-// transaction, run after CCMS was reached (a timeout writes nothing).
+// the service sends it, its operational profiles and fee sets, and which
+// approvals have operational profiles not yet sent. CCMS itself is the
+// simulation of ccms_sim.h. The writes are the page's and refuse users who
+// are not key users; each is one transaction, run after CCMS was reached
+// (a timeout writes nothing).
 
 #include <optional>
 #include <string>
@@ -11,11 +12,15 @@
 
 #include "core/day_numbers.h"
 #include "core/message_table.h"
+#include "core/windows_1252.h"
 #include "dataserver/call_context.h"
 #include "dataserver/ccms_sim.h"
+#include "dataserver/fee_sets.h"
 #include "dataserver/lockouts.h"
+#include "dataserver/op_profiles.h"
 #include "dataserver/operation_table.h"
 #include "dataserver/operations.h"
+#include "dataserver/payload.h"
 #include "dataserver/server_clock.h"
 #include "platform/rtl/format.h"
 #include "server/contracts/ccms_services.h"
@@ -47,22 +52,14 @@ using Details = contracts::VyNewServiceDetails;
 // operational profile as the NewServiceDetails row of its DetailID.
 struct TPendingField {
   int64_t DetailID;
-  const char* Column;
   std::string Details::*Value;
 };
 
 const TPendingField kPendingFields[] = {
-    {1, "ServiceName", &Details::ServiceName},
-    {2, "ServiceBuilding", &Details::BusinessBuilding},
-    {3, "ServiceStreet", &Details::BusinessStreet},
-    {4, "ServiceSuburb", &Details::BusinessSuburb},
-    {5, "ServiceState", &Details::BusinessState},
-    {6, "ServicePostcode", &Details::BusinessPostcode},
-    {7, "PostalBuilding", &Details::PostalBuilding},
-    {8, "PostalStreet", &Details::PostalStreet},
-    {9, "PostalSuburb", &Details::PostalSuburb},
-    {10, "PostalState", &Details::PostalState},
-    {11, "PostalPostcode", &Details::PostalPostcode},
+    {1, &Details::ServiceName},    {2, &Details::BusinessBuilding}, {3, &Details::BusinessStreet},
+    {4, &Details::BusinessSuburb}, {5, &Details::BusinessState},    {6, &Details::BusinessPostcode},
+    {7, &Details::PostalBuilding}, {8, &Details::PostalStreet},     {9, &Details::PostalSuburb},
+    {10, &Details::PostalState},   {11, &Details::PostalPostcode},
 };
 
 struct TProfile {
@@ -86,7 +83,8 @@ bool HasServiceDetails(SqliteDb& db, int32_t locationID, int32_t careType) {
 std::vector<std::string> ShownNameAndAddress(SqliteDb& db, int32_t locationID, int32_t careType) {
   std::string columns;
   for (const TPendingField& field : kPendingFields) {
-    columns += std::string(columns.empty() ? "" : ", ") + "IFNULL(" + field.Column + ", '')";
+    columns += std::string(columns.empty() ? "" : ", ") + "IFNULL(" +
+               PendingDetailColumn(field.DetailID) + ", '')";
   }
   SqliteStatement stored = db.Prepare("SELECT " + columns +
                                       " FROM ServiceDetails WHERE LocationID = ?1 AND "
@@ -242,7 +240,7 @@ void RegisterServiceDetailsOperations(OperationTable& table) {
         SetPendingField(db, profile->ID, field.DetailID, value);
         waiting = true;
       } else {
-        SetStoredField(db, locationID, careType, field.Column, value);
+        SetStoredField(db, locationID, careType, PendingDetailColumn(field.DetailID), value);
       }
     }
     TCCMSAnnouncement news;
@@ -258,9 +256,76 @@ void RegisterServiceDetailsOperations(OperationTable& table) {
     transaction.Commit();
   });
 
+  const contracts::IVyDataServer& data = contracts::IVyDataServer::Get();
+
+  // Saves a new operational profile, unsent (op_profiles.h has its rules).
+  // Refused: a user who is not a key user; what AddOpProfileRow refuses.
+  table.Add(data.AddOpProfile, [](CallContext& ctx, contracts::NewOpProfile& profile) {
+    RequireKeyUser(ctx, kPageName);
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    const int32_t id = AddOpProfileRow(db, profile);
+    transaction.Commit();
+    return id;
+  });
+
+  // Deletes an unsent operational profile. Refused: a user who is not a key
+  // user; an unknown profile or one already sent.
+  table.Add(data.DeleteOpProfile, [](CallContext& ctx, int32_t& profileID) {
+    RequireKeyUser(ctx, kPageName);
+    SqliteDb& db = ctx.Service().Db();
+    SqliteTransaction transaction(db);
+    DeleteUnsentOpProfile(db, profileID);
+    transaction.Commit();
+  });
+
+  // A fee set's published comment: Base64 of the raw DEFLATE of its 8-bit
+  // text; empty for an unknown id or an empty comment.
+  table.Add(data.GetAdditionalComment, [](CallContext& ctx, int32_t& commentID) {
+    const std::string text = PublishedComment(ctx.Service().Db(), commentID);
+    return text.empty() ? std::string() : CompressedPayload(Utf8ToWin1252(text));
+  });
+
+  // Sends CCMS every unsent operational profile of the approval and records
+  // its decision on each (op_profiles.h); the profile in force is then
+  // worked out again. False when there was none to send. Refused: a user
+  // who is not a key user, an approval that is not funded; a CCMS refusal
+  // or timeout.
+  table.Add(ccms.UpdateOperationalProfiles,
+            [](CallContext& ctx, int32_t& locationID, int32_t& careType) {
+              RequireKeyUser(ctx, kPageName);
+              SqliteDb& db = ctx.Service().Db();
+              TCCMSSim sim(db, "UpdateOperationalProfiles");
+              sim.Reach();
+              SqliteTransaction transaction(db);
+              RequireFundedApproval(db, locationID, careType);
+              sim.Refusal(locationID, careType);
+              const bool sent = SendOpProfiles(db, sim, locationID, careType, ctx.User());
+              RefreshCurrentServiceRows(db, locationID, careType);
+              transaction.Commit();
+              return sent;
+            });
+
+  // Sends CCMS a new fee set and stores it with CCMS's decision
+  // (fee_sets.h); the fee set in force is then worked out again. Answers
+  // the new FeeHeaderID, accepted or rejected. Refused: a user who is not a
+  // key user; what StoreFeeSet refuses; a CCMS refusal or timeout.
+  table.Add(ccms.UpdateFees, [](CallContext& ctx, int32_t& locationID, int32_t& careType,
+                                contracts::VyUpdateFeesHeader& fees) {
+    RequireKeyUser(ctx, kPageName);
+    SqliteDb& db = ctx.Service().Db();
+    TCCMSSim sim(db, "UpdateFees");
+    sim.Reach();
+    SqliteTransaction transaction(db);
+    const int32_t id = StoreFeeSet(db, sim, locationID, careType, fees);
+    RefreshCurrentServiceRows(db, locationID, careType);
+    transaction.Commit();
+    return id;
+  });
+
   // The labels of the approvals with operational profiles not yet sent, in
   // site and care type order, joined by ", "; empty when there are none.
-  table.Add(contracts::IVyDataServer::Get().UnsentOpProfileFundings, [](CallContext& ctx) {
+  table.Add(data.UnsentOpProfileFundings, [](CallContext& ctx) {
     SqliteDb& db = ctx.Service().Db();
     SqliteStatement sites = db.Prepare("SELECT Count(*) FROM Locations");
     const bool severalSites = sites.Step() && sites.Int(0) >= 2;

@@ -406,6 +406,32 @@ std::string CCMSPaymentTypesSql() {
          "(ClearingNumber);";
 }
 
+// Operational profiles and fee sets as CCMS codes them: the operational
+// statuses with the change reasons each allows ("Not Yet Operating" none),
+// the inclusions a fee can take (nappies in long day care only, the meals in
+// every funded care type), the fee options of a fee header; and the stored
+// texts of fee sets' published comments.
+std::string ServiceProfileCodesSql() {
+  return "DELETE FROM OperationalStatuses;"
+         "INSERT INTO OperationalStatuses VALUES (1, 'Temporarily Closed'), (2, 'Closed'), (3, "
+         "'Operational'), (4, 'Not Yet Operating');"
+         "DELETE FROM AllowedChangeReasons;"
+         "INSERT INTO AllowedChangeReasons VALUES (1, 3), (1, 5), (2, 4), (2, 5), (3, 1), (3, 2), "
+         "(3, 5);"
+         "DELETE FROM Inclusions;"
+         "INSERT INTO Inclusions VALUES (1, 'Nappies'), (2, 'Breakfast'), (3, 'Morning Tea'), (4, "
+         "'Lunch'), (5, 'Afternoon Tea'), (6, 'Other Meals');"
+         "DELETE FROM InclusionsAllowed;"
+         "INSERT INTO InclusionsAllowed SELECT I.InclusionID, C.CareType FROM Inclusions AS I, "
+         "(SELECT 1 AS CareType UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5) AS C "
+         "WHERE I.InclusionID > 1 OR C.CareType = 4;"
+         "DELETE FROM FeeOptions;"
+         "INSERT INTO FeeOptions VALUES (1, 'Not Provided'), (2, 'Included in Fee'), (3, "
+         "'Additional Charge');"
+         "CREATE TABLE IF NOT EXISTS PublishedComments (PublishedCommentsID INTEGER PRIMARY KEY, "
+         "CommentText TEXT);";
+}
+
 struct TColumnDef {
   const char* name;
   const char* type;
@@ -429,7 +455,8 @@ void AddMissingColumns(SqliteDb& db, const char* table, const TColumnDef (&colum
 }
 
 // The enrolment history's own columns, which only GetEnrolmentHistory reads;
-// the message each outbox row was delivered as (none until retrieved).
+// the message each outbox row was delivered as (none until retrieved); the
+// operational profile each line of operating days and hours belongs to.
 void AddServerColumns(SqliteDb& db) {
   static const TColumnDef kHistoryColumns[] = {
       {"UpdatedLT", "INTEGER"},    {"ActionCode", "VARCHAR(3) COLLATE NOCASE"},
@@ -438,8 +465,10 @@ void AddServerColumns(SqliteDb& db) {
       {"Absences", "INTEGER"},     {"DeemedExitDate", "INTEGER"},
       {"CCBUpdatedLT", "INTEGER"}, {"DeemedExit", "BOOLEAN NOT NULL DEFAULT 0"}};
   static const TColumnDef kOutboxColumns[] = {{"MessageId", "VARCHAR(31)"}};
+  static const TColumnDef kProfileHoursColumns[] = {{"OperationalProfileID", "INTEGER"}};
   AddMissingColumns(db, "EnrolmentHistory", kHistoryColumns);
   AddMissingColumns(db, "CCMSOutbox", kOutboxColumns);
+  AddMissingColumns(db, "OperationalProfileHours", kProfileHoursColumns);
 }
 
 using StepSql = std::string (*)();
@@ -472,7 +501,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           ReceiptAllocationsByReceiptSql,
                           ContactsByParentSql,
                           ISInnoAcquittalStatusesSql,
-                          CCMSPaymentTypesSql};
+                          CCMSPaymentTypesSql,
+                          ServiceProfileCodesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
