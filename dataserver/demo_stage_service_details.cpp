@@ -1,6 +1,7 @@
 // Demo data, CCMS stage: every current funding approval queried once at
 // CCMS, so that the Service Details page shows each one's record and
-// sending CCMS tasks finds them checked.
+// sending CCMS tasks finds them checked, with its operational profiles and
+// fee sets.
 
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ void DemoServiceDetailsStage(DemoStageContext& demo) {
   TCCMSSim sim(demo.db, "QueryCCBApproval");
   for (const auto& [locationID, careType] : approvals) {
     sim.BuildServiceDetails(locationID, careType);
+    DemoProfilesAndFeeSets(demo, locationID, careType);
   }
 }
 

@@ -114,6 +114,8 @@ void DemoCCMSTasksStage(DemoStageContext& demo);
 // After the CCMS stage: every current approval's record as CCMS first
 // gives it (demo_stage_service_details.cpp).
 void DemoServiceDetailsStage(DemoStageContext& demo);
+// The approval's operational profiles and fee sets (demo_stage_profiles.cpp).
+void DemoProfilesAndFeeSets(DemoStageContext& demo, int32_t locationID, int32_t careType);
 // After the CCMS stage: eight weeks of vacancies per approval reported,
 // one rejected (demo_stage_vacancies.cpp).
 void DemoVacanciesStage(DemoStageContext& demo);

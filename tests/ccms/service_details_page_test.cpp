@@ -5,62 +5,35 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "approvals_page_fixture.h"
 #include "ccms/service/change_reasons.h"
 #include "ccms/service/services_list.h"
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms/service/ui/service_frame.h"
-#include "ccms_page_fixture.h"
 #include "core/day_numbers.h"
 #include "dataserver/ccms_sim.h"
-#include "dataserver/server_clock.h"
 #include "shell/controls/ta_edit.h"
-#include "shell/controls/widget_test_helpers.h"
-#include "shell/modal_script.h"
-#include "shell/page_control.h"
-#include "support/event_loop.h"
-#include "support/live_server.h"
 
 namespace qb::test {
 namespace {
 
-constexpr int32_t kToday = 46008;  // Wednesday 17 December 2025
-
-// Answers a Yes/No box with the button given.
-ModalScript::Step Press(QMessageBox::StandardButton button) {
-  return [button](QWidget* modal) {
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      box->button(button)->click();
-    }
-  };
-}
-
 // Two sites: long day care (4) at North with its record, after school care
 // (1) at North never queried, long day care at South with a record and no
 // accreditation.
-class ServiceDetailsPageTest : public ::testing::Test {
+class ServiceDetailsPageTest : public ApprovalsPageTest {
  protected:
   void SetUp() override {
-    SetServerClock(DayNoToLongTime(kToday) + 10 * 3600);
-    live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, [this](const soap::Request& r) {
-      std::lock_guard<std::mutex> lock(callsMutex_);
-      calls_.push_back(r.Operation());
-    });
-    live_->LogOn();
-    live_->Server().Users().SetKeyUser(kLiveUser, true);
+    ApprovalsPageTest::SetUp();
     Run("INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType, PostCode) VALUES (1, "
         "'North', 'NTH', 1, '2999'), (2, 'South', 'STH', 2, '2998')");
     Run("INSERT INTO Funding (LocationID, CareType, CCBApprovalId, ApprovalDate, Places, "
@@ -82,56 +55,8 @@ class ServiceDetailsPageTest : public ::testing::Test {
         "'SA-4001', 'Service Approval', 'National Quality Framework for early childhood "
         "education and care services', 'Current', 'NSW Regulatory Authority', 45000), (9, 4, "
         "'SA-9', 'X', 'Y', 'Z', 'W', 0)");
-    main_ = std::make_unique<QMainWindow>();
-    main_->resize(1000, 700);
-  }
-  void TearDown() override {
-    main_.reset();
-    live_.reset();
-    SetServerClock(std::nullopt);
   }
 
-  void Run(const std::string& sql) {
-    live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
-  }
-  std::string Row(const std::string& sql) { return RowsText(*live_, sql); }
-  int CallsOf(const std::string& operation) {
-    std::lock_guard<std::mutex> lock(callsMutex_);
-    return static_cast<int>(std::count(calls_.begin(), calls_.end(), operation));
-  }
-
-  // The page in a tab of the host form, scaled and activated as the main
-  // menu opens it.
-  TApprovalsFrame* Open() {
-    frame_ = OpenInTab<TApprovalsFrame>(*main_, live_->Gateway(), "Service Details");
-    frame_->Activate(WindowHandle(main_.get()));
-    Idle();
-    return frame_;
-  }
-  // Lets posted events and the idle hooks run.
-  void Idle() { RunLoopFor(30); }
-  // Clicks the button with the boxes it shows answered by the steps given;
-  // what was seen.
-  std::vector<SeenModal> Click(QPushButton* button, std::vector<ModalScript::Step> steps = {}) {
-    ModalScript script;
-    for (auto& step : steps) {
-      script.Then(std::move(step));
-    }
-    RunLoopFor(600);  // past the repeat-click guard
-    button->click();
-    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
-    Idle();
-    EXPECT_EQ(script.Unexpected(), 0);
-    return script.Seen();
-  }
-  QTreeWidgetItem* Node(int approval, int child = -1) {
-    QTreeWidgetItem* root = frame_->tvwServices->topLevelItem(approval);
-    return child < 0 ? root : root->child(child);
-  }
-  void Select(QTreeWidgetItem* node) {
-    frame_->tvwServices->setCurrentItem(node);
-    Idle();
-  }
   std::vector<std::string> TreeCaptions() {
     std::vector<std::string> captions;
     for (int i = 0; i < frame_->tvwServices->topLevelItemCount(); ++i) {
@@ -147,12 +72,6 @@ class ServiceDetailsPageTest : public ::testing::Test {
     return frame_->lblNoServiceDetails->isVisible() && !frame_->pnlService->isVisible() &&
            !frame_->SubFrame();
   }
-
-  std::mutex callsMutex_;
-  std::vector<std::string> calls_;
-  std::unique_ptr<LiveServer> live_;
-  std::unique_ptr<QMainWindow> main_;
-  TApprovalsFrame* frame_ = nullptr;
 };
 
 TEST_F(ServiceDetailsPageTest, EachStatusAllowsItsOwnReasonsInReasonOrder) {
@@ -348,9 +267,9 @@ TEST_F(ServiceDetailsPageTest, SaveChangesSendsTheEditedRecordAndClearsModified)
   EXPECT_TRUE(frame_->btnSaveChanges->isEnabled());
 
   EXPECT_TRUE(Click(frame_->btnSaveChanges).empty());
-  EXPECT_EQ(Row("SELECT ServicePhoneNumber, ServiceFaxNumber, ServiceEmail, ServiceName, "
-                "PostalState, PostalPostcode FROM ServiceDetails WHERE LocationID = 1 AND "
-                "CareType = 4"),
+  EXPECT_EQ(Rows("SELECT ServicePhoneNumber, ServiceFaxNumber, ServiceEmail, ServiceName, "
+                 "PostalState, PostalPostcode FROM ServiceDetails WHERE LocationID = 1 AND "
+                 "CareType = 4"),
             "02 5550 1234 0|02 5550 9999|north@example.org|North Early Learning|QLD|4001");
   EXPECT_FALSE(shown->AnyModified());
   EXPECT_FALSE(frame_->btnSaveChanges->isEnabled());

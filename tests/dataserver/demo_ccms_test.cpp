@@ -189,6 +189,37 @@ TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
   EXPECT_EQ(count("SELECT Count(*) FROM VacanciesReports"), approvals * 8 - 1);
   EXPECT_EQ(count("SELECT Count(*) FROM VacanciesErrors"), 1);
   EXPECT_GT(count("SELECT Count(*) FROM Vacancies WHERE NumberOfVacancies > 0"), 0);
+
+  // Each queried approval runs on an accepted "Operational" profile with
+  // its days and hours, after an older one, and has an accepted fee set in
+  // force with fees whose contact becomes a current contact; the long day
+  // care also has a profile not sent with a new postal address, and a fee
+  // set CCMS rejected.
+  const std::string queried =
+      "SELECT Count(*) FROM ServiceDetails AS S WHERE NOT EXISTS (SELECT 1 FROM ";
+  EXPECT_EQ(
+      count(queried + "OperationalProfiles AS P WHERE P.LocationID = S.LocationID AND P.CareType = "
+                      "S.CareType AND P.IsCurrent AND P.StatusID = 3 AND P.OperationalStatusID = 3 "
+                      "AND EXISTS (SELECT 1 FROM OperationalProfileHours AS H WHERE "
+                      "H.OperationalProfileID = P.OperationalProfileID) AND EXISTS (SELECT 1 FROM "
+                      "OperationalProfiles AS O WHERE O.LocationID = P.LocationID AND O.CareType = "
+                      "P.CareType AND O.DateOfEffect < P.DateOfEffect AND NOT O.IsCurrent))"),
+      0);
+  EXPECT_EQ(count(queried +
+                  "FeeHeaders AS H INNER JOIN PersonnelUpdates AS U ON U.PersonID = "
+                  "H.ContactPersonID AND U.LocationID = H.LocationID AND U.CareType = H.CareType "
+                  "WHERE H.LocationID = S.LocationID AND H.CareType = S.CareType AND H.IsCurrent "
+                  "AND U.IsCurrent AND U.IsContact AND EXISTS (SELECT 1 FROM FeeDetails AS D "
+                  "WHERE D.FeeHeaderID = H.FeeHeaderID) AND EXISTS (SELECT 1 FROM FeeUpdates AS "
+                  "A WHERE A.FeeHeaderID = H.FeeHeaderID AND A.FeeStatus = 'Accepted'))"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM OperationalProfiles AS P INNER JOIN NewServiceDetails AS "
+                  "N ON N.OperationalProfileID = P.OperationalProfileID WHERE P.StatusID = 1 AND "
+                  "P.CareType = 4"),
+            1);
+  EXPECT_EQ(count("SELECT Count(*) FROM FeeUpdates WHERE FeeStatus = 'Rejected' AND "
+                  "RejectReason <> ''"),
+            1);
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 
 #include "ccms/iscases/ui/inno_cases_frame.h"
 #include "ccms/iscases/ui/is_cases_frame.h"
+#include "ccms/service/ui/age_group_fees_dlg.h"
 #include "ccms/service/ui/approvals_frame.h"
+#include "ccms/service/ui/op_days_times_dlg.h"
 #include "ccms/service/ui/personnel_frame.h"
 #include "ccms/service/ui/service_frame.h"
 #include "ccms/ui/ccms_errors_frame.h"
@@ -577,6 +579,10 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            ExecuteSQL(
                "INSERT INTO ServiceDetails (LocationID, CareType, ServiceType, "
                "ServiceName) VALUES (1, 4, 'LDC', 'North');");
+           ExecuteSQL(
+               "INSERT INTO OperationalProfiles (LocationID, CareType, DateOfEffect, StatusID) "
+               "VALUES (1, 4, 45000, 1);");
+           ExecuteSQL("INSERT INTO FeeHeaders (LocationID, CareType, DoE) VALUES (1, 4, 45000);");
            TPageRegistry registry;
            RegisterCCMSPages(registry, Gateway());
            MenuInArea shown(Gateway(), registry);
@@ -591,7 +597,24 @@ class ClippedTextTest : public SettingsFormTest, public testing::WithParamInterf
            EXPECT_TRUE(RunLoopUntil([&] { return record->TabSheet2->isVisible(); }));
            const std::vector<TClippedText> places = ClippedTexts(&shown.menu);
            clipped.insert(clipped.end(), places.begin(), places.end());
+           // Its profiles and fee sets, each showing its stored one.
+           auto* tree = shown.menu.findChild<QTreeWidget*>(QStringLiteral("tvwServices"));
+           for (int node : {0, 1}) {
+             tree->setCurrentItem(tree->topLevelItem(0)->child(node));
+             const std::vector<TClippedText> shownSet = ClippedTexts(&shown.menu);
+             clipped.insert(clipped.end(), shownSet.begin(), shownSet.end());
+           }
            return clipped;
+         }},
+        {"Add Operating Days & Hours",
+         [] {
+           TOpDaysTimesDlg dlg(nullptr);
+           return WalkShown(dlg);
+         }},
+        {"Add Age Group Fees",
+         [] {
+           TAgeGroupFeesDlg dlg(nullptr);
+           return WalkShown(dlg);
          }},
         {"TVacancyReportsFrame",
          [this] {

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "ccms/service/recordset_rows.h"
+#include "ccms/service/ui/fees_frame.h"
+#include "ccms/service/ui/op_profile_frame.h"
 #include "ccms/service/ui/service_frame.h"
 #include "core/text_helpers.h"
 #include "platform/msgbox/message_box.h"
@@ -166,10 +168,26 @@ int TApprovalsFrame::KindOf(const QWidget* subFrame) {
                                                                                : skFeeSets;
 }
 
+TOpProfileFrame* TApprovalsFrame::OpProfileFrame() const {
+  return qobject_cast<TOpProfileFrame*>(SubFrame());
+}
+
+TFeesFrame* TApprovalsFrame::FeesFrame() const {
+  return qobject_cast<TFeesFrame*>(SubFrame());
+}
+
+const TApproval* TApprovalsFrame::SelectedApproval() const {
+  return ApprovalOf(tvwServices->currentItem());
+}
+
 QWidget* TApprovalsFrame::CreateSubFrame(int kind) {
   QWidget* frame = nullptr;
   if (kind == skService) {
     frame = new TServiceFrame(this);
+  } else if (kind == skOpProfiles) {
+    frame = new TOpProfileFrame(this);
+  } else if (kind == skFeeSets) {
+    frame = new TFeesFrame(this);
   }
   if (!frame) {
     return nullptr;
@@ -263,10 +281,19 @@ void TApprovalsFrame::tvwServicesChange(QTreeWidgetItem* node) {
       pnlService->show();
     }
     ShownKind = CreateSubFrame(kind) ? kind : skNone;
+    if (kind == skOpProfiles) {
+      SetUpOpProfileFrame(OpProfileFrame());
+    } else if (kind == skFeeSets) {
+      SetUpFeesFrame(FeesFrame());
+    }
   }
   if (kind == skService) {
     ShowServiceDetails(ServiceFrame(), details, AgeGroupNames);
     AssignOnClick(btnSaveChanges, &TApprovalsFrame::btnSaveServiceDetailsClick);
+  } else if (kind == skOpProfiles) {
+    ShowOpProfiles(OpProfileFrame(), *approval);
+  } else if (kind == skFeeSets) {
+    ShowFeeSets(FeesFrame(), *approval);
   }
 }
 

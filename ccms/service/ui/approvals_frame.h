@@ -9,11 +9,12 @@
 // Sub-frames: the page makes the sub-frame of a node's kind, named
 // "ServiceFrame1", "OpProfileFrame1" or "FeesFrame1", scaled by ScaleNum
 // over 10 and parented into pnlService, and wires its buttons to the page's
-// handlers with AssignOnClick. A kind without its sub-frame shows an empty
-// panel.
+// handlers with AssignOnClick. The profile and fee set frames call back
+// ShowOpProfile and ShowFeeSet when the user picks one of their dates.
 
 #include <QMetaObject>
 #include <memory>
+#include <string>
 
 #include "ccms/service/change_reasons.h"
 #include "ccms/service/services_list.h"
@@ -29,9 +30,12 @@ class QTreeWidgetItem;
 
 namespace qb {
 
+class TFeesFrame;
 class TLocations;
+class TOpProfileFrame;
 class TServiceFrame;
 class TVyDataModule;
+struct TUpdateFees;
 
 class TApprovalsFrame : public TPageFrame {
   Q_OBJECT
@@ -58,6 +62,8 @@ class TApprovalsFrame : public TPageFrame {
   TShortStringList ProfileStatusNames;
   TShortStringList ProfileDayNames;
   TShortStringList FeeOptionNames;
+  // Loaded the first time fee sets are shown.
+  std::unique_ptr<TShortStringList> FeePeriodNames;
   TChangeReasonsList ChangeReasons{true};
   TAllowedReasonsList AllowedReasons{ChangeReasons};
 
@@ -71,11 +77,29 @@ class TApprovalsFrame : public TPageFrame {
   void ApplicationEvents1Idle();
   void LoadServices();
 
+  // Operational profiles (approvals_frame_profiles.cpp).
+  void ShowOpProfile(TOpProfileFrame* frame);
+  // The first fault of the new profile's inputs, empty when none.
+  std::string ValidateOpProfile(TOpProfileFrame* frame);
+  void btnAddOpProfileClick();
+  void btnAddOpProfileHoursClick();
+  void btnSaveOpProfileClick();
+  void btnDeleteOpProfileClick();
+  void btnSendProfilesClick();
+
+  // Fee sets (approvals_frame_fees.cpp).
+  void ShowFeeSet(TFeesFrame* frame);
+  void btnAddFeeSetClick();
+  void btnAddFeeDetailsClick();
+  void btnSaveFeeSetClick();
+
   // Makes handler the button's only click handler (none for null).
   void AssignOnClick(QAbstractButton* button, void (TApprovalsFrame::*handler)());
   // The sub-frame in pnlService, or null.
   QWidget* SubFrame() const;
   TServiceFrame* ServiceFrame() const;
+  TOpProfileFrame* OpProfileFrame() const;
+  TFeesFrame* FeesFrame() const;
 
  private:
   void AttachTreeChange();
@@ -88,6 +112,23 @@ class TApprovalsFrame : public TPageFrame {
   // kind without one.
   QWidget* CreateSubFrame(int kind);
   QWidget* OwnerWidget();
+  // The approval of the selected node, null for none.
+  const TApproval* SelectedApproval() const;
+  // Asks for a date of effect under the caption: the day typed, or 0 when
+  // the user gave none or a date not after the server's (each refusal
+  // shown); the server date in serverDate.
+  int32_t AskDateOfEffect(const char* caption, int32_t& serverDate);
+  // A new profiles frame: its reasons, its statuses, "Send Profiles" and
+  // its callback.
+  void SetUpOpProfileFrame(TOpProfileFrame* frame);
+  // Kind 2 of a node: the approval's dates of effect, the one in force shown.
+  void ShowOpProfiles(TOpProfileFrame* frame, const TApproval& approval);
+  // A new fee sets frame: the fee periods (loaded once) and its callback.
+  void SetUpFeesFrame(TFeesFrame* frame);
+  // Kind 3 of a node, as kind 2.
+  void ShowFeeSets(TFeesFrame* frame, const TApproval& approval);
+  // A row of the frame's age group fees.
+  void AddAgeGroupFeeRow(TFeesFrame* frame, const TUpdateFees& fee);
 
   TVyDataModule& gateway_;
   QMetaObject::Connection treeChange_;

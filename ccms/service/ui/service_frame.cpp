@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ccms/service/services_list.h"
+#include "ccms/service/ui/list_views.h"
 #include "core/day_numbers.h"
 #include "core/short_string_list.h"
 #include "platform/ui/list_controls.h"
@@ -42,17 +43,6 @@ class TUpperCaseValidator : public QValidator {
     return Acceptable;
   }
 };
-
-QTreeWidget* NewListView(QWidget* parent, const char* name, const QStringList& columns) {
-  auto* list = new QTreeWidget(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->setRootIsDecorated(false);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setHeaderLabels(columns);
-  list->header()->setStretchLastSection(false);
-  return list;
-}
 
 template <class Edit = QLineEdit>
 Edit* NewEdit(QWidget* parent, const char* name, int maxChars) {
