@@ -23,29 +23,32 @@ struct RecordState {
   int64_t recordNo = 0;
   int64_t status = 0;
   bool charged = false;
+  bool cancelled = false;
 };
 
 // The record of each child, site, care type and week of the family up to
-// the close date that charges go to: a live one, not replaced when there is
-// such, the latest.
+// the close date that charges go to: a live one when there is such, the
+// latest; else a submitted record that was cancelled, which holds its week
+// until CCMS confirms the cancel.
 std::map<GroupKey, RecordState> ReadRecords(SqliteDb& db, int64_t parentID, int32_t closeDate) {
   SqliteStatement s = db.Prepare(
       "SELECT R.ChildID, R.LocationID, R.CareType, R.WeekEnd, R.RecordNo, "
       "IFNULL(R.AttendanceStatus, 0), EXISTS (SELECT 1 FROM WeeklyCharges AS W WHERE W.AttRecNo "
-      "= R.RecordNo) FROM Child AS C INNER JOIN AttendanceRecords AS R ON R.ChildID = C.ChildID "
-      "WHERE C.ParentID = ? AND R.WeekEnd <= ? AND R.Cancelled = 0 ORDER BY "
-      "(IFNULL(R.AttendanceStatus, 0) = 5) DESC, R.RecordNo");
+      "= R.RecordNo), R.Cancelled FROM Child AS C INNER JOIN AttendanceRecords AS R ON "
+      "R.ChildID = C.ChildID WHERE C.ParentID = ? AND R.WeekEnd <= ? AND (R.Cancelled = 0 OR "
+      "IFNULL(R.AttendanceStatus, 0) > 0) ORDER BY (R.Cancelled <> 0 OR "
+      "IFNULL(R.AttendanceStatus, 0) = 5) DESC, R.RecordNo");
   s.Bind(1, parentID).Bind(2, static_cast<int64_t>(closeDate));
   std::map<GroupKey, RecordState> records;
   while (s.Step()) {
-    records[{s.Int(0), s.Int(1), s.Int(2), static_cast<int32_t>(s.Int(3))}] = {s.Int(4), s.Int(5),
-                                                                               s.Int(6) != 0};
+    records[{s.Int(0), s.Int(1), s.Int(2), static_cast<int32_t>(s.Int(3))}] = {
+        s.Int(4), s.Int(5), s.Int(6) != 0, s.Int(7) != 0};
   }
   return records;
 }
 
 bool Settled(const RecordState& r) {
-  return r.status == kReplaced || (r.status > 0 && r.charged);
+  return r.status == kReplaced || r.cancelled || (r.status > 0 && r.charged);
 }
 
 // The booking rows a record was charged with, as PriceFamilyWeek makes
@@ -251,6 +254,66 @@ bool ChargeFamilyWeeks(SqliteDb& db, FeeSchedules& schedules, int64_t parentID, 
     }
   }
   return changed;
+}
+
+int64_t ReplaceAttendanceRecord(SqliteDb& db, int64_t recordNo, int32_t nowLT) {
+  db.Prepare(
+        "INSERT INTO AttendanceRecords (ChildID, LocationID, CareType, WeekEnd, "
+        "FeeForAllChargedHours, TotalFee, ChargedStandardHours, ChargedNonStandardHours, "
+        "NumberofAbsences, SessCount, AttendanceStatus, Cancelled) SELECT ChildID, LocationID, "
+        "CareType, WeekEnd, FeeForAllChargedHours, TotalFee, ChargedStandardHours, "
+        "ChargedNonStandardHours, NumberofAbsences, SessCount, 0, 0 FROM AttendanceRecords WHERE "
+        "RecordNo = ?")
+      .Bind(1, recordNo)
+      .Run();
+  const int64_t replacement = db.LastInsertRowId();
+  SqliteStatement charged = db.Prepare("SELECT Count(*) FROM WeeklyCharges WHERE AttRecNo = ?");
+  charged.Bind(1, recordNo);
+  charged.Step();
+  if (charged.Int(0) == 0) {
+    return replacement;
+  }
+  db.Prepare(
+        "INSERT INTO BookingCharges (AttRecNo, SessionDate, SessTypeID, ChildID, AttHours, "
+        "GrossFee, CCBAmt, NetFee, SpecCCB, JFA, CCR, Status) SELECT ?1, SessionDate, SessTypeID, "
+        "ChildID, AttHours, GrossFee, CCBAmt, NetFee, SpecCCB, JFA, CCR, Status FROM "
+        "BookingCharges WHERE AttRecNo = ?2")
+      .Bind(1, replacement)
+      .Bind(2, recordNo)
+      .Run();
+  db.Prepare(
+        "INSERT INTO Charges (AttRecNo, SessionDate, SessTypeID, ChildID, ChargeID, Amount) "
+        "SELECT ?1, SessionDate, SessTypeID, ChildID, ChargeID, Amount FROM Charges WHERE "
+        "AttRecNo = ?2")
+      .Bind(1, replacement)
+      .Bind(2, recordNo)
+      .Run();
+  db.Prepare(std::string("INSERT INTO WeeklyCharges (AttRecNo, ChargeType, CCB, JFA, CCR, NetFee, "
+                         "TotalFee, ChgStdHrs, AbsPaid, CareType, ChildID, CreatedDT, LocationID, "
+                         "ParentID, WeekEnd) SELECT ?1, ?2, Sum(CCB), Sum(JFA), Sum(CCR), "
+                         "Sum(NetFee), Sum(TotalFee), Sum(ChgStdHrs), Sum(AbsPaid), "
+                         "Max(CareType), Max(ChildID), ") +
+             StoredLongTimeSql(3) +
+             ", Max(LocationID), Max(ParentID), Max(WeekEnd) FROM WeeklyCharges WHERE AttRecNo = "
+             "?4 GROUP BY AttRecNo")
+      .Bind(1, replacement)
+      .Bind(2, int64_t{kWeeklyFeesCharge})
+      .Bind(3, static_cast<int64_t>(nowLT))
+      .Bind(4, recordNo)
+      .Run();
+  const int64_t charge = db.LastInsertRowId();
+  db.Prepare("INSERT INTO WeeklyChargeCCBPct (ChargeRowID, CCBPct) SELECT ?1, " +
+             LatestChargeCCBPctSql("?2") + " WHERE " + LatestChargeCCBPctSql("?2") + " IS NOT NULL")
+      .Bind(1, charge)
+      .Bind(2, recordNo)
+      .Run();
+  db.Prepare("INSERT INTO WeeklyChargeCCBHours (ChargeRowID, CCBHrs) SELECT ?1, " +
+             ChargedCCBHoursSql("?2"))
+      .Bind(1, charge)
+      .Bind(2, recordNo)
+      .Run();
+  ReverseRecord(db, recordNo, nowLT);
+  return replacement;
 }
 
 std::map<int64_t, Currency> UnchargedFeesUpTo(SqliteDb& db, FeeSchedules& schedules,

@@ -5,7 +5,9 @@
 // record is not yet submitted and whose charge has changed since is
 // reversed and charged again; submitted records are never altered, and a
 // record CCMS has replaced (status 5) is settled: never charged, reversed
-// or counted again.
+// or counted again. A submitted record that is cancelled keeps its week
+// until CCMS confirms the cancel and ReplaceAttendanceRecord moves the
+// week's charges to the record that replaces it.
 
 #include <cstdint>
 #include <map>
@@ -40,6 +42,15 @@ std::string ChargedCCBHoursSql(const std::string& recordColumn);
 // dated at the given long time. Whether anything changed.
 bool ChargeFamilyWeeks(SqliteDb& db, FeeSchedules& schedules, int64_t parentID, int32_t closeDate,
                        int32_t nowLT);
+
+// The replacement of a cancelled record CCMS has confirmed, run inside the
+// caller's transaction: a new record, not yet submitted, with the same
+// child, funding, week and figures. The cancelled record's week is
+// reversed with rows dated at the long time (its earlier rows keep their
+// dates, so what was charged as at a past day stays as it was) and charged
+// again, with the same booking rows and amounts, on the replacement: the
+// family's balance does not move. The new record's number.
+int64_t ReplaceAttendanceRecord(SqliteDb& db, int64_t recordNo, int32_t nowLT);
 
 // A dry run of charging up to a day: the net fees of the bookings dated up
 // to it whose child, site, care type and week have no weekly charge yet,

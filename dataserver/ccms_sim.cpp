@@ -27,6 +27,7 @@ constexpr int kBadModeText = 70733;
 constexpr int64_t kDefaultDelayMs = 3000;
 constexpr int64_t kRefusalCode = 1;
 constexpr size_t kIdDigits = 9;
+constexpr int64_t kSubmittedEnrolment = 1;
 constexpr int64_t kActiveEnrolment = 2;
 constexpr int64_t kSubmittedRecord = 1;
 constexpr int64_t kAcceptedRecord = 2;
@@ -191,6 +192,30 @@ void TCCMSSim::AddEnrolmentHistory(const TCCMSEnrolKey& key, const char* action,
       .Bind(11, absences)
       .Bind(12, ccbUpdated)
       .Run();
+}
+
+void TCCMSSim::AnswerEnrolment(const TCCMSEnrolKey& key, int32_t updated) {
+  SqliteStatement s = db_.Prepare(std::string("SELECT IFNULL(Status, 0), "
+                                              "IFNULL(FaCSIAEnrolmentID, '') FROM Enrolments "
+                                              "WHERE ") +
+                                  kKeyWhere);
+  BindKey(s, key);
+  if (!s.Step()) {
+    return;
+  }
+  int64_t status = s.Int(0);
+  std::string id = s.Text(1);
+  if (status == kSubmittedEnrolment) {
+    status = kActiveEnrolment;
+    if (id.empty()) {
+      id = NextId("EN");
+    }
+    SqliteStatement set = db_.Prepare(
+        std::string("UPDATE Enrolments SET Status = ?5, FaCSIAEnrolmentID = ?6 WHERE ") +
+        kKeyWhere);
+    BindKey(set, key).Bind(5, status).Bind(6, id).Run();
+  }
+  AddEnrolmentHistory(key, "Q", status, updated);
 }
 
 void TCCMSSim::AnswerAttendance(int64_t recordNo, int32_t updated) {

@@ -77,6 +77,14 @@ inline constexpr TCCMSRefusalRule kCCMSRefusals[] = {
     {"QueryISInnovativeCaseClaim", TCCMSRefusalKind::Failed},
     {"QueryRemittances", TCCMSRefusalKind::Fault},
     {"QueryPayments", TCCMSRefusalKind::Fault},
+    {"CreateEnrolment", TCCMSRefusalKind::ErrorRow},
+    {"FormaliseEnrolment", TCCMSRefusalKind::ErrorRow},
+    {"CancelEnrolment", TCCMSRefusalKind::ErrorRow},
+    {"DoQueryEnrolmentJob", TCCMSRefusalKind::ErrorRow},
+    {"DoUpdateEnrolmentJob", TCCMSRefusalKind::ErrorRow},
+    {"CreateAttendance", TCCMSRefusalKind::ErrorRow},
+    {"DoQueryAttendanceJob", TCCMSRefusalKind::ErrorRow},
+    {"CancelAttendance", TCCMSRefusalKind::ErrorRow},
 };
 
 // A week is named by the Sunday that ends it: refuses any other day
@@ -130,6 +138,11 @@ class TCCMSSim {
   // second is replaced.
   void AddEnrolmentHistory(const TCCMSEnrolKey& key, const char* action, int64_t status,
                            int32_t updated);
+
+  // CCMS's answer about an enrolment at that time: a Submitted one is
+  // Active, with a CCMS id when it has none, and a "Q" history entry is
+  // added with the status it has then.
+  void AnswerEnrolment(const TCCMSEnrolKey& key, int32_t updated);
 
   // CCMS's answer about an attendance record at that time: a Submitted or
   // Accepted record is Processed, it gets a CCMS id when it has none, and

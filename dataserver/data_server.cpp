@@ -121,7 +121,11 @@ SoapAnswer DataServer::Handle(const std::string& interfaceName, const std::strin
     if (op->header != soap::HeaderUse::None && iface->header != soap::HeaderKind::None) {
       context.User();
     }
-    return {200, (*handler)(context, request)};
+    std::string reply = (*handler)(context, request);
+    if (options_.afterCall) {
+      options_.afterCall(request);
+    }
+    return {200, std::move(reply)};
   } catch (const soap::ESOAPError& e) {
     return {500, soap::WriteFault(e.what(), "SOAP-ENV:Client")};
   } catch (const std::exception& e) {

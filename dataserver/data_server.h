@@ -4,6 +4,7 @@
 // store, users, sessions, backups and the client package downloads.
 // Embeddable: tests start it on port 0 and ask which port it got.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -51,6 +52,10 @@ struct DataServerOptions {
   // Tests only: runs in the serving thread before each operation, so a test
   // can hold chosen calls until it releases them.
   std::function<void(const soap::Request&)> beforeCall;
+  // Tests only: runs after each operation has stored its effect and before
+  // its reply leaves; a throw turns the reply into a fault, as a reply lost
+  // on the way back looks to the client.
+  std::function<void(const soap::Request&)> afterCall;
 };
 
 struct SoapAnswer {
@@ -85,6 +90,11 @@ class DataServer {
   PackageStore& Packages() { return packages_; }
   InvoiceSender& InvoiceSending() { return invoiceSender_; }
 
+  // Whether the server can reach the internet (DoConnectInet); tests turn
+  // it off.
+  bool InternetReachable() const { return internetReachable_; }
+  void SetInternetReachable(bool reachable) { internetReachable_ = reachable; }
+
  private:
   void RegisterOperations();
 
@@ -100,6 +110,7 @@ class DataServer {
   std::unique_ptr<SoapHttpServer> http_;
   std::thread listener_;
   int port_ = 0;
+  std::atomic<bool> internetReachable_{true};
 };
 
 }  // namespace qb

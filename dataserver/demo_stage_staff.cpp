@@ -96,6 +96,18 @@ void AddServices(DemoStageContext& demo, int personID) {
       .Run();
 }
 
+// Each current approval vouched for by the first of its staff CCMS has as
+// an authorised person who has not left.
+void DemoDefaultAuthPersons(DemoStageContext& demo) {
+  demo.db.ExecScript(
+      "UPDATE Funding SET DefaultAuthPersonID = IFNULL((SELECT Min(S.PersonID) FROM "
+      "ServicePersonnel AS "
+      "S INNER JOIN Personnel AS P ON P.PersonID = S.PersonID WHERE S.LocationID = "
+      "Funding.LocationID AND S.CareType = Funding.CareType AND S.AuthorisationStatus = "
+      "'Authorised' AND IFNULL(P.EndDate, 0) = 0), 0) WHERE CareType <> 0 AND IFNULL(EndDate, 0) = "
+      "0;");
+}
+
 }  // namespace
 
 void DemoStaffStage(DemoStageContext& demo) {
@@ -187,6 +199,7 @@ void DemoStaffUpdatesStage(DemoStageContext& demo) {
     RefreshCurrentPersonnel(demo.db, static_cast<int32_t>(approvals.Int(0)),
                             static_cast<int32_t>(approvals.Int(1)));
   }
+  DemoDefaultAuthPersons(demo);
 }
 
 }  // namespace qb

@@ -29,6 +29,8 @@ void RegisterPaymentOperations(OperationTable& table);
 void RegisterAccountOperations(OperationTable& table);
 void RegisterInvoiceSendingOperations(OperationTable& table);
 void RegisterCCMSOperations(OperationTable& table);
+// Send Now's enrolment and attendance jobs (ops_ccms_jobs.cpp).
+void RegisterCCMSJobOperations(OperationTable& table);
 void RegisterServiceDetailsOperations(OperationTable& table);
 void RegisterVacancyOperations(OperationTable& table);
 void RegisterReportOperations(OperationTable& table);

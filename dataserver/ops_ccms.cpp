@@ -16,6 +16,7 @@
 #include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "dataserver/call_context.h"
+#include "dataserver/ccms_rows.h"
 #include "dataserver/ccms_sim.h"
 #include "dataserver/lockouts.h"
 #include "dataserver/operation_table.h"
@@ -37,7 +38,6 @@ constexpr int kNoApprovalText = 70640;
 constexpr int kBadAmountText = 70690;
 constexpr int kNoEnrolmentText = 70734;
 constexpr int kEndBeforeStartText = 70735;
-constexpr int kNoRecordText = 70736;
 constexpr int kNotResubmittableText = 70737;
 constexpr int kCCBGrantedText = 70738;
 constexpr int kNoCPOFRText = 70739;
@@ -62,7 +62,6 @@ const char kEnrolmentsTab[] = "CCMS Enrolments";
 const char kAttendancesSheet[] = "pgAttendances";
 const char kAttendancesTab[] = "CCMS Attendances";
 
-constexpr int64_t kSubmitted = 1;
 constexpr int64_t kActive = 2;
 constexpr int64_t kExited = 4;
 constexpr int64_t kCancelled = 5;
@@ -87,34 +86,6 @@ TCCMSEnrolKey KeyOf(int32_t locationID, int32_t careType, int32_t childID, int32
   return {locationID, careType, childID, startDate};
 }
 
-SqliteStatement& BindKey(SqliteStatement& s, const TCCMSEnrolKey& key, int first = 1) {
-  return s.Bind(first, static_cast<int64_t>(key.ChildID))
-      .Bind(first + 1, static_cast<int64_t>(key.LocationID))
-      .Bind(first + 2, static_cast<int64_t>(key.CareType))
-      .Bind(first + 3, static_cast<int64_t>(key.StartDate));
-}
-
-const char kKeyWhere[] = "ChildID = ?1 AND LocationID = ?2 AND CareType = ?3 AND StartDate = ?4";
-
-struct TEnrolmentRow {
-  int64_t Status = 0;
-  int64_t EnrolType = 0;
-  int32_t EndDate = 0;
-  std::string EnrolmentID;
-};
-
-std::optional<TEnrolmentRow> ReadEnrolment(SqliteDb& db, const TCCMSEnrolKey& key) {
-  SqliteStatement s = db.Prepare(std::string("SELECT IFNULL(Status, 0), IFNULL(EnrolType, 0), "
-                                             "IFNULL(EndDate, 0), IFNULL(FaCSIAEnrolmentID, '') "
-                                             "FROM Enrolments WHERE ") +
-                                 kKeyWhere);
-  BindKey(s, key);
-  if (!s.Step()) {
-    return std::nullopt;
-  }
-  return TEnrolmentRow{s.Int(0), s.Int(1), static_cast<int32_t>(s.Int(2)), s.Text(3)};
-}
-
 bool Exists(SqliteDb& db, const std::string& sql, int64_t a, int64_t b = 0) {
   SqliteStatement s = db.Prepare(sql);
   s.Bind(1, a).Bind(2, b);
@@ -137,8 +108,8 @@ std::string EnrolmentHistoryRecords(SqliteDb& db, const TCCMSEnrolKey& key) {
                   "IFNULL(CCBStatus, 0), IFNULL(MaxCCBHours, 0), IFNULL(CCBPct, 0), "
                   "IFNULL(Absences, 0), IFNULL(DeemedExitDate, 0), IFNULL(CCBUpdatedLT, 0), "
                   "DeemedExit FROM EnrolmentHistory WHERE ") +
-      kKeyWhere + " ORDER BY UpdatedLT");
-  BindKey(s, key);
+      kEnrolKeyWhere + " ORDER BY UpdatedLT");
+  BindEnrolKey(s, key);
   std::string bytes;
   auto putInt = [&bytes](int64_t v) {
     const auto u = static_cast<uint32_t>(static_cast<int32_t>(v));
@@ -181,42 +152,9 @@ bool IsCRN(const std::string& crn) {
 void MoveEnrolmentStart(SqliteDb& db, const TCCMSEnrolKey& key, int32_t newStart) {
   for (const char* table : {"Enrolments", "EnrolmentHistory", "EnrolmentJobs", "EnrolmentErrors"}) {
     SqliteStatement s =
-        db.Prepare(Format("UPDATE %s SET StartDate = ?5 WHERE %s", table, kKeyWhere));
-    BindKey(s, key).Bind(5, static_cast<int64_t>(newStart)).Run();
+        db.Prepare(Format("UPDATE %s SET StartDate = ?5 WHERE %s", table, kEnrolKeyWhere));
+    BindEnrolKey(s, key).Bind(5, static_cast<int64_t>(newStart)).Run();
   }
-}
-
-struct TAttRecord {
-  int64_t RecordNo = 0;
-  int32_t LocationID = 0, CareType = 0, ChildID = 0, WeekEnd = 0;
-  int64_t Status = 0;
-  bool Cancelled = false;
-  std::string AttendanceId;
-};
-
-const char kAttRecordColumns[] =
-    "SELECT RecordNo, IFNULL(LocationID, 0), IFNULL(CareType, 0), IFNULL(ChildID, 0), "
-    "IFNULL(WeekEnd, 0), IFNULL(AttendanceStatus, 0), Cancelled, IFNULL(FaCSIAAttendanceId, '') "
-    "FROM AttendanceRecords ";
-
-TAttRecord ReadAttRecord(const SqliteStatement& s) {
-  return {s.Int(0),
-          static_cast<int32_t>(s.Int(1)),
-          static_cast<int32_t>(s.Int(2)),
-          static_cast<int32_t>(s.Int(3)),
-          static_cast<int32_t>(s.Int(4)),
-          s.Int(5),
-          s.Int(6) != 0,
-          s.Text(7)};
-}
-
-TAttRecord RequireAttRecord(SqliteDb& db, int32_t recordNo) {
-  SqliteStatement s = db.Prepare(std::string(kAttRecordColumns) + "WHERE RecordNo = ?");
-  s.Bind(1, static_cast<int64_t>(recordNo));
-  if (!s.Step()) {
-    throw EDataServerError(Format(LoadStr(kNoRecordText), recordNo));
-  }
-  return ReadAttRecord(s);
 }
 
 // The record a query names: by its CCMS attendance id, else by child,
@@ -329,8 +267,8 @@ void RegisterEnrolmentOperations(OperationTable& table) {
       return false;
     }
     SqliteStatement s = db.Prepare(
-        "SELECT E.ChildID, E.StartDate, IFNULL(E.Status, 0), IFNULL(E.FaCSIAEnrolmentID, '') FROM "
-        "Enrolments AS E WHERE E.LocationID = ?1 AND E.CareType = ?2 "
+        "SELECT E.ChildID, E.StartDate FROM Enrolments AS E WHERE E.LocationID = ?1 AND E.CareType "
+        "= ?2 "
         "AND (?3 = '' OR E.FaCSIAEnrolmentID = ?3) AND (?4 = 0 OR E.ChildID = ?4) "
         "AND (?5 = 0 OR E.StartDate = ?5) AND (?6 = 0 OR E.EnrolType = ?6) "
         "AND (?7 = 0 OR E.Status = ?7) AND (?8 = 0 OR E.StartDate >= ?8) "
@@ -357,29 +295,13 @@ void RegisterEnrolmentOperations(OperationTable& table) {
         .Bind(12, int64_t{q.EndDateEmpty ? 1 : 0})
         .Bind(13, static_cast<int64_t>(q.UpdatedSince))
         .Bind(14, static_cast<int64_t>(q.EligibilityUpdatedSince));
-    struct TMatch {
-      TCCMSEnrolKey key;
-      int64_t status;
-      std::string id;
-    };
-    std::vector<TMatch> matches;
+    std::vector<TCCMSEnrolKey> matches;
     while (s.Step()) {
-      matches.push_back({KeyOf(k.LocationID, k.CareType, static_cast<int32_t>(s.Int(0)),
-                               static_cast<int32_t>(s.Int(1))),
-                         s.Int(2), s.Text(3)});
+      matches.push_back(KeyOf(k.LocationID, k.CareType, static_cast<int32_t>(s.Int(0)),
+                              static_cast<int32_t>(s.Int(1))));
     }
-    for (TMatch& m : matches) {
-      if (m.status == kSubmitted) {
-        m.status = kActive;
-        if (m.id.empty()) {
-          m.id = sim.NextId("EN");
-        }
-        SqliteStatement set = db.Prepare(
-            std::string("UPDATE Enrolments SET Status = ?5, FaCSIAEnrolmentID = ?6 WHERE ") +
-            kKeyWhere);
-        BindKey(set, m.key).Bind(5, m.status).Bind(6, m.id).Run();
-      }
-      sim.AddEnrolmentHistory(m.key, "Q", m.status, ServerLongTime());
+    for (const TCCMSEnrolKey& match : matches) {
+      sim.AnswerEnrolment(match, ServerLongTime());
     }
     transaction.Commit();
     return true;
@@ -426,8 +348,8 @@ void RegisterEnrolmentOperations(OperationTable& table) {
     }
     if (u.ClearEndDate || u.EndDate != 0) {
       SqliteStatement set =
-          db.Prepare(std::string("UPDATE Enrolments SET EndDate = ?5 WHERE ") + kKeyWhere);
-      BindKey(set, key);
+          db.Prepare(std::string("UPDATE Enrolments SET EndDate = ?5 WHERE ") + kEnrolKeyWhere);
+      BindEnrolKey(set, key);
       (end == 0 ? set.BindNull(5) : set.Bind(5, static_cast<int64_t>(end))).Run();
     }
     if (start != u.StartDate) {
@@ -461,13 +383,13 @@ void RegisterEnrolmentOperations(OperationTable& table) {
               Format(LoadStr(kEndBeforeStartText), DayNoToText(endDate), DayNoToText(k.StartDate)));
         }
         SqliteStatement drop = db.Prepare(std::string("DELETE FROM EnrolmentJobs WHERE ") +
-                                          kKeyWhere + " AND JobType = 'U' AND Actioned = 0");
-        BindKey(drop, key).Run();
+                                          kEnrolKeyWhere + " AND JobType = 'U' AND Actioned = 0");
+        BindEnrolKey(drop, key).Run();
         SqliteStatement add = db.Prepare(
             "INSERT INTO EnrolmentJobs (ChildID, LocationID, CareType, StartDate, JobType, "
             "RunAfter, UpdateFields, EndDate, Actioned) VALUES (?1, ?2, ?3, ?4, 'U', ?5, "
             "'EndDate', ?6, 0)");
-        BindKey(add, key)
+        BindEnrolKey(add, key)
             .Bind(5, static_cast<int64_t>(ServerDayNo() - 1))
             .Bind(6, static_cast<int64_t>(endDate))
             .Run();
@@ -516,7 +438,7 @@ void RegisterEnrolmentOperations(OperationTable& table) {
         "INSERT INTO Enrolments (ChildID, LocationID, CareType, StartDate, FaCSIAEnrolmentID, "
         "EnrolType, Status, EndDate, CCBType, FormalisedDate, CCRMethodID, AdvanceAmount, "
         "AdvanceRequested) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0, 0, 0, 0)");
-    BindKey(add, key).Bind(5, sim.NextId("EN")).Bind(6, kAMEPOther).Bind(7, kActive);
+    BindEnrolKey(add, key).Bind(5, sim.NextId("EN")).Bind(6, kAMEPOther).Bind(7, kActive);
     (n.EndDate == 0 ? add.BindNull(8) : add.Bind(8, static_cast<int64_t>(n.EndDate))).Run();
     sim.AddEnrolmentHistory(key, "N", kActive, ServerLongTime());
     transaction.Commit();
@@ -879,6 +801,7 @@ void RegisterCCMSOperations(OperationTable& table) {
   RegisterAttendanceOperations(table);
   RegisterTaskListOperations(table);
   RegisterMessageOperations(table);
+  RegisterCCMSJobOperations(table);
 }
 
 }  // namespace qb

@@ -27,7 +27,7 @@ std::vector<std::string> ServicesOf(DataServer& server, const std::string& user)
 void RegisterLogonOperations(OperationTable& table) {
   const auto& c = contracts::IVyDataServer::Get();
   table.Add(c.CheckServer, [](CallContext&) { return true; });
-  table.Add(c.DoConnectInet, [](CallContext&) { return true; });
+  table.Add(c.DoConnectInet, [](CallContext& ctx) { return ctx.Server().InternetReachable(); });
   table.Add(c.GetServerVersion, [](CallContext&) { return std::string(kDataServerVersion); });
   table.Add(c.DownloadedServerVersion, [](CallContext& ctx) {
     std::string downloaded = ctx.Server().Packages().DownloadedServerVersion();

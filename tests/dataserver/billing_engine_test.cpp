@@ -284,6 +284,49 @@ TEST_F(BillingEngineTest, AChangedWeekIsReversedAndSubmittedOrReplacedRecordsSta
   EXPECT_EQ(Cents("SELECT Count(*) FROM WeeklyCharges"), rows);
 }
 
+TEST_F(BillingEngineTest, AConfirmedCancelMovesTheWeekToItsReplacementLeavingTheBalance) {
+  ASSERT_TRUE(Invoice(1, kBillSunday));
+  const std::string week = " WHERE ChildID = 11 AND WeekEnd = " + std::to_string(kBillSunday);
+  const int64_t old = Cents("SELECT RecordNo FROM AttendanceRecords" + week) / 100;
+  const int64_t charged = Cents("SELECT Sum(NetFee) FROM WeeklyCharges" + week);
+  ASSERT_GT(charged, 0);
+  // Ben's week was processed by CCMS, then cancelled to be sent again: until
+  // CCMS confirms, charging neither makes a new record nor charges the week.
+  Sql("UPDATE AttendanceRecords SET AttendanceStatus = 3, Cancelled = 1" + week);
+  const int32_t cancelled = BillTime(kBillNextSunday + 1);
+  Invoice(1, kBillNextSunday, cancelled, {true, false, false});
+  EXPECT_EQ(Cents("SELECT Count(*) FROM AttendanceRecords" + week), 100);
+  EXPECT_EQ(Cents("SELECT Sum(NetFee) FROM WeeklyCharges" + week), charged);
+
+  // Confirmed a day later: the replacement takes the week over.
+  const int32_t confirmed = cancelled + 86400;
+  const Currency balance = FamilyBalanceAt(Db(), 1, confirmed - 1);
+  Sql("UPDATE AttendanceRecords SET AttendanceStatus = 5" + week);
+  {
+    SqliteTransaction transaction(Db());
+    EXPECT_GT(ReplaceAttendanceRecord(Db(), old, confirmed), old);
+    transaction.Commit();
+  }
+  EXPECT_EQ(Cents("SELECT Count(*) FROM AttendanceRecords" + week +
+                  " AND Cancelled = 0 AND AttendanceStatus = 0"),
+            100);
+  EXPECT_EQ(FamilyBalanceAt(Db(), 1, confirmed), balance);
+  EXPECT_EQ(FamilyBalanceAt(Db(), 1, confirmed - 1), balance);
+  const std::string oldCharges =
+      "SELECT IFNULL(Sum(NetFee), 0) FROM WeeklyCharges WHERE AttRecNo = " + std::to_string(old);
+  EXPECT_EQ(Cents(oldCharges + " AND CreatedDT < datetime(946684800 + " +
+                  std::to_string(confirmed) + ", 'unixepoch')"),
+            charged);
+  EXPECT_EQ(Cents(oldCharges), 0);
+  EXPECT_EQ(Cents("SELECT Sum(NetFee) FROM WeeklyCharges" + week + " AND AttRecNo <> " +
+                  std::to_string(old)),
+            charged);
+  // The next run finds the replacement charged as its bookings say.
+  const int64_t rows = Cents("SELECT Count(*) FROM WeeklyCharges");
+  Invoice(1, kBillNextSunday, confirmed + 60, {true, false, false});
+  EXPECT_EQ(Cents("SELECT Count(*) FROM WeeklyCharges"), rows);
+}
+
 TEST_F(BillingEngineTest, TheIntervalOrAnOverdueReminderDecidesAnInvoiceNotYetDue) {
   const struct {
     const char* why;

@@ -1,7 +1,8 @@
 #pragma once
 // Holds chosen calls of a live data server until the test releases them, or
 // fails them: the server's beforeCall hook blocks the serving thread of each
-// matching call, or raises the fault.
+// matching call, or raises the fault; its afterCall hook loses the replies
+// of calls whose effect is stored.
 
 #include <chrono>
 #include <condition_variable>
@@ -31,6 +32,12 @@ class CallGate {
     std::lock_guard<std::mutex> lock(mutex_);
     fail_ = std::move(match);
     failText_ = std::move(text);
+  }
+  // Calls matching from now on run and store their effect, but their reply
+  // is lost on the way back: the client gets a fault. Null keeps replies.
+  void DropReplies(Match match) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    drop_ = std::move(match);
   }
   // Lets the waiting calls and every later one through.
   void Release() {
@@ -63,6 +70,13 @@ class CallGate {
     changed_.wait(lock, [&] { return open_; });
     --held_;
   }
+  // The hook after each call.
+  void Leave(const soap::Request& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (drop_ && drop_(request)) {
+      throw std::runtime_error("the reply was lost");
+    }
+  }
   std::function<void(const soap::Request&)> Hook() {
     return [this](const soap::Request& request) { Enter(request); };
   }
@@ -72,6 +86,7 @@ class CallGate {
   std::condition_variable changed_;
   Match match_;
   Match fail_;
+  Match drop_;
   std::string failText_;
   bool open_ = true;
   int held_ = 0;

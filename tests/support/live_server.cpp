@@ -16,7 +16,8 @@ void AddLiveServiceAndUser(DataServer& server) {
 }
 
 LiveServer::LiveServer(const std::function<void(DataServer&)>& prepare,
-                       std::function<void(const soap::Request&)> beforeCall)
+                       std::function<void(const soap::Request&)> beforeCall,
+                       std::function<void(const soap::Request&)> afterCall)
     : configHome_("XDG_CONFIG_HOME", configDir_.path().toUtf8()) {
   if (!dataDir_.isValid() || !configDir_.isValid()) {
     throw std::runtime_error("live server: no temporary folder");
@@ -28,6 +29,7 @@ LiveServer::LiveServer(const std::function<void(DataServer&)>& prepare,
   // Tests send queued invoices when they choose to (InvoiceSending().RunPass()).
   options.invoiceSendInterval = {};
   options.beforeCall = std::move(beforeCall);
+  options.afterCall = std::move(afterCall);
   server_ = std::make_unique<DataServer>(options);
   prepare(*server_);
   server_->Start();

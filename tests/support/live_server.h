@@ -23,9 +23,11 @@ void AddLiveServiceAndUser(DataServer& server);
 class LiveServer {
  public:
   // prepare sets up services, users and data before the server listens.
-  // beforeCall, when set, runs before each operation (DataServerOptions).
+  // beforeCall and afterCall, when set, run before and after each operation
+  // (DataServerOptions).
   explicit LiveServer(const std::function<void(DataServer&)>& prepare = AddLiveServiceAndUser,
-                      std::function<void(const soap::Request&)> beforeCall = {});
+                      std::function<void(const soap::Request&)> beforeCall = {},
+                      std::function<void(const soap::Request&)> afterCall = {});
   ~LiveServer();
 
   // The logon as the client sends it (password scrambled); 0 when the user
