@@ -1,6 +1,7 @@
 #pragma once
 // Reading a SELECT row by row, for the CCMS loaders.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,14 @@ void ForEachRow(TVyDataModule& gateway, const std::string& sql, RowReader&& read
     rs->MoveNext();
   }
   rs->Close();
+}
+
+// A field's text or number, Null read as empty or 0.
+inline std::string TextOrEmpty(const Field& field) {
+  return field.IsNull() ? std::string() : field.AsString();
+}
+inline int32_t IntOrZero(const Field& field) {
+  return field.IsNull() ? 0 : field.AsInteger();
 }
 
 }  // namespace qb

@@ -11,6 +11,7 @@
 #include "server/service_records.h"
 #include "server/vy_data_module.h"
 #include "shell/backdate_pass_dlg.h"
+#include "shell/backup_texts.h"
 #include "shell/controls/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/main_form_commands.h"
@@ -23,8 +24,6 @@ namespace {
 // The library is a shared object here; the stored value is a full file name
 // either way.
 const char* const kInvoiceLibraryFilter = "Dynamic Link Libraries (*.dll)|*.dll;*.so";
-const char* const kBackupError = "Backup Error";
-constexpr int kMaxBackupErrorChars = 255;
 
 }  // namespace
 
@@ -56,10 +55,7 @@ void CustomInvoiceDesign1Click(TMainForm& form) {
 
 void Backup1Click(TMainForm& form) {
   if (!form.Gateway().Backup()) {
-    MessageBox(&form,
-               "The server did not start the backup.\r\nA backup of this service may be running "
-               "already.",
-               kBackupError, MB_OK | MB_ICONERROR);
+    MessageBox(&form, kBackupNotStartedText, kBackupErrorCaption, MB_OK | MB_ICONERROR);
     return;
   }
   form.tmrAsyncBackup->start();
@@ -80,8 +76,8 @@ void tmrAsyncBackupTimer(TMainForm& form) {
   if (result.FinishedOK)
     MessageBox(&form, "Finished OK", "Backup Finished", MB_OK | MB_ICONINFORMATION);
   else
-    MessageBox(&form, CutToChars(result.BackupErrorMessage, kMaxBackupErrorChars), kBackupError,
-               MB_OK | MB_ICONERROR);
+    MessageBox(&form, CutToChars(result.BackupErrorMessage, kMaxBackupErrorChars),
+               kBackupErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 void RegisterToolsCommands() {

@@ -15,12 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/ccms/charges_to_cut_off.h"
 #include "bench/support/demo_installation.h"
 #include "bench/support/median_reporter.h"
-#include "ccms/cut_off_weeks.h"
 #include "ccms/get_ccms_jobs_thread.h"
 #include "ccms/ui/ccms_errors_frame.h"
-#include "core/integer_list.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/window_messages.h"
 #include "server/vy_data_module_indy.h"
@@ -45,15 +44,7 @@ qb::bench::ServicesBySize<Service> g_services;
 // the page's activation creates them.
 Service& ServiceOf(int families) {
   return g_services.Of(families, families / kDemoFamilies, [](Service& s) {
-    qb::TVyDataModule& gateway = *s.installation->gateway;
-    s.cutOff = qb::LoadCutOffWeeks(gateway).CutOffWeekEnd;
-    const std::string run = gateway.InitInvoicing(s.cutOff);
-    qb::TIntegerList parents;
-    gateway.GetUnchargedParents(s.cutOff, parents);
-    for (int i = 0; i < parents.Count(); ++i) {
-      gateway.PrepareOneInvoice(run, parents[i], s.cutOff, true, false, false);
-    }
-    gateway.CloseInvoicing(run);
+    s.cutOff = qb::bench::CreateChargesToCutOff(*s.installation->gateway);
   });
 }
 

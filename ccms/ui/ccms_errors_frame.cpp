@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "ccms/ccms_messages.h"
 #include "ccms/cut_off_weeks.h"
 #include "ccms/get_ccms_jobs_thread.h"
+#include "ccms/ui/auth_persons_dlg.h"
 #include "core/day_numbers.h"
 #include "core/integer_list.h"
 #include "core/settings_file.h"
@@ -40,6 +42,7 @@ constexpr int kCCMSTasksTag = 7;
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kWidthsKey[] = "CCMSJobListWidths";
 constexpr char kAuthPersonsVersion[] = "5.0.0.0";
+constexpr int kBackupPollMs = 1000;
 
 struct TColumn {
   const char* Caption;
@@ -341,6 +344,15 @@ TCCMSErrorsFrame::TCCMSErrorsFrame(QWidget* owner, TVyDataModule& gateway)
   ConnectSelectItem(messages_, &TCCMSErrorsFrame::lvwMessagesSelectItem);
   connect(btnGetNewMessages, &QPushButton::clicked, this,
           [this] { Guarded([this] { btnGetNewMessagesClick(); }); });
+  connect(btnSendNow, &QPushButton::clicked, this,
+          [this] { Guarded([this] { btnSendNowClick(); }); });
+  connect(btnAuthPersons, &QPushButton::clicked, this,
+          [this] { Guarded([this] { btnAuthPersonsClick(); }); });
+  tmrAsyncBackup = new QTimer(this);
+  tmrAsyncBackup->setObjectName(QStringLiteral("tmrAsyncBackup"));
+  tmrAsyncBackup->setInterval(kBackupPollMs);
+  connect(tmrAsyncBackup, &QTimer::timeout, this,
+          [this] { Guarded([this] { tmrAsyncBackupTimer(); }); });
 
   pgctlMsgsErrs->setCurrentWidget(tabCCMSTasks);
   connect(pgctlMsgsErrs, &QTabWidget::currentChanged, this,
@@ -444,6 +456,10 @@ void TCCMSErrorsFrame::ShowJobs() {
   model_->SetItemCount(count);
   model_->Repaint();
   PostMessage(WindowHandle(this), WM_FOCUSFIRSTJOB);
+}
+
+void TCCMSErrorsFrame::btnAuthPersonsClick() {
+  OpenAuthPersonsDlg(GetHostForm(), gateway_, ScaleNum);
 }
 
 bool TCCMSErrorsFrame::AuthPersonsAllowed(const std::string& serverVersion) {

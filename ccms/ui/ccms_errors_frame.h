@@ -11,9 +11,10 @@
 // its list. "Get New Messages" asks the server to fetch CCMS's new messages
 // for every approval, then lists them again.
 //
-// Laid out here for the steps that follow: "Send Now" and "Authorised
-// Persons" (the latter enabled for a server of version 5.0.0.0 or later),
-// and the Sending and BackingUp flags that CanLeave honours.
+// "Send Now" checks the service's CCMS set-up, empties the error tables
+// and sends the jobs one by one (ccms_send_now.cpp), then backs up the
+// server's data file and reports the run once the backup has ended.
+// "Authorised Persons" is enabled for a server of version 5.0.0.0 or later.
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -33,6 +34,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class QTimer;
 class QTabWidget;
 class QTreeView;
 
@@ -112,6 +114,7 @@ class TCCMSErrorsFrame : public TPageFrame {
   QPlainTextEdit* mmoCCMSMessage;
   QWidget* pnlMsgButtons;
   QPushButton* btnGetNewMessages;
+  QTimer* tmrAsyncBackup;
 
   QPointer<TProgressBarForm> ChargesForm;
   bool CreatingCharges = false;
@@ -122,6 +125,12 @@ class TCCMSErrorsFrame : public TPageFrame {
   bool LeaveRequested = false;
   bool Sending = false;
   bool BackingUp = false;
+  // Enrolment jobs that failed and attendance errors recorded in the last
+  // send.
+  int32_t EnrolmentErrorCount = 0;
+  int32_t AttendanceErrorCount = 0;
+  // The error tables were emptied for a send not yet through all its jobs.
+  bool ErrorsCleared = false;
   int32_t RollsWeekEnd = 0;
   int32_t CutOffWeekEnd = 0;
   std::string SavedColumnWidths;
@@ -160,11 +169,24 @@ class TCCMSErrorsFrame : public TPageFrame {
   void lvwISClaimErrorsSelectItem(int row, bool selected);
   void lvwPersonnelErrorsSelectItem(int row, bool selected);
   void lvwMessagesSelectItem(int row, bool selected);
+  // Does nothing while a send runs or its backup is polled.
+  void btnSendNowClick();
+  // Shows the program's "Authorising Persons" dialog, loaded afresh.
+  void btnAuthPersonsClick();
+  // One poll of the backup after a send.
+  void tmrAsyncBackupTimer();
 
  protected:
   bool event(QEvent* event) override;
 
  private:
+  // Send Now after its set-up checks: the jobs sent, the backup started.
+  void SendJobs();
+  void EmptyErrorTables();
+  // Gives the job's row the focus and lets the list show it.
+  void ShowJobRow(int row);
+  // The final boxes of a send whose backup ended well.
+  void ReportSend();
   void ChargesEnded(bool succeeded);
   void StartJobsLoad();
   void JobsLoadEnded();

@@ -78,13 +78,16 @@ class CCMSPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetServerClock(DayNoToLongTime(kToday) + 10 * 3600);
-    live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, [this](const soap::Request& r) {
-      {
-        std::lock_guard<std::mutex> lock(callsMutex_);
-        calls_.push_back(r.Operation());
-      }
-      gate_.Enter(r);
-    });
+    live_ = std::make_unique<LiveServer>(
+        AddLiveServiceAndUser,
+        [this](const soap::Request& r) {
+          {
+            std::lock_guard<std::mutex> lock(callsMutex_);
+            calls_.push_back(r.Operation());
+          }
+          gate_.Enter(r);
+        },
+        [this](const soap::Request& r) { gate_.Leave(r); });
     live_->LogOn();
     SeedCCMSService([this](const std::string& sql) { Run(sql); });
     main_ = std::make_unique<QMainWindow>();

@@ -74,6 +74,13 @@ TEST(DemoStaff, StaffServicesAndUpdatesAsCCMSLeftThem) {
                  "S.CareType AND U.PersonID = S.PersonID AND U.IsCurrent = 1) <> 1"),
             "0");
 
+  // Every current approval is vouched for by one of its authorised staff.
+  EXPECT_EQ(text("SELECT Count(*) FROM Funding AS F WHERE CareType <> 0 AND IFNULL(EndDate, 0) = "
+                 "0 AND NOT EXISTS (SELECT 1 FROM ServicePersonnel AS S WHERE S.PersonID = "
+                 "F.DefaultAuthPersonID AND S.LocationID = F.LocationID AND S.CareType = "
+                 "F.CareType AND S.AuthorisationStatus = 'Authorised')"),
+            "0");
+
   EXPECT_EQ(text("SELECT PersonID || ' ' || ReturnError FROM UpdatePersonnelErrors"),
             "5 CCMS takes no change dated before today");
 }
