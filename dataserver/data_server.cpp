@@ -89,6 +89,7 @@ void DataServer::RegisterOperations() {
   RegisterStaffOperations(operations_);
   RegisterISCaseOperations(operations_);
   RegisterCCMSPaymentOperations(operations_);
+  RegisterEmailOperations(operations_);
 }
 
 bool DataServer::Secure() const {

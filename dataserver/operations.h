@@ -38,5 +38,6 @@ void RegisterPaymentReportOperations(OperationTable& table);
 void RegisterStaffOperations(OperationTable& table);
 void RegisterISCaseOperations(OperationTable& table);
 void RegisterCCMSPaymentOperations(OperationTable& table);
+void RegisterEmailOperations(OperationTable& table);
 
 }  // namespace qb

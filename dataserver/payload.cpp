@@ -85,6 +85,27 @@ Variant ValueOf(const ResultValue& value, FieldType type) {
   }
 }
 
+int JsonVarType(FieldType type) {
+  switch (type) {
+    case FieldType::SmallInt:
+      return 2;
+    case FieldType::Integer:
+      return 3;
+    case FieldType::Double:
+      return 5;
+    case FieldType::Currency:
+      return 6;
+    case FieldType::Boolean:
+      return 11;
+    case FieldType::DateTime:
+      return 7;
+    default:
+      return 202;
+  }
+}
+
+}  // namespace
+
 void AppendJsonString(std::string& out, const std::string& s) {
   out += '"';
   for (unsigned char c : s) {
@@ -116,27 +137,6 @@ void AppendJsonString(std::string& out, const std::string& s) {
   }
   out += '"';
 }
-
-int JsonVarType(FieldType type) {
-  switch (type) {
-    case FieldType::SmallInt:
-      return 2;
-    case FieldType::Integer:
-      return 3;
-    case FieldType::Double:
-      return 5;
-    case FieldType::Currency:
-      return 6;
-    case FieldType::Boolean:
-      return 11;
-    case FieldType::DateTime:
-      return 7;
-    default:
-      return 202;
-  }
-}
-
-}  // namespace
 
 std::string DeflateRaw(std::string_view bytes) {
   z_stream z{};

@@ -20,5 +20,7 @@ std::string RecordsetPayload(const QueryResult& result);
 // The rows as a JSON recordset:
 // {"FieldDefs":[{"FieldName","VarType","DefinedSize"}],"Rows":[[..]]}.
 std::string RecordsetJson(const QueryResult& result);
+// Appends the text as a JSON string (quoted, escaped).
+void AppendJsonString(std::string& out, const std::string& s);
 
 }  // namespace qb

@@ -474,6 +474,18 @@ void AddServerColumns(SqliteDb& db) {
 using StepSql = std::string (*)();
 
 // In order; a step is never changed once released, later ones are appended.
+// The e-mails page's tables: the bodies of each e-mail by format, kept as
+// the client compressed them; group 1 "All Active Parents"; and a sent
+// e-mail's row refused any change, so that only a draft's stamp passes.
+std::string EmailTablesSql() {
+  return "CREATE TABLE IF NOT EXISTS EmailBodies (EmailID INTEGER, FormatID INTEGER, Body TEXT, "
+         "PRIMARY KEY (EmailID, FormatID));"
+         "INSERT OR IGNORE INTO CustomerGroups (CustomerGroupID, CustomerGroupName) VALUES (1, "
+         "'All Active Parents');"
+         "CREATE TRIGGER IF NOT EXISTS SentEmailsUnchanged BEFORE UPDATE ON Emails WHEN "
+         "OLD.SentLT <> 0 BEGIN SELECT RAISE(ABORT, 'A sent e-mail cannot be changed.'); END;";
+}
+
 const StepSql kSteps[] = {StatusReseedSql,
                           SessionTypeDeleteTriggersSql,
                           ChildNoteTextsSql,
@@ -502,7 +514,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           ContactsByParentSql,
                           ISInnoAcquittalStatusesSql,
                           CCMSPaymentTypesSql,
-                          ServiceProfileCodesSql};
+                          ServiceProfileCodesSql,
+                          EmailTablesSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
