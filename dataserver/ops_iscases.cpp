@@ -94,7 +94,6 @@ constexpr int64_t kDefaultClaimDelay = 15 * 60;
 constexpr double kDefaultHourlyRate = 25.5;
 constexpr int64_t kPendingAcquittal = 1;
 constexpr int64_t kAcquitted = 2;
-constexpr int32_t kExecutedYes = 1;
 constexpr int32_t kExecutedNo = 2;
 constexpr int64_t kInclusionSupportSource = 5;
 constexpr int64_t kInformation = 1;
