@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kEnrolmentsOfTypeSql = 71173;
 constexpr int kEnrolledChildrenSql = 71174;
-constexpr int kSiteAbbrevsSql = 71175;
+constexpr int kSiteAbbrevsSql = 71286;
 constexpr int kEnrolledParentsSql = 71176;
 constexpr int kFormalEnrolmentsSql = 71177;
 
