@@ -39,6 +39,7 @@ const struct {
     {DemoChildExtraChargesStage, 12},
     {DemoCCBAssessmentsStage, 13},
     {DemoCCBTabStage, 14},
+    {DemoEnrolmentTypesStage, 57},
     {DemoStaffStage, 50},
     {DemoContactsStage, 15},
     {DemoPaymentsStage, 17},

@@ -1,9 +1,10 @@
 // Demo data, CCMS stage: what CCMS made of the service's enrolments and
 // attendance records, through the simulation's own rules. The approvals get
 // CCMS logins; more funded children are enrolled, so that most are; the
-// enrolments are mostly Formal and Active with CCMS ids (some Informal, one
-// AMEP/Other family, some still Submitted, one Exited, two Cancelled) and
-// one to four history entries each; attendance records of the later
+// enrolments sent (incomplete ones never are) are mostly Formal and Active
+// with CCMS ids (some Informal, one AMEP/Other family, some still
+// Submitted, one Exited, two Cancelled; those paid an advance Formal and
+// accepted) and one to four history entries each; attendance records of the later
 // processed weeks show every other status, and three weeks have an earlier
 // submission that was cancelled or replaced; every processed record
 // has a CCMS id and a version; two families passed back CCB (an accepted,
@@ -45,6 +46,8 @@ constexpr int64_t kOtherStatuses[] = {1, 1, 2, 2, 4, 6, 7};
 struct DemoEnrolment {
   TCCMSEnrolKey key;
   int64_t parentID = 0;
+  int64_t enrolType = 0;
+  bool advanced = false;
 };
 
 int32_t At(int32_t day, int32_t secs) {
@@ -87,16 +90,21 @@ void EnrolMoreChildren(DemoStageContext& demo) {
   }
 }
 
+// The enrolments sent to CCMS (incomplete ones never are), with their type
+// and whether an advance was paid.
 std::vector<DemoEnrolment> Enrolments(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
-      "SELECT E.LocationID, E.CareType, E.ChildID, E.StartDate, C.ParentID FROM Enrolments AS E "
-      "INNER JOIN Child AS C ON C.ChildID = E.ChildID ORDER BY E.ChildID, E.LocationID, "
-      "E.CareType, E.StartDate");
+      "SELECT E.LocationID, E.CareType, E.ChildID, E.StartDate, C.ParentID, E.EnrolType, "
+      "IFNULL(E.AdvanceDate, 0) <> 0 FROM Enrolments AS E INNER JOIN Child AS C ON C.ChildID = "
+      "E.ChildID WHERE E.EnrolType <> 0 ORDER BY E.ChildID, E.LocationID, E.CareType, "
+      "E.StartDate");
   std::vector<DemoEnrolment> all;
   while (s.Step()) {
     all.push_back({{static_cast<int32_t>(s.Int(0)), static_cast<int32_t>(s.Int(1)),
                     static_cast<int32_t>(s.Int(2)), static_cast<int32_t>(s.Int(3))},
-                   s.Int(4)});
+                   s.Int(4),
+                   s.Int(5),
+                   s.Int(6) != 0});
   }
   return all;
 }
@@ -125,10 +133,18 @@ void ShapeEnrolments(DemoStageContext& demo, TCCMSSim& sim) {
     const DemoEnrolment& e = all[i];
     const int32_t start = e.key.StartDate;
     int64_t type = demo.rng.Chance(kInformalPercent) ? kInformal : kFormal;
+    int64_t status = demo.rng.Chance(kSubmittedPercent) ? kSubmitted : kActive;
+    // An informal enrolment stays informal; one paid an advance is formal
+    // and accepted.
+    if (e.enrolType == kInformal) {
+      type = kInformal;
+    } else if (e.advanced) {
+      type = kFormal;
+      status = kActive;
+    }
     if (e.parentID == amepFamily) {
       type = kAMEPOther;
     }
-    int64_t status = demo.rng.Chance(kSubmittedPercent) ? kSubmitted : kActive;
     int32_t end = 0;
     // The third enrolment ended last month; two later ones were cancelled.
     if (status == kActive && exited == 0 && i >= 2) {

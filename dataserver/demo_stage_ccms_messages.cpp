@@ -60,7 +60,8 @@ void AddEnrolmentErrors(DemoStageContext& demo) {
     const char* error;
     const char* message;
   } const errors[] = {
-      {"E.Status = 0 AND IFNULL(C.ChildCRN, '') = ''", "N", 1, 12, "CHILD_CRN_REQUIRED",
+      {"E.Status = 0 AND E.EnrolType <> 0 AND IFNULL(C.ChildCRN, '') = ''", "N", 1, 12,
+       "CHILD_CRN_REQUIRED",
        "The child's Customer Reference Number must be supplied before an enrolment can be "
        "created. Record the CRN on the child's details and send the enrolment again."},
       {"E.Status = 2", "U", 3, 31, "END_DATE_BEFORE_LAST_ATTENDANCE",

@@ -139,6 +139,9 @@ void DemoCCBAssessmentsStage(DemoStageContext& demo);
 // After the first assessments: later assessments and what else the CCB tab
 // and the family's CCMS flags show.
 void DemoCCBTabStage(DemoStageContext& demo);
+// After the assessments: incomplete and informal enrolments, and advances
+// on formal ones, some acquitted (demo_stage_enrolment_types.cpp).
+void DemoEnrolmentTypesStage(DemoStageContext& demo);
 // The families' emergency contacts with their details, and the partner as
 // the second parent or guardian.
 void DemoContactsStage(DemoStageContext& demo);

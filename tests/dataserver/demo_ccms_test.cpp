@@ -59,6 +59,43 @@ TEST(DemoCCMS, EnrolmentsAttendancesAndAdjustmentsAsCCMSLeftThem) {
                   "BETWEEN 1 AND 4 AND E.Status <> 0"),
             0);
 
+  // Incomplete enrolments were never sent, some of children without a CRN.
+  EXPECT_GT(count("SELECT Count(*) FROM Enrolments WHERE EnrolType = 0 AND ChildID IN (SELECT "
+                  "ChildID FROM Child WHERE IFNULL(ChildCRN, '') = '')"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments WHERE EnrolType = 0 AND (Status <> 0 OR "
+                  "FaCSIAEnrolmentID IS NOT NULL)"),
+            0);
+  // Advances of formal enrolments, some acquitted; CCMS paid each advance it
+  // had processed by the last remittances query, and took back each
+  // acquitted one, as lines of the enrolment's id.
+  const std::string lastQuery = std::to_string(ServerDayNo() - 21);
+  const int64_t advances = count(
+      "SELECT Count(*) FROM Enrolments WHERE AdvanceDate <> 0 AND AdvanceDate <= " + lastQuery);
+  const int64_t acquitted = count(
+      "SELECT Count(*) FROM Enrolments WHERE AcquittalDate <> 0 AND AcquittalDate <= " + lastQuery);
+  EXPECT_GT(advances, acquitted);
+  EXPECT_GT(acquitted, 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM Enrolments WHERE AdvanceDate <> 0 AND (EnrolType <> 1 OR "
+                  "AdvanceAmount <= 0 OR (AcquittalDate <> 0 AND AcquittalDate <= AdvanceDate))"),
+            0);
+  const std::string lines =
+      "SELECT Count(*) FROM Enrolments AS E INNER JOIN CCMSPayments AS P ON P.EnrolmentId = "
+      "E.FaCSIAEnrolmentID AND P.PaymentType = 1 WHERE ";
+  EXPECT_EQ(count(lines +
+                  "P.PaymentOrRefund = 'Payment' AND P.GSTExclusiveAmount = "
+                  "E.AdvanceAmount AND E.AdvanceDate <= " +
+                  lastQuery),
+            advances);
+  EXPECT_EQ(count(lines +
+                  "P.PaymentOrRefund = 'Refund' AND P.GSTExclusiveAmount = "
+                  "-E.AdvanceAmount AND E.AcquittalDate <> 0 AND E.AcquittalDate <= " +
+                  lastQuery),
+            acquitted);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSPayments WHERE PaymentType = 1"), advances + acquitted);
+  EXPECT_EQ(count("SELECT Count(*) FROM CCMSPayments WHERE PaymentType NOT IN (1, 2, 3, 7, 23)"),
+            0);
+
   for (int status = 0; status <= 7; ++status) {
     EXPECT_GT(count("SELECT Count(*) FROM AttendanceRecords WHERE AttendanceStatus = " +
                     std::to_string(status)),
