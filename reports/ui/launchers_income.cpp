@@ -4,6 +4,7 @@
 // extra charges of a range, and the forward estimates an invoice batch
 // billed.
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,15 +14,20 @@
 
 #include "core/day_numbers.h"
 #include "core/message_table.h"
+#include "core/settings_file.h"
+#include "platform/msgbox/message_box.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
 #include "platform/ui/scale.h"
+#include "reports/ccb_statement_lists.h"
+#include "reports/forms/child_care_benefits_report.h"
 #include "reports/forms/estimates_report.h"
 #include "reports/forms/ext_chgs_report.h"
 #include "reports/forms/fees_ccb_report.h"
 #include "reports/forms/sessional_income_report.h"
 #include "reports/forms/weekly_charges_report.h"
+#include "reports/ui/ccb_stmt_criteria_form.h"
 #include "reports/ui/date_prompt_dlg.h"
 #include "reports/ui/report_launchers.h"
 #include "reports/ui/select_close_date_dlg.h"
@@ -85,6 +91,59 @@ void LaunchSessionalIncome(const TReportRun& run) {
     ShowNothingToReport(run, kNoRecordsText);
     return;
   }
+  OutputReport(run, *report.QuickRep1);
+}
+
+// The approval and period end the user picks for the statements; false
+// when the user gives up or chooses no approval.
+bool AskStatementCriteria(const TReportRun& run, int32_t& approval, int32_t& periodEnd) {
+  TCCBStmtCriteriaForm criteria(run.HostForm, run.Gateway);
+  if (criteria.exec() != QDialog::Accepted) {
+    return false;
+  }
+  if (criteria.cboApprovalID->currentIndex() < 0) {
+    MessageBox(run.Owner, "An ApprovalID must be selected.", "No Action Taken", MB_ICONWARNING);
+    return false;
+  }
+  approval = criteria.cboApprovalID->currentData().toInt();
+  periodEnd = criteria.cboPeriodEnd->currentData().toInt();
+  return true;
+}
+
+// State 11: a funding approval's CCB statements of a four-week period, one
+// per child, after the warning that they are only for reprinting.
+void LaunchCCBStatements(const TReportRun& run) {
+  if (MessageBox(run.Owner,
+                 "CCB Statements are no longer required as invoices now include\r\n"
+                 "all mandatory details previously provided by CCB Statements.\r\n"
+                 "The need to issue statements every 4 weeks no longer applies.\r\n"
+                 "\r\n"
+                 "Click <OK> if you need to print a past statement. However, in\r\n"
+                 "accordance with advice from DEEWR, bulk printing of 4-weekly\r\n"
+                 "statements is no longer required after Tuesday 11 May 2010.",
+                 "CCB Statements No Longer Required",
+                 MB_ICONWARNING | MB_OKCANCEL | MB_DEFBUTTON2) != IDOK) {
+    return;
+  }
+  int32_t approval = 0;
+  int32_t periodEnd = 0;
+  if (!AskStatementCriteria(run, approval, periodEnd)) {
+    return;
+  }
+  const int32_t locationID = approval / kApprovalKeyFactor;
+  const int32_t careType = approval % kApprovalKeyFactor;
+  TStmtAttRecList attRecs;
+  LoadStmtAttRecs(run.Gateway, locationID, careType, periodEnd, attRecs);
+  if (attRecs.Empty()) {
+    MessageBox(run.Owner, "There are no attendance records\r\nin the 4-week period selected.",
+               "Nothing to Report", MB_ICONWARNING);
+    return;
+  }
+  TChildDetailsList children;
+  LoadStmtChildren(run.Gateway, attRecs, children);
+  TChildCareBenefitsReportForm report(run.Gateway, locationID, careType, periodEnd, attRecs,
+                                      children);
+  report.SignatureFolder = SettingsFolder();
   OutputReport(run, *report.QuickRep1);
 }
 
@@ -183,6 +242,7 @@ void LaunchForwardEstimates(const TReportRun& run) {
 void RegisterIncomeLaunchers(TReportLaunchers& launchers) {
   launchers.Add(1, LaunchBookingsIncome);
   launchers.Add(3, LaunchSessionalIncome);
+  launchers.Add(11, LaunchCCBStatements);
   launchers.Add(12, LaunchFeesAndCCB);
   launchers.Add(20, LaunchExtraCharges);
   launchers.Add(46, LaunchForwardEstimates);
