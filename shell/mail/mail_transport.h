@@ -39,6 +39,8 @@ class TMailBatch {
 
   TMailTransport Transport() const { return transport_; }
   TMapiSessionAbstract* Session() const { return session_.get(); }
+  // The settings SMTP was chosen with; zeroed for the other transports.
+  const TSMTPSettings& Settings() const { return settings_; }
 
  private:
   void CreateSession();
