@@ -27,8 +27,10 @@
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_messages.h"
 #include "reports/email/email_loaders.h"
+#include "reports/email/email_message_form.h"
 #include "reports/email/mail_merge_dlg.h"
 #include "reports/email/new_customer_group_dlg.h"
+#include "reports/email/send_custom_email.h"
 #include "server/vy_data_module.h"
 #include "shell/app_exception.h"
 
@@ -186,6 +188,9 @@ void TEmailsPageFrame::CreateEmailsTab() {
           [this] { Guarded([this] { lvwEmailsSelectItem(); }); });
   connect(lvwEmails, &QTreeWidget::itemDoubleClicked, this,
           [this] { Guarded([this] { lvwEmailsDblClick(); }); });
+  connect(bbtnNewEmail, &QPushButton::clicked, this,
+          [this] { Guarded([this] { bbtnNewEmailClick(); }); });
+  connect(bbtnOpen, &QPushButton::clicked, this, [this] { Guarded([this] { bbtnOpenClick(); }); });
   connect(bbtnDeleteEmail, &QPushButton::clicked, this,
           [this] { Guarded([this] { bbtnDeleteEmailClick(); }); });
 }
@@ -681,9 +686,115 @@ void TEmailsPageFrame::ShowEmailData() {
   if (!Body.empty()) {
     LoadRichText(Body, *RichEdit1->document());
   }
+  if (CurrentEmailID != 0 && CurrentEmailID == OpenWhenLoaded) {
+    OpenWhenLoaded = 0;
+    bbtnOpenClick();
+  }
 }
 
-void TEmailsPageFrame::lvwEmailsDblClick() {}
+void TEmailsPageFrame::lvwEmailsDblClick() {
+  OpenWhenLoaded = 0;
+  bbtnOpenClick();
+}
+
+void TEmailsPageFrame::bbtnNewEmailClick() {
+  int32_t emailID = 0;
+  bool sendRequested = false;
+  {
+    TEmailMessageForm form(GetHostForm(), gateway_);
+    form.RecipientKind = TEmailMessageForm::kGroupRecipient;
+    form.GroupNames = GroupNames.get();
+    form.CustomerNames = &CustomerNames;
+    form.exec();
+    emailID = form.EmailID;
+    sendRequested = form.SendRequested;
+  }
+  QCoreApplication::processEvents();
+  EditorClosed(emailID, sendRequested);
+}
+
+void TEmailsPageFrame::bbtnOpenClick() {
+  if (CurrentEmailID == 0 || OpenBusy) {
+    return;
+  }
+  // The preview's body and attachments belong to the current e-mail only
+  // once its data has arrived; the list, only while no load rewrites it.
+  if (EmailDataLoading || emailsLoad_) {
+    OpenWhenLoaded = CurrentEmailID;
+    return;
+  }
+  TEmailRec key;
+  key.EmailID = CurrentEmailID;
+  const int position = Emails.Find(key);
+  if (position < 0) {
+    return;
+  }
+  const TEmailRec email = Emails.Items(position);
+  OpenBusy = true;
+  struct TBusy {
+    bool& flag;
+    ~TBusy() { flag = false; }
+  } busy{OpenBusy};
+  int32_t emailID = 0;
+  bool sendRequested = false;
+  {
+    TEmailMessageForm form(GetHostForm(), gateway_);
+    form.GroupNames = GroupNames.get();
+    form.CustomerNames = &CustomerNames;
+    form.EmailID = email.EmailID;
+    form.RecipientKind = email.RecipientTypeID;
+    form.RecipientID = email.RecipientID;
+    form.SentLT = email.SentLT;
+    form.Subject = email.Subject;
+    form.BodyRTF = Body;
+    form.AttachmentsIn = Attachments.get();
+    form.exec();
+    emailID = form.EmailID;
+    sendRequested = form.SendRequested;
+  }
+  EditorClosed(emailID, sendRequested);
+}
+
+void TEmailsPageFrame::EditorClosed(int32_t emailID, bool sendRequested) {
+  if (emailID == 0) {
+    return;
+  }
+  CurrentEmailID = emailID;
+  StartEmailsLoad();
+  if (!sendRequested) {
+    return;
+  }
+  int32_t sentLT = 0;
+  {
+    TWaitCursor wait;
+    sentLT = SendCustomEmail(OwnerWidget(), gateway_, emailID);
+  }
+  if (sentLT > 0) {
+    ShowSent(emailID, sentLT);
+  }
+}
+
+void TEmailsPageFrame::ShowSent(int32_t emailID, int32_t sentLT) {
+  // A list being loaded reads the stamp from the server.
+  if (emailsLoad_) {
+    StartEmailsLoad();
+    return;
+  }
+  TEmailRec key;
+  key.EmailID = emailID;
+  const int position = Emails.Find(key);
+  if (position < 0) {
+    StartEmailsLoad();
+    return;
+  }
+  Emails.Items(position).SentLT = sentLT;
+  for (int i = 0; i < lvwEmails->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = lvwEmails->topLevelItem(i);
+    if (ItemID(item) == emailID) {
+      item->setText(0, QString::fromStdString(LongTimeToText(sentLT)));
+    }
+  }
+}
 
 void TEmailsPageFrame::bbtnDeleteEmailClick() {
   if (CurrentEmailID == 0) {

@@ -90,6 +90,10 @@ class TEmailsPageFrame : public TPageFrame {
   void btnDeleteGroupClick();
   void btnSaveGroupClick();
   void lvwCustomersChange(QTreeWidgetItem* item);
+  void bbtnNewEmailClick();
+  // Opens the current e-mail in the editor; while its data still loads,
+  // once the data has arrived.
+  void bbtnOpenClick();
   void bbtnDeleteEmailClick();
   void lvwEmailsSelectItem();
   void lvwEmailsDblClick();
@@ -130,6 +134,10 @@ class TEmailsPageFrame : public TPageFrame {
   void ShowEmails();
   void LoadEmailData(int32_t emailID);
   void ShowEmailData();
+  // The e-mail the editor saved becomes current and the list is reloaded;
+  // when Send was chosen it is sent and its item shows the sent time.
+  void EditorClosed(int32_t emailID, bool sendRequested);
+  void ShowSent(int32_t emailID, int32_t sentLT);
   void SelectGroupEntry(int row);
   void ShowSelectedCount();
 

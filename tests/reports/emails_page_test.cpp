@@ -2,6 +2,7 @@
 // for the chosen group, saving and deleting groups, and the stored e-mails
 // with their preview.
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -18,12 +20,14 @@
 #include "core/integer_list.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/post_message.h"
+#include "reports/email/email_message_form.h"
 #include "reports/email/emails_page_frame.h"
 #include "reports/email/mail_merge_dlg.h"
 #include "reports/email/new_customer_group_dlg.h"
 #include "reports/reports_fixture.h"
 #include "server/vy_data_module.h"
 #include "shell/controls/dialog_items.h"
+#include "shell/page_control.h"
 #include "support/event_loop.h"
 
 namespace qb::test {
@@ -60,9 +64,13 @@ class EmailsPageTest : public ReportsPageTest {
 
     host_ = std::make_unique<QMainWindow>();
     host_->resize(1000, 700);
-    page_ = new TEmailsPageFrame(host_.get(), Gateway());
+    auto* pages = new TPageControl(host_.get(), host_.get());
+    auto* tab = new TTabSheet();
+    pages->AddSheet(tab, QStringLiteral("Emails"));
+    page_ = new TEmailsPageFrame(tab, Gateway());
     page_->SetScale(10);
-    host_->setCentralWidget(page_);
+    tab->SetFrame(page_);
+    host_->setCentralWidget(pages);
     host_->show();
   }
   void TearDown() override {
@@ -81,9 +89,12 @@ class EmailsPageTest : public ReportsPageTest {
       return !page_->ListsLoading() && !page_->MembersLoading && !page_->EmailDataLoading &&
              page_->lbxGroups->count() > 0;
     };
-    ASSERT_TRUE(RunLoopUntil(idle));
-    RunLoopFor(30);
-    ASSERT_TRUE(RunLoopUntil(idle));
+    // A load's end posts what starts the next one: idle three times over.
+    for (int round = 0; round < 3; ++round) {
+      ASSERT_TRUE(RunLoopUntil(idle));
+      RunLoopFor(50);
+    }
+    ASSERT_TRUE(idle());
   }
 
   void ClickGroup(int row) {
@@ -333,6 +344,67 @@ TEST_F(EmailsPageTest, DeletingTheOnlyEmailEmptiesThePreview) {
   EXPECT_EQ(page_->lblAttachments->text().toStdString(), "<none>");
   EXPECT_EQ(page_->RichEdit1->toPlainText().toStdString(), "");
   EXPECT_THROW(Gateway().GetEmailBody(4, 1), std::exception) << "gone from the server";
+}
+
+TEST_F(EmailsPageTest, ADoubleClickDuringTheDataLoadOpensOnceTheDataArrive) {
+  Activate();
+  page_->pgctlEmails->setCurrentIndex(1);
+  QTreeWidget* list = page_->lvwEmails;
+  Gate().Hold(OperationNamed("GetEmailBody"));
+  const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+  ASSERT_TRUE(RunLoopUntil([&] { return Gate().Held() == 1; }));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_EQ(page_->OpenWhenLoaded, 3);
+  RunLoopFor(50);
+  EXPECT_TRUE(Modals().Seen().empty()) << "nothing opens before the data";
+
+  std::u16string subject;
+  int32_t emailID = 0;
+  Modals().Then([&](QWidget* modal) {
+    auto* form = qobject_cast<TEmailMessageForm*>(modal);
+    ASSERT_NE(form, nullptr);
+    subject = form->Subject;
+    emailID = form->EmailID;
+    form->reject();
+  });
+  Gate().Release();
+  ASSERT_TRUE(RunLoopUntil([&] { return Modals().Done(); }));
+  EXPECT_EQ(emailID, 3);
+  EXPECT_EQ(subject, u"Pool open");
+  EXPECT_EQ(page_->OpenWhenLoaded, 0);
+  EXPECT_EQ(Modals().Unexpected(), 0);
+}
+
+TEST_F(EmailsPageTest, ANewEmailSavedInTheEditorBecomesTheCurrentEmail) {
+  Activate();
+  page_->pgctlEmails->setCurrentIndex(1);
+  Modals().Then([](QWidget* modal) {
+    auto* form = qobject_cast<TEmailMessageForm*>(modal);
+    ASSERT_NE(form, nullptr);
+    const int choir = form->cboRecipient->findText("Choir");
+    form->cboRecipient->setCurrentIndex(choir);
+    Q_EMIT form->cboRecipient->activated(choir);
+    form->edtSubject->setText("Choir practice");
+    form->Editor->setPlainText("Thursday at 4pm.");
+    // Closed from the form's own loop, so the script can answer its question.
+    QTimer::singleShot(0, form, [form] { form->reject(); });
+  });
+  Modals().Then([](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::Yes)->click();
+  });
+  Press(page_->bbtnNewEmail);
+  Settle();
+  EXPECT_EQ(SeenBoxes().back(), "Editor Modified|Do you want to save the changes?");
+  const std::string sent = LongTimeToText(kSentLT);
+  EXPECT_EQ(Emails(), "*<Draft>|Choir practice|Choir;<Draft>|Fees|Lee, Lee, Mia & Tom;" + sent +
+                          "|Pool open|Swim club;" + sent + "|Pool closed|Swim club;" + sent +
+                          "|Swim dates|Swim club;");
+  EXPECT_EQ(page_->CurrentEmailID, 5);
+  EXPECT_EQ(page_->RichEdit1->toPlainText().toStdString(), "Thursday at 4pm.");
+  EXPECT_EQ(Modals().Unexpected(), 0);
 }
 
 }  // namespace
