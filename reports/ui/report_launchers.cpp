@@ -25,6 +25,7 @@ void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterReceiptLaunchers(launchers);
   RegisterIncomeLaunchers(launchers);
   RegisterEnrolmentLaunchers(launchers);
+  RegisterRemittanceLaunchers(launchers);
   RegisterChildItemLaunchers(launchers);
 }
 

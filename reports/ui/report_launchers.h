@@ -35,6 +35,7 @@ void RegisterPaymentLaunchers(TReportLaunchers& launchers);
 void RegisterReceiptLaunchers(TReportLaunchers& launchers);
 void RegisterIncomeLaunchers(TReportLaunchers& launchers);
 void RegisterEnrolmentLaunchers(TReportLaunchers& launchers);
+void RegisterRemittanceLaunchers(TReportLaunchers& launchers);
 void RegisterChildItemLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb
