@@ -54,35 +54,21 @@ int32_t At(int32_t day, int32_t secs) {
   return DayNoToLongTime(day) + secs;
 }
 
-// Funded children booked at a care type CCMS knows, without an enrolment
-// there, with the Monday of their first booking's week.
+// Most funded children booked at a care type CCMS knows without an
+// enrolment there are enrolled from the Monday of their first booking's
+// week.
 void EnrolMoreChildren(DemoStageContext& demo) {
-  SqliteStatement s = demo.db.Prepare(
-      "SELECT B.ChildID, T.LocationID, T.CareType, Min(B.SessionDate) FROM Bookings AS B INNER "
-      "JOIN SessionTypes AS T ON T.SessTypeID = B.SessTypeID INNER JOIN Funding AS F ON "
-      "F.LocationID = T.LocationID AND F.CareType = T.CareType WHERE T.CareType > 0 AND NOT "
-      "EXISTS (SELECT 1 FROM Enrolments AS E WHERE E.ChildID = B.ChildID AND E.LocationID = "
-      "T.LocationID AND E.CareType = T.CareType) GROUP BY B.ChildID, T.LocationID, T.CareType "
-      "ORDER BY B.ChildID, T.LocationID, T.CareType");
-  struct Row {
-    int64_t child, location, careType;
-    int32_t start;
-  };
-  std::vector<Row> rows;
-  while (s.Step()) {
-    rows.push_back({s.Int(0), s.Int(1), s.Int(2), WeekStartMonday(static_cast<int32_t>(s.Int(3)))});
-  }
   SqliteStatement add = demo.db.Prepare(
       "INSERT INTO Enrolments (ChildID, LocationID, CareType, StartDate, EnrolType, Status, "
       "CCRMethodID, AdvanceDate, AcquittalDate) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0)");
-  for (const Row& r : rows) {
+  for (const DemoEnrolKey& r : DemoUnenrolledChildren(demo.db)) {
     if (!demo.rng.Chance(kMoreEnrolledPercent)) {
       continue;
     }
     add.Bind(1, r.child)
         .Bind(2, r.location)
         .Bind(3, r.careType)
-        .Bind(4, static_cast<int64_t>(r.start))
+        .Bind(4, r.start)
         .Bind(5, kFormal)
         .Bind(6, kActive)
         .Run();

@@ -23,10 +23,6 @@ constexpr int64_t kNotSubmitted = 0;
 constexpr int64_t kSubmitted = 1;
 constexpr int64_t kActive = 2;
 
-struct DemoEnrolKey {
-  int64_t child = 0, location = 0, careType = 0, start = 0;
-};
-
 void MarkLastWeeksRolls(DemoStageContext& demo) {
   const int64_t lastWeek = WeekEndingSunday(demo.today) - 7;
   demo.db.Prepare("UPDATE Sessions SET RollMarked = 1 WHERE SessionDate BETWEEN ?1 - 6 AND ?1")

@@ -27,33 +27,12 @@ constexpr int64_t kNotSubmitted = 0;
 constexpr int64_t kStandardCCB = 1;
 constexpr double kAdvanceAmounts[] = {250, 375, 480, 500, 612.5};
 
-struct DemoEnrolKey {
-  int64_t child = 0, location = 0, careType = 0, start = 0;
-};
-
-// Booked children at a funded care type without an enrolment there, with
-// the Monday of their first booking's week.
-std::vector<DemoEnrolKey> UnenrolledChildren(SqliteDb& db) {
-  SqliteStatement s = db.Prepare(
-      "SELECT B.ChildID, T.LocationID, T.CareType, Min(B.SessionDate) FROM Bookings AS B INNER "
-      "JOIN SessionTypes AS T ON T.SessTypeID = B.SessTypeID INNER JOIN Funding AS F ON "
-      "F.LocationID = T.LocationID AND F.CareType = T.CareType WHERE T.CareType > 0 AND NOT "
-      "EXISTS (SELECT 1 FROM Enrolments AS E WHERE E.ChildID = B.ChildID AND E.LocationID = "
-      "T.LocationID AND E.CareType = T.CareType) GROUP BY B.ChildID, T.LocationID, T.CareType "
-      "ORDER BY B.ChildID, T.LocationID, T.CareType");
-  std::vector<DemoEnrolKey> keys;
-  while (s.Step()) {
-    keys.push_back({s.Int(0), s.Int(1), s.Int(2), WeekStartMonday(static_cast<int32_t>(s.Int(3)))});
-  }
-  return keys;
-}
-
 void AddOtherTypes(DemoStageContext& demo) {
   SqliteStatement add = demo.db.Prepare(
       "INSERT INTO Enrolments (ChildID, LocationID, CareType, StartDate, EnrolType, Status, "
       "CCBType, FormalisedDate, CCRMethodID, AdvanceAmount, AdvanceDate, AcquittalDate) VALUES "
       "(?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0)");
-  for (const DemoEnrolKey& key : UnenrolledChildren(demo.db)) {
+  for (const DemoEnrolKey& key : DemoUnenrolledChildren(demo.db)) {
     const int draw = demo.rng.Below(100);
     if (draw >= kIncompletePercent + kInformalPercent) {
       continue;
@@ -102,6 +81,21 @@ void AddAdvances(DemoStageContext& demo) {
 }
 
 }  // namespace
+
+std::vector<DemoEnrolKey> DemoUnenrolledChildren(SqliteDb& db) {
+  SqliteStatement s = db.Prepare(
+      "SELECT B.ChildID, T.LocationID, T.CareType, Min(B.SessionDate) FROM Bookings AS B INNER "
+      "JOIN SessionTypes AS T ON T.SessTypeID = B.SessTypeID INNER JOIN Funding AS F ON "
+      "F.LocationID = T.LocationID AND F.CareType = T.CareType WHERE T.CareType > 0 AND NOT "
+      "EXISTS (SELECT 1 FROM Enrolments AS E WHERE E.ChildID = B.ChildID AND E.LocationID = "
+      "T.LocationID AND E.CareType = T.CareType) GROUP BY B.ChildID, T.LocationID, T.CareType "
+      "ORDER BY B.ChildID, T.LocationID, T.CareType");
+  std::vector<DemoEnrolKey> keys;
+  while (s.Step()) {
+    keys.push_back({s.Int(0), s.Int(1), s.Int(2), WeekStartMonday(static_cast<int32_t>(s.Int(3)))});
+  }
+  return keys;
+}
 
 void DemoEnrolmentTypesStage(DemoStageContext& demo) {
   AddOtherTypes(demo);

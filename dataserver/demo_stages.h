@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dataserver/demo_data.h"
 #include "dataserver/sqlite_db.h"
@@ -139,6 +140,13 @@ void DemoCCBAssessmentsStage(DemoStageContext& demo);
 // After the first assessments: later assessments and what else the CCB tab
 // and the family's CCMS flags show.
 void DemoCCBTabStage(DemoStageContext& demo);
+// An enrolment's key.
+struct DemoEnrolKey {
+  int64_t child = 0, location = 0, careType = 0, start = 0;
+};
+// Booked children at a funded care type without an enrolment there, with
+// the Monday of their first booking's week, by child, site and care type.
+std::vector<DemoEnrolKey> DemoUnenrolledChildren(SqliteDb& db);
 // After the assessments: incomplete and informal enrolments, and advances
 // on formal ones, some acquitted (demo_stage_enrolment_types.cpp).
 void DemoEnrolmentTypesStage(DemoStageContext& demo);

@@ -289,8 +289,6 @@ TServiceLevelSCCBReportForm::TServiceLevelSCCBReportForm()
                DayNoToText(LastDay));
   };
   AddSum(summary, "qrexprGrandTotal", "adodsSCCB.GSTExclusiveAmount", amount.left, 8, amount.width);
-
-  AddPageNumber(rep.AddBand(TQRBandType::rbPageFooter, "PageFooterBand1", 20), width_);
 }
 
 TServiceLevelSCCBReportForm::~TServiceLevelSCCBReportForm() = default;
@@ -336,6 +334,16 @@ std::string TFundedPaymentsReportForm::FundingAbbrev(const std::string& approval
   return (site.IsNull() ? std::string() : site.AsString()) + "-" + abbrev;
 }
 
+TQRGroup* TFundedPaymentsReportForm::AddApprovalGroup(TQRDataSetSource& payments) {
+  TQRGroup* group =
+      QuickRep1->AddGroup("QRGroupApproval", 26, payments.DataSet().Name() + ".CCBApprovalId");
+  AddFormLabel(group, "lblFundingType", "Funding Type:", 0, 4, 90);
+  AddFormDBText(group, "dbtxtFundingAbbrev", &payments, "FundingAbbrev", 95, 4, 150, 10, true);
+  AddFormLabel(group, "lblApprovalId", "CCB Approval Id:", 260, 4, 110);
+  AddFormDBText(group, "dbtxtCCBApprovalId", &payments, "CCBApprovalId", 375, 4, 150, 10, true);
+  return group;
+}
+
 void TFundedPaymentsReportForm::CloseLookups() {
   adodsFunding.Close();
   adodsPaymentTypes.Close();
@@ -362,13 +370,7 @@ TSustainabilityReportForm::TSustainabilityReportForm()
   auto* heads = rep.AddBand(TQRBandType::rbColumnHeader, "ColumnHeaderBand1", 20);
   AddColumnHeads(heads, kSustainColumns, 2);
 
-  TQRGroup* group = rep.AddGroup("QRGroupApproval", 26, "adodsSustain.CCBApprovalId");
-  AddFormLabel(group, "lblFundingType", "Funding Type:", 0, 4, 90);
-  AddFormDBText(group, "dbtxtFundingAbbrev", &sustainSource_, "FundingAbbrev", 95, 4, 150, 10,
-                true);
-  AddFormLabel(group, "lblApprovalId", "CCB Approval Id:", 260, 4, 110);
-  AddFormDBText(group, "dbtxtCCBApprovalId", &sustainSource_, "CCBApprovalId", 375, 4, 150, 10,
-                true);
+  TQRGroup* group = AddApprovalGroup(sustainSource_);
 
   auto* detail = rep.AddBand(TQRBandType::rbDetail, "DetailBand1", kRowHeight);
   AddColumnTexts(detail, &sustainSource_, kSustainColumns);
@@ -419,13 +421,7 @@ TRemittanceSummaryForm::TRemittanceSummaryForm()
         Format("Dates Paid from %s to %s", DayNoToText(FirstDay), DayNoToText(LastDay));
   };
 
-  TQRGroup* approval = rep.AddGroup("QRGroupApproval", 26, "adodsRemittances.CCBApprovalId");
-  AddFormLabel(approval, "lblFundingType", "Funding Type:", 0, 4, 90);
-  AddFormDBText(approval, "dbtxtFundingAbbrev", &remittancesSource_, "FundingAbbrev", 95, 4, 150,
-                10, true);
-  AddFormLabel(approval, "lblApprovalId", "CCB Approval Id:", 260, 4, 110);
-  AddFormDBText(approval, "dbtxtCCBApprovalId", &remittancesSource_, "CCBApprovalId", 375, 4, 150,
-                10, true);
+  TQRGroup* approval = AddApprovalGroup(remittancesSource_);
 
   TQRGroup* clearing = rep.AddGroup("QRGroupClearingNumber", 22, "adodsRemittances.ClearingNumber");
   AddFormLabel(clearing, "lblClearingNumber", "Clearing Number", 20, 2, 110);

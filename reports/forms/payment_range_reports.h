@@ -126,6 +126,9 @@ class TFundedPaymentsReportForm : public TPaymentRangeReportForm {
   // "SITE-CODE" on a service of several sites, else "CODE"; "UNK" for a
   // care type without a code or an approval not in Funding.
   std::string FundingAbbrev(const std::string& approvalId);
+  // The group of each approval: "Funding Type:" with the abbreviation and
+  // "CCB Approval Id:" with the id.
+  TQRGroup* AddApprovalGroup(TQRDataSetSource& payments);
   void CloseLookups();
 };
 

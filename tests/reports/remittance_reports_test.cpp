@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include "core/day_numbers.h"
+#include "core/sql_text.h"
 #include "platform/rtl/format.h"
 #include "reports/reports_fixture.h"
 #include "shell/controls/dialog_items.h"
@@ -53,15 +54,9 @@ struct Line {
   const char* claim;
 };
 
+// A text or Null as an SQL literal.
 std::string Text(const char* s) {
-  if (!s) {
-    return "NULL";
-  }
-  std::string quoted = "'";
-  for (const char* p = s; *p; ++p) {
-    quoted += *p == '\'' ? std::string("''") : std::string(1, *p);
-  }
-  return quoted + "'";
+  return QuotedStrOrNull(s ? s : "");
 }
 
 class RemittanceReportsTest : public ReportsPageTest {
