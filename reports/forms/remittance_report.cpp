@@ -36,16 +36,16 @@ struct Column {
 };
 
 constexpr Column kEnrolmentColumns[] = {
-    {"Enrolment Start Date", "StartDate", 0, 110, ColumnKind::Day},
-    {"Enrolment Id", "EnrolmentId", 115, 100, ColumnKind::Text},
-    {"Last Name", "LastName", 220, 110, ColumnKind::Text},
-    {"First Name", "FirstName", 335, 110, ColumnKind::Text},
+    {"Enrolment Start Date", "StartDate", 0, 125, ColumnKind::Day},
+    {"Enrolment Id", "EnrolmentId", 130, 95, ColumnKind::Text},
+    {"Last Name", "LastName", 230, 105, ColumnKind::Text},
+    {"First Name", "FirstName", 340, 105, ColumnKind::Text},
     {"Amount", "GSTExclusiveAmount", kAmountLeft, kAmountWidth, ColumnKind::Amount}};
 constexpr Column kAttendanceColumns[] = {
-    {"Week Ended", "WeekEnd", 0, 110, ColumnKind::Day},
-    {"Attendance Id", "AttendanceId", 115, 100, ColumnKind::Text},
-    {"Last Name", "LastName", 220, 110, ColumnKind::Text},
-    {"First Name", "FirstName", 335, 110, ColumnKind::Text},
+    {"Week Ended", "WeekEnd", 0, 125, ColumnKind::Day},
+    {"Attendance Id", "AttendanceId", 130, 95, ColumnKind::Text},
+    {"Last Name", "LastName", 230, 105, ColumnKind::Text},
+    {"First Name", "FirstName", 340, 105, ColumnKind::Text},
     {"Amount", "GSTExclusiveAmount", kAmountLeft, kAmountWidth, ColumnKind::Amount}};
 constexpr Column kISCaseClaimColumns[] = {
     {"IS Case Id", "CaseId", 0, 110, ColumnKind::Text},
@@ -207,11 +207,11 @@ void TRemittanceReportForm::AddSection(const Section& s, TQRDataSetSource& sourc
           ApprovalLine(CutToChars(data.FieldByName("CCBApprovalId").AsString(), kApprovalIdChars));
     };
   } else {
-    AddFormDBText(group, "dbtxt" + name + "Heading", &source, s.headingField, 0, 4, 200, 10, true)
+    AddFormDBText(group, "dbtxt" + name + "Heading", &source, s.headingField, 0, 4, 250, 10, true)
         ->Font.Underline = true;
     if (s.descriptionField) {
-      AddFormDBText(group, "dbtxt" + name + "Description", &source, s.descriptionField, 205, 4,
-                    width - 205, 10, true);
+      AddFormDBText(group, "dbtxt" + name + "Description", &source, s.descriptionField, 255, 4,
+                    width - 255, 10, true);
     }
   }
 
