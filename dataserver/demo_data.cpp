@@ -58,6 +58,7 @@ const struct {
     {DemoStaffUpdatesStage, 52},
     {DemoCCMSPaymentsStage, 47},
     {DemoCCMSMessagesStage, 59},
+    {DemoEmailsStage, 70},
 };
 
 // The files of both services' documents, each once, in path order.

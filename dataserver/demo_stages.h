@@ -172,5 +172,8 @@ void DemoInvoiceMessagesStage(DemoStageContext& demo);
 // Messages stage: a customer entered twice, last year's annual fee policy and
 // invoice notes of a few families, for the account tools.
 void DemoAccountToolsStage(DemoStageContext& demo);
+// Messages stage: families without an e-mail address or with two, customer
+// groups and stored e-mails, drafts and sent (demo_stage_emails.cpp).
+void DemoEmailsStage(DemoStageContext& demo);
 
 }  // namespace qb
