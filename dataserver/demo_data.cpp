@@ -59,6 +59,7 @@ const struct {
     {DemoCCMSPaymentsStage, 47},
     {DemoCCMSMessagesStage, 59},
     {DemoEmailsStage, 70},
+    {DemoPreviousAbsencesStage, 56},
 };
 
 // The files of both services' documents, each once, in path order.

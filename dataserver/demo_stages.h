@@ -102,6 +102,10 @@ void DemoAttendanceVersionsStage(DemoStageContext& demo);
 // attendance records' statuses, ids and versions, and adjustments passed
 // back (demo_stage_ccms.cpp).
 void DemoCCMSStage(DemoStageContext& demo);
+// After the CCMS stage: the children's year-to-date absences as of the
+// statement periods' ends, and receipts signed
+// (demo_stage_previous_absences.cpp).
+void DemoPreviousAbsencesStage(DemoStageContext& demo);
 // After the CCMS stage: the IS cases' details and hours, carer timings,
 // care weeks and claims (demo_stage_is_cases.cpp).
 void DemoISCasesStage(DemoStageContext& demo);

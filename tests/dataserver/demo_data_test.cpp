@@ -1036,5 +1036,34 @@ TEST(DemoData, RegisteredCareOnlyOnTheServiceThatOffersIt) {
   EXPECT_EQ(count("REGCB", charged), 0);
 }
 
+// Year-to-date absences as of the statement periods' ends for every child
+// processed in such a week, never falling within a year, and receipts
+// signed.
+TEST(DemoData, PreviousAbsencesAtThePeriodEndsOfProcessedChildren) {
+  QTemporaryDir dir;
+  ServiceStore store(dir.path().toStdString());
+  DemoSummary summary;
+  FillDemoService(store, "ABSNC", "A", YearOfDate(ServerDayNo()), 7, 30, summary);
+  auto service = store.Open("ABSNC");
+  const auto count = [&service](const std::string& sql) {
+    SqliteStatement statement = service->Db().Prepare(sql);
+    return statement.Step() ? statement.Int(0) : -1;
+  };
+  EXPECT_GT(count("SELECT Count(*) FROM PreviousAbsences"), 0);
+  EXPECT_GT(count("SELECT Count(*) FROM PreviousAbsences WHERE Absences > 0"), 0);
+  EXPECT_EQ(count("SELECT Count(*) FROM PreviousAbsences WHERE (DateUpTo - 39831) % 28 <> 0"), 0);
+  // Each child processed in a period's last week has the count as of then.
+  EXPECT_EQ(count("SELECT Count(*) FROM AttendanceRecords AS R WHERE R.AttendanceStatus = 3 AND "
+                  "R.Cancelled = 0 AND (R.WeekEnd - 39831) % 28 = 0 AND NOT EXISTS (SELECT * "
+                  "FROM PreviousAbsences AS P WHERE P.ChildID = R.ChildID AND P.DateUpTo = "
+                  "R.WeekEnd)"),
+            0);
+  EXPECT_EQ(count("SELECT Count(*) FROM PreviousAbsences AS A INNER JOIN PreviousAbsences AS B "
+                  "ON A.ChildID = B.ChildID AND A.YearEnded = B.YearEnded AND A.DateUpTo < "
+                  "B.DateUpTo WHERE A.Absences > B.Absences"),
+            0);
+  EXPECT_EQ(count("SELECT UseReceiptSignature FROM [User Details]"), 1);
+}
+
 }  // namespace
 }  // namespace qb
