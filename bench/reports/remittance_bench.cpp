@@ -72,6 +72,15 @@ void RemittancesSummary(benchmark::State& state) {
   qb::TVyDataModule& gateway = *service.installation->gateway;
   const int32_t first = FirstDay(gateway);
   const int32_t last = gateway.ServerDate();
+  // The lines the summary adds up, not the rows it prints: a week's lines
+  // of one approval mostly print as one row.
+  service.summaryLines =
+      gateway
+          .GetRecordset(qb::Format("SELECT Count(*) FROM CCMSPayments WHERE DatePaid Between %d "
+                                   "And %d AND Not ClearingNumber Is Null",
+                                   first, last))
+          ->Fields()[0]
+          .AsInteger();
   for (auto _ : state) {
     std::unique_ptr<qb::Recordset> lines =
         gateway.GetRecordset(qb::Format(qb::LoadStr(kRemittanceSummarySql), first, last));
@@ -87,8 +96,7 @@ void RemittancesSummary(benchmark::State& state) {
     report.adodsRemittances.SetRecordset(qb::CloneReportRecordset(*lines));
     report.adodsRemittances.SetSort("CCBApprovalId, DatePaid, ClearingNumber");
     report.QuickRep1->Prepare();
-    service.summaryLines = report.adodsRemittances.RecordCount();
-    if (service.summaryLines == 0) {
+    if (report.adodsRemittances.IsEmpty()) {
       state.SkipWithError("no payment lines in the year");
     }
   }
