@@ -24,6 +24,7 @@
 #include "dataserver/server_clock.h"
 #include "dataserver/service_database.h"
 #include "dataserver/sqlite_db.h"
+#include "dataserver/unpaid_fee_reductions.h"
 #include "platform/rtl/currency_text.h"
 #include "server/contracts/report_services.h"
 #include "server/contracts/vy_data_server.h"
@@ -115,6 +116,25 @@ Currency AdjustedAfter(SqliteDb& db, int64_t parentID, int32_t afterLT) {
                  "SELECT Sum(Amount) FROM Adjustments WHERE ParentID = ?1 AND EntryDT > " +
                      StoredLongTimeSql(2) + " AND EntryDT <= " + StoredLongTimeSql(3),
                  {parentID, afterLT, INT32_MAX});
+}
+
+QueryResult UnpaidAttRecs(const std::vector<TUnpaidAttRec>& records) {
+  QueryResult result;
+  for (const char* name :
+       {"RecordNo", "LocationID", "CareType", "ChildID", "WeekEnd", "StatusID"}) {
+    result.columns.push_back({name, FieldType::Integer});
+  }
+  for (const char* name : {"CCB", "JFA", "CCR"}) {
+    result.columns.push_back({name, FieldType::Currency});
+  }
+  for (const TUnpaidAttRec& r : records) {
+    result.rows.push_back({ResultValue(int64_t{r.RecordNo}), ResultValue(int64_t{r.LocationID}),
+                           ResultValue(int64_t{r.CareType}), ResultValue(int64_t{r.ChildID}),
+                           ResultValue(int64_t{r.WeekEnd}), ResultValue(int64_t{r.StatusID}),
+                           ResultValue(r.CCB.ToDouble()), ResultValue(r.JFA.ToDouble()),
+                           ResultValue(r.CCR.ToDouble())});
+  }
+  return result;
 }
 
 QueryResult LatestInvoices(SqliteDb& db) {
@@ -239,6 +259,36 @@ void RegisterReportOperations(OperationTable& table) {
             "BETWEEN ?1 AND ?2");
     sums.SumOfArcDebt = std::string("0");
     return sums;
+  });
+
+  // The attendance records whose fee reductions applied up to the end of
+  // the day differ from what CCMS paid for them by then (the rules are
+  // UnpaidFeeReductionsAsAt's), in RecordNo order: RecordNo, LocationID,
+  // CareType, ChildID, WeekEnd, StatusID (the record's AttendanceStatus)
+  // and CCB, JFA, CCR still to come (negative where CCMS is to recover).
+  table.Add(reports.GetUnpaidAttRecsAsAt, [](CallContext& ctx, int32_t& asAtDate) {
+    SqliteDb& db = ctx.Service().Db();
+    SqliteReadTransaction snapshot(db);
+    return RecordsetPayload(UnpaidAttRecs(UnpaidFeeReductionsAsAt(db, asAtDate).Records));
+  });
+
+  // Per funding, by LocationID then CareType, as at the end of the day:
+  // Unpaid the sum of CCB + JFA + CCR over GetUnpaidAttRecsAsAt's rows, and
+  // Unmatched the paid fee-reduction lines (types 2 to 6, 0 < DatePaid <=
+  // the day) whose attendance id matches no record, placed by their
+  // approval's Funding row; decimal texts with ".". A funding with neither
+  // is left out. So Unpaid - Unmatched moves, from one day to a later one,
+  // by the fee reductions charged less the fee-reduction lines paid in
+  // between.
+  table.Add(reports.GetUnpaidAttRecsTotals, [](CallContext& ctx, int32_t& asAtDate) {
+    SqliteDb& db = ctx.Service().Db();
+    SqliteReadTransaction snapshot(db);
+    contracts::VyUnpaidUnmatchedAttRecsTotals reply;
+    for (const TUnpaidFundingTotal& t : UnpaidFeeReductionsAsAt(db, asAtDate).Totals) {
+      reply.Totals.push_back(
+          {t.LocationID, t.CareType, CurrToStr(t.Unpaid), CurrToStr(t.Unmatched)});
+    }
+    return reply;
   });
 }
 
