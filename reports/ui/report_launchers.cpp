@@ -27,6 +27,7 @@ void RegisterReportLaunchers(TReportLaunchers& launchers) {
   RegisterEnrolmentLaunchers(launchers);
   RegisterRemittanceLaunchers(launchers);
   RegisterChildItemLaunchers(launchers);
+  RegisterAccountantsLaunchers(launchers);
 }
 
 }  // namespace qb

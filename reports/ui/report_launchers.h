@@ -37,5 +37,6 @@ void RegisterIncomeLaunchers(TReportLaunchers& launchers);
 void RegisterEnrolmentLaunchers(TReportLaunchers& launchers);
 void RegisterRemittanceLaunchers(TReportLaunchers& launchers);
 void RegisterChildItemLaunchers(TReportLaunchers& launchers);
+void RegisterAccountantsLaunchers(TReportLaunchers& launchers);
 
 }  // namespace qb

@@ -1,7 +1,7 @@
 // The debt figures of the demo service as the debt reports add them up:
 // every latest invoice goes from its opening balance to its closing one,
-// and over three periods the opening debt plus what moved gives the
-// closing debt.
+// over three periods the opening debt plus what moved gives the closing
+// debt, and the accountants report's balances move by its postings.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/format.h"
+#include "reports/accountants_fixture.h"
 #include "server/domain_lists.h"
 #include "server/service_records.h"
 #include "server/vy_data_module.h"
@@ -96,6 +97,15 @@ TEST_F(DebtDemoTest, TheOpeningDebtAndWhatMovedGiveTheClosingDebt) {
                   SumOf(kAdjustmentSumsSql, "SumOfAmount", first, last) + sums.SumOfRounding -
                   sums.SumOfPayments - sums.SumOfReleased,
               AgedDebt(last));
+  }
+}
+
+// The accountants report's balances over the demo's money rows and CCMS
+// payment lines.
+TEST_F(DebtDemoTest, AccountantsBalancesMoveByThePeriodsPostings) {
+  const int32_t today = ServerDayNo();
+  for (const int32_t first : {today - 364, today - 90, today - 29}) {
+    EXPECT_GT(ExpectBalancesMoveByThePostings(Gateway(), first, today), 0);
   }
 }
 

@@ -16,15 +16,6 @@
 namespace qb::test {
 namespace {
 
-// Types the text into the dialog's empty date edit, as a user does.
-void TypeDate(TSelectDateForm& dlg, const QString& text) {
-  dlg.edtDate->setFocus();
-  dlg.edtDate->selectAll();
-  QTest::keyClick(dlg.edtDate, Qt::Key_Delete);
-  QTest::keyClick(dlg.edtDate, Qt::Key_Home);
-  QTest::keyClicks(dlg.edtDate, text);
-}
-
 TEST(SelectDateForm, OKOnlyForADateThatExistsWithinTheYearsAllowed) {
   const struct {
     const char* typed;
@@ -95,18 +86,6 @@ class EnrolmentReportsTest : public ReportsPageTest {
         EncodeDayNo(2024, 12, 20), EncodeDayNo(2024, 8, 5)));
   }
 
-  // The day typed into the date dialog, then OK.
-  static ModalScript::Step EnterDay(const char* typed) {
-    return [typed](QWidget* modal) {
-      auto* dlg = qobject_cast<TSelectDateForm*>(modal);
-      ASSERT_NE(dlg, nullptr);
-      EXPECT_EQ(dlg->windowTitle().toStdString(), "Date for Report");
-      EXPECT_EQ(dlg->Date, EncodeDayNo(2025, 1, 15)) << "preset to the server's date";
-      TypeDate(*dlg, QString::fromUtf8(typed));
-      QTimer::singleShot(0, dlg->btnOK, &QPushButton::click);
-    };
-  }
-
   // A formal enrolment of the child at the funding.
   std::string Formal(int childID, int locationID, int careType, int32_t start, int32_t end,
                      int status, const char* id, const char* advance) {
@@ -159,7 +138,7 @@ TEST_F(EnrolmentReportsTest, FormalEnrolmentsActiveOnTheDayByFundingWithUnacquit
          Formal(13, 1, 4, asAt + 1, 0, 3, "EN-LATE", "999") +           // starts the day after
          Formal(14, 1, 4, asAt - 10, 0, 5, "EN-STATUS5", "999") +       // not active
          Formal(17, 1, 4, asAt - 10, asAt - 1, 3, "EN-ENDED", "999"));  // ended the day before
-  Modals().Then(EnterDay("10012025"));
+  Modals().Then(EnterReportDay("10012025"));
   SelectReport(27);
   Preview();
   const std::string text = PreviewText();

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <sstream>
@@ -21,7 +22,9 @@
 #include "platform/report/qr_printer.h"
 #include "platform/report/report_export.h"
 #include "platform/rtl/format.h"
+#include "reports/ui/select_date_form.h"
 #include "shell/controls/dialog_items.h"
+#include "shell/controls/orv_mask_edit.h"
 #include "shell/page_control.h"
 #include "shell/preview/direct_print.h"
 #include "shell/preview/paper_check.h"
@@ -245,6 +248,25 @@ ModalScript::Step EnterRange(const char* first, const char* last) {
     QTest::keyClicks(GetDlgItem<QLineEdit>(dlg, 106), QString::fromUtf8(first));
     QTest::keyClicks(GetDlgItem<QLineEdit>(dlg, 108), QString::fromUtf8(last));
     GetDlgItem<QPushButton>(dlg, 109)->click();
+  };
+}
+
+void TypeDate(TSelectDateForm& dlg, const QString& text) {
+  dlg.edtDate->setFocus();
+  dlg.edtDate->selectAll();
+  QTest::keyClick(dlg.edtDate, Qt::Key_Delete);
+  QTest::keyClick(dlg.edtDate, Qt::Key_Home);
+  QTest::keyClicks(dlg.edtDate, text);
+}
+
+ModalScript::Step EnterReportDay(const char* typed) {
+  return [typed](QWidget* modal) {
+    auto* dlg = qobject_cast<TSelectDateForm*>(modal);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->windowTitle().toStdString(), "Date for Report");
+    EXPECT_EQ(dlg->Date, EncodeDayNo(2025, 1, 15)) << "preset to the server's date";
+    TypeDate(*dlg, QString::fromUtf8(typed));
+    QTimer::singleShot(0, dlg->btnOK, &QPushButton::click);
   };
 }
 

@@ -37,10 +37,12 @@
 #include "shell/preview/preview_test_helpers.h"
 #include "support/live_server_fixture.h"
 
+class QString;
 class QTreeWidgetItem;
 
 namespace qb {
 
+class TSelectDateForm;
 class TPageControl;
 class TPreviewForm;
 
@@ -101,6 +103,12 @@ using Texts = std::vector<std::string>;
 size_t Occurrences(const std::string& text, const std::string& fragment);
 // Types the range into the date range dialog and confirms it.
 ModalScript::Step EnterRange(const char* first, const char* last);
+// Types the text into the one-date dialog's emptied date edit, as a user
+// does.
+void TypeDate(TSelectDateForm& dlg, const QString& text);
+// Checks that "Date for Report" is preset to the server's date, types the
+// day into it and confirms it.
+ModalScript::Step EnterReportDay(const char* typed);
 
 }  // namespace test
 }  // namespace qb
