@@ -4,7 +4,7 @@
 #include "platform/report/qr_controls.h"
 #include "platform/rtl/format.h"
 #include "reports/forms/report_controls.h"
-#include "sessions/locations.h"
+#include "reports/funding_type_label.h"
 
 namespace qb {
 
@@ -132,15 +132,9 @@ void TEnrolmentAdvancesReportForm::CloseDataSets() {
   adodsAdvances.Close();
 }
 
-// The care type's name, after the site's abbreviation unless the service
-// has exactly one site.
 std::string TEnrolmentAdvancesReportForm::FundingLabel() const {
-  const std::string name =
-      TLocations::CareTypeName(adodsFunding.FieldByName("CareType").AsInteger());
-  if (!Locations || Locations->CountLocations() == 1) {
-    return name;
-  }
-  return Locations->SiteAbbrev(adodsFunding.FieldByName("LocationID").AsInteger()) + " - " + name;
+  return FundingTypeLabel(*Locations, adodsFunding.FieldByName("LocationID").AsInteger(),
+                          adodsFunding.FieldByName("CareType").AsInteger());
 }
 
 void TEnrolmentAdvancesReportForm::NarrowAdvances() {

@@ -7,7 +7,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
 #include "reports/forms/report_controls.h"
-#include "sessions/locations.h"
+#include "reports/funding_type_label.h"
 
 namespace qb {
 
@@ -161,17 +161,9 @@ void TUnpaidAttRecsReportForm::CloseDataSets() {
   adodsChildNames.Close();
 }
 
-// The care type's name, after the site's abbreviation when the service has
-// more than one site.
 std::string TUnpaidAttRecsReportForm::FundingLabel() const {
-  const int32_t careType = adodsUnpaidAttRecs.FieldByName("CareType").AsInteger();
-  const std::string name = TLocations::CareTypeName(careType);
-  if (!Locations || Locations->CountLocations() == 1) {
-    return name;
-  }
-  return Format("%s - %s",
-                Locations->SiteAbbrev(adodsUnpaidAttRecs.FieldByName("LocationID").AsInteger()),
-                name);
+  return FundingTypeLabel(*Locations, adodsUnpaidAttRecs.FieldByName("LocationID").AsInteger(),
+                          adodsUnpaidAttRecs.FieldByName("CareType").AsInteger());
 }
 
 }  // namespace qb
