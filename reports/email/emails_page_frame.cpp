@@ -56,6 +56,13 @@ constexpr int kAttachmentNameChars = 80;
 
 const QString kNewGroupEntry = QStringLiteral("<New Customer Group>");
 
+// The position of the e-mail in the list, -1 when it is not there.
+int EmailPosition(const TEmailsList& emails, int32_t emailID) {
+  TEmailRec key;
+  key.EmailID = emailID;
+  return emails.Find(key);
+}
+
 int32_t ItemID(const QTreeWidgetItem* item) {
   return item->data(0, Qt::UserRole).toInt();
 }
@@ -723,9 +730,7 @@ void TEmailsPageFrame::bbtnOpenClick() {
     OpenWhenLoaded = CurrentEmailID;
     return;
   }
-  TEmailRec key;
-  key.EmailID = CurrentEmailID;
-  const int position = Emails.Find(key);
+  const int position = EmailPosition(Emails, CurrentEmailID);
   if (position < 0) {
     return;
   }
@@ -780,9 +785,7 @@ void TEmailsPageFrame::ShowSent(int32_t emailID, int32_t sentLT) {
     StartEmailsLoad();
     return;
   }
-  TEmailRec key;
-  key.EmailID = emailID;
-  const int position = Emails.Find(key);
+  const int position = EmailPosition(Emails, emailID);
   if (position < 0) {
     StartEmailsLoad();
     return;
@@ -805,9 +808,7 @@ void TEmailsPageFrame::bbtnDeleteEmailClick() {
     StartEmailsLoad();
     return;
   }
-  TEmailRec key;
-  key.EmailID = CurrentEmailID;
-  const int position = Emails.Find(key);
+  const int position = EmailPosition(Emails, CurrentEmailID);
   if (position < 0) {
     return;
   }
