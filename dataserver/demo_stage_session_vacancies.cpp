@@ -132,6 +132,15 @@ void DemoSessionVacanciesStage(DemoStageContext& demo) {
     if (what == DayKind::Full) {
       continue;
     }
+    // A day nobody has booked yet gets one booking, so that a booked child
+    // can wait as well.
+    if (!fill && taken == 0 && next != children.end()) {
+      book.Bind(1, date).Bind(2, type.id).Bind(3, *next).Bind(4, type.start).Bind(5, type.end);
+      book.Run();
+      book.Reset();
+      ++demo.summary.bookings;
+      ++next;
+    }
     const double when = static_cast<double>(demo.today) + 0.4;
     for (int n = 1 + demo.rng.Below(3); n > 0 && next != children.end(); --n, ++next) {
       wait.Bind(1, date).Bind(2, type.id).Bind(3, *next).Bind(4, when);
