@@ -85,15 +85,20 @@ std::string CCMSJobAction(const TCCMSJob& job) {
   }
 }
 
-TCCMSJobRowTexts CCMSJobRow(const TCCMSJob& job, const TCCMSJobsData& data) {
-  TCCMSJobRowTexts row;
-  row[kActionColumn] = CCMSJobAction(job);
-  row[kFundingColumn] =
-      data.Locations ? data.Locations->CareTypeLabel(job.LocationID, job.CareType) : "";
-  row[kDateColumn] = DayNoToText(job.JobDate);
-  row[kNameColumn] = SubjectName(job, data);
-  row[kStatusColumn] = CurrentStatus(job, data);
-  return row;
+std::string CCMSJobText(const TCCMSJob& job, const TCCMSJobsData& data, TCCMSJobColumn column) {
+  switch (column) {
+    case kActionColumn:
+      return CCMSJobAction(job);
+    case kFundingColumn:
+      return data.Locations ? data.Locations->CareTypeLabel(job.LocationID, job.CareType) : "";
+    case kDateColumn:
+      return DayNoToText(job.JobDate);
+    case kNameColumn:
+      return SubjectName(job, data);
+    case kStatusColumn:
+      return CurrentStatus(job, data);
+  }
+  return {};
 }
 
 }  // namespace qb

@@ -2,7 +2,6 @@
 // What the CCMS tasks list shows of a job: the action, the funding, the
 // date, the child's, person's or IS case's name and the current status.
 
-#include <array>
 #include <string>
 
 namespace qb {
@@ -13,12 +12,10 @@ struct TCCMSJobsData;
 enum TCCMSJobColumn { kActionColumn, kFundingColumn, kDateColumn, kNameColumn, kStatusColumn };
 constexpr int kCCMSJobColumns = 5;
 
-using TCCMSJobRowTexts = std::array<std::string, kCCMSJobColumns>;
-
 // "Create Enrolment", "Query Attendance", ...
 std::string CCMSJobAction(const TCCMSJob& job);
-// The row's texts, names looked up in the load's lists (an absent list
-// names nothing).
-TCCMSJobRowTexts CCMSJobRow(const TCCMSJob& job, const TCCMSJobsData& data);
+// The text of one of the row's columns, names looked up in the load's lists
+// (an absent list names nothing).
+std::string CCMSJobText(const TCCMSJob& job, const TCCMSJobsData& data, TCCMSJobColumn column);
 
 }  // namespace qb

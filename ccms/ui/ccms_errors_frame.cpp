@@ -140,7 +140,7 @@ QVariant TCCMSJobsModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return QString::fromStdString(
-          CCMSJobRow(job, page_.Data)[static_cast<size_t>(index.column())]);
+          CCMSJobText(job, page_.Data, static_cast<TCCMSJobColumn>(index.column())));
     case Qt::DecorationRole:
       return index.column() == kActionColumn && job.State >= 0 && job.State < kCCMSJobImages
                  ? QVariant(images_[static_cast<size_t>(job.State)])
@@ -175,6 +175,10 @@ void TCCMSJobsModel::Repaint() {
   if (count_ > 0) {
     Q_EMIT dataChanged(index(0, 0), index(count_ - 1, kCCMSJobColumns - 1));
   }
+}
+
+void TCCMSJobsModel::RowChanged(int row) {
+  Q_EMIT dataChanged(index(row, 0), index(row, kCCMSJobColumns - 1));
 }
 
 TCCMSErrorsFrame::TCCMSErrorsFrame(QWidget* owner, TVyDataModule& gateway)

@@ -57,6 +57,8 @@ class TCCMSJobsModel : public QAbstractTableModel {
 
   void SetItemCount(int count);
   void Repaint();
+  // Only the row's cells are drawn again.
+  void RowChanged(int row);
 
  private:
   TCCMSErrorsFrame& page_;

@@ -6,7 +6,7 @@
 // which would start a second backup, Send Now does nothing until the
 // backup has reported; a backup the server does not start is reported at
 // once and not polled, so that an earlier backup's result is never taken
-// for this one's. A leave request stops the loop after the current job.
+// for this one's. A leave request stops the loop after the job being sent.
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -129,18 +129,24 @@ void TCCMSErrorsFrame::SendJobs() {
     EmptyErrorTables();
   }
   lvwCCMSJobs->setFocus();
+  // Showing the next row also shows the last one's outcome and takes the
+  // user's input, so the list is drawn once a job.
   bool interrupted = false;
-  for (int i = 0; i < count && !interrupted; ++i) {
+  bool sent = false;
+  for (int i = 0; i < count; ++i) {
     ShowJobRow(i);
+    if (LeaveRequested && sent) {
+      interrupted = true;
+      break;
+    }
     TCCMSJob& job = *Data.Jobs->Items(i);
     if (job.Done) {
       continue;
     }
     job.State = SendCCMSJob(gateway_, job, EnrolmentErrorCount);
     job.Done = true;
-    model_->Repaint();
-    QCoreApplication::processEvents();
-    interrupted = LeaveRequested && i + 1 < count;
+    sent = true;
+    model_->RowChanged(i);
   }
   lvwCCMSJobs->selectionModel()->clearCurrentIndex();
   ForEachRow(gateway_, kAttendanceErrorCountSql, [this](Fields& f) {
