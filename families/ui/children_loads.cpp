@@ -104,7 +104,7 @@ const TChildLoadRule kChildLoadRules[] = {
 // The date as the date boxes show it: "%d/%2.2d/%d", one blank before a
 // shorter text; empty for no date.
 QString PaddedDate(int32_t dayNo) {
-  return dayNo == 0 ? QString() : QString::fromStdString(DateTimeToPaddedDMY(dayNo));
+  return QString::fromStdString(DateTimeToPaddedDMY(dayNo));
 }
 
 }  // namespace

@@ -403,8 +403,7 @@ void TCustomerFrame::ShowFamilyField(Field& field) {
       if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setCurrentIndex(combo->findData(value));
       } else if (masked) {
-        masked->SetText(
-            QString::fromStdString(value == 0 ? std::string() : DateTimeToPaddedDMY(value)));
+        masked->SetText(QString::fromStdString(DateTimeToPaddedDMY(value)));
       } else {
         throw Unhandled(control, controlName);
       }

@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTextCharFormat>
 #include <QVBoxLayout>
 #include <array>
 #include <string>
 
 #include "core/day_numbers.h"
 #include "sessions/ui/date_picker.h"
+#include "shell/controls/calendar_today.h"
 #include "shell/controls/date_mask_text.h"
 #include "shell/controls/orv_mask_edit.h"
 
@@ -66,9 +66,7 @@ TSelectDateForm::TSelectDateForm(QWidget* owner) : QDialog(owner) {
   MonthCalendar1 = new QCalendarWidget(this);
   MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
   MonthCalendar1->setFirstDayOfWeek(Qt::Monday);
-  const QDate today = QDate::currentDate();
-  MonthCalendar1->setDateTextFormat(
-      today, MonthCalendar1->weekdayTextFormat(static_cast<Qt::DayOfWeek>(today.dayOfWeek())));
+  HideTodayMark(MonthCalendar1);
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setDefault(true);
@@ -96,7 +94,7 @@ TSelectDateForm::TSelectDateForm(QWidget* owner) : QDialog(owner) {
 
 void TSelectDateForm::SetDate(int32_t day) {
   Date = day;
-  edtDate->SetText(day == 0 ? QString() : QString::fromStdString(DateTimeToPaddedDMY(day)));
+  edtDate->SetText(QString::fromStdString(DateTimeToPaddedDMY(day)));
   if (day != 0) {
     MonthCalendar1->setSelectedDate(DayNoToQDate(day));
   }

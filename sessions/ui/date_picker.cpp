@@ -1,7 +1,8 @@
 #include "sessions/ui/date_picker.h"
 
 #include <QCalendarWidget>
-#include <QTextCharFormat>
+
+#include "shell/controls/calendar_today.h"
 
 namespace qb {
 
@@ -22,9 +23,7 @@ int32_t QDateToDayNo(const QDate& date) {
 TDatePicker::TDatePicker(QWidget* parent) : QDateEdit(parent) {
   setCalendarPopup(true);
   auto* calendar = new QCalendarWidget(this);
-  const QDate today = QDate::currentDate();
-  calendar->setDateTextFormat(
-      today, calendar->weekdayTextFormat(static_cast<Qt::DayOfWeek>(today.dayOfWeek())));
+  HideTodayMark(calendar);
   calendar->setMinimumWidth(calendar->minimumSizeHint().width() + 2);
   setCalendarWidget(calendar);
 }

@@ -66,7 +66,7 @@ int32_t DateBoxDay(const TOrvMaskEdit* edit) {
 }
 
 void ShowDate(TOrvMaskEdit* edit, int32_t day) {
-  edit->SetText(day == 0 ? QString() : Q(DateTimeToPaddedDMY(day)));
+  edit->SetText(Q(DateTimeToPaddedDMY(day)));
 }
 
 std::string TextSetting(const char* column, const QString& text, int maxChars) {

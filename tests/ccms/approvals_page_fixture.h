@@ -1,7 +1,6 @@
 #pragma once
 // The Service Details page hosted as the main form hosts it, against a live
-// data server with its clock stopped on kToday and the user a key
-// user; the server's calls are counted by operation.
+// data server with its clock stopped on kToday and the user a key user.
 
 #include <gtest/gtest.h>
 
@@ -13,24 +12,19 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "ccms/service/ui/approvals_frame.h"
 #include "ccms_page_fixture.h"
 #include "core/day_numbers.h"
-#include "dataserver/ccms_sim.h"
-#include "dataserver/server_clock.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/rlist_box.h"
 #include "shell/controls/widget_test_helpers.h"
 #include "shell/modal_script.h"
 #include "shell/page_control.h"
 #include "support/event_loop.h"
-#include "support/live_server.h"
 
 namespace qb::test {
 
@@ -51,37 +45,20 @@ inline ModalScript::Step TypeLine(const QString& text) {
   };
 }
 
-class ApprovalsPageTest : public ::testing::Test {
+class ApprovalsPageTest : public LivePageTest {
  protected:
   void SetUp() override {
-    SetServerClock(DayNoToLongTime(kToday) + 10 * 3600);
-    live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, [this](const soap::Request& r) {
-      std::lock_guard<std::mutex> lock(callsMutex_);
-      calls_.push_back(r.Operation());
-    });
-    live_->LogOn();
+    LivePageTest::SetUp();
     live_->Server().Users().SetKeyUser(kLiveUser, true);
-    main_ = std::make_unique<QMainWindow>();
-    main_->resize(1000, 700);
   }
-  void TearDown() override {
-    main_.reset();
-    live_.reset();
-    SetServerClock(std::nullopt);
-  }
-
-  void Run(const std::string& sql) {
-    live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
-  }
-  // The rows ";"-separated, their columns "|"-separated, Null as "null".
-  std::string Rows(const std::string& sql) { return RowsText(*live_, sql); }
-  void SetMode(TCCMSMode mode) {
-    auto service = live_->Server().Services().Open(kLiveService);
-    SetCCMSMode(service->Db(), mode);
-  }
-  int CallsOf(const std::string& operation) {
-    std::lock_guard<std::mutex> lock(callsMutex_);
-    return static_cast<int>(std::count(calls_.begin(), calls_.end(), operation));
+  // One site, North, with long day care (4001, ten places) and after school
+  // care (1001, six places).
+  void AddNorthApprovals() {
+    Run("INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (1, 'North', "
+        "'NTH', 1)");
+    Run("INSERT INTO Funding (LocationID, CareType, CCBApprovalId, ApprovalDate, Places, "
+        "CCMSLoginName, CCMSPassword) VALUES (1, 4, '4001', 45000, 10, 'svc', 'pw'), (1, 1, "
+        "'1001', 45000, 6, 'svc', 'pw')");
   }
 
   // The page in a tab of the host form, scaled and activated as the main
@@ -91,22 +68,6 @@ class ApprovalsPageTest : public ::testing::Test {
     frame_->Activate(WindowHandle(main_.get()));
     Idle();
     return frame_;
-  }
-  // Lets posted events and the idle hooks run.
-  void Idle() { RunLoopFor(30); }
-  // Clicks the button with the modals it shows answered by the steps given;
-  // what was seen.
-  std::vector<SeenModal> Click(QAbstractButton* button, std::vector<ModalScript::Step> steps = {}) {
-    ModalScript script;
-    for (auto& step : steps) {
-      script.Then(std::move(step));
-    }
-    RunLoopFor(600);  // past the repeat-click guard
-    button->click();
-    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
-    Idle();
-    EXPECT_EQ(script.Unexpected(), 0);
-    return script.Seen();
   }
   // The titles and texts of the boxes seen, "title: text" each.
   static std::vector<std::string> Boxes(const std::vector<SeenModal>& seen) {
@@ -141,10 +102,6 @@ class ApprovalsPageTest : public ::testing::Test {
     return items;
   }
 
-  std::mutex callsMutex_;
-  std::vector<std::string> calls_;
-  std::unique_ptr<LiveServer> live_;
-  std::unique_ptr<QMainWindow> main_;
   TApprovalsFrame* frame_ = nullptr;
 };
 

@@ -202,9 +202,11 @@ TEST_F(CCMSJobsBuilderTest, BuildsEveryKindOfJobInSendOrderWithItsNames) {
   const TCCMSJobsData& data = thread->Result;
   std::vector<std::string> jobs;
   for (const TCCMSJob* job : *data.Jobs) {
-    const TCCMSJobRowTexts row = CCMSJobRow(*job, data);
-    jobs.push_back(JobText(*job) + " | " + row[0] + "|" + row[1] + "|" + row[2] + "|" + row[3] +
-                   "|" + row[4]);
+    std::string row = JobText(*job) + " | ";
+    for (int column = 0; column < kCCMSJobColumns; ++column) {
+      row += (column ? "|" : "") + CCMSJobText(*job, data, static_cast<TCCMSJobColumn>(column));
+    }
+    jobs.push_back(row);
   }
   const std::string a = N(kMonday - 70);
   auto week = [](int32_t day) { return N(day) + " " + N(day); };

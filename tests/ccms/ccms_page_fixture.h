@@ -1,14 +1,16 @@
 #pragma once
-// The CCMS tasks page hosted as the main form hosts it, against a live data
-// server on the CCMS fixture service with its clock stopped on its
-// Wednesday; the server's calls are recorded and may be held or failed.
+// The CCMS pages hosted as the main form hosts them, against a live data
+// server with its clock stopped; the server's calls are recorded. The CCMS
+// tasks page runs on the CCMS fixture service, where calls may be held.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +28,7 @@
 #include "shell/modal_script.h"
 #include "shell/page_control.h"
 #include "support/call_gate.h"
+#include "support/event_loop.h"
 #include "support/live_server.h"
 
 namespace qb::test {
@@ -74,10 +77,40 @@ inline bool IsOperation(const soap::Request& request, const char* name) {
   return request.Operation() == name;
 }
 
-class CCMSPageTest : public ::testing::Test {
+// The top-level row's cells joined by "|".
+inline std::string ListRowText(const QTreeWidget* list, int row) {
+  const QTreeWidgetItem* item = list->topLevelItem(row);
+  std::string text;
+  for (int c = 0; c < list->columnCount(); ++c) {
+    text += (c ? "|" : "") + item->text(c).toStdString();
+  }
+  return text;
+}
+
+// Each top-level row's cells joined by "|".
+inline std::vector<std::string> ListRows(const QTreeWidget* list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    rows.push_back(ListRowText(list, i));
+  }
+  return rows;
+}
+
+// A live data server on the logged-on test service with its clock stopped
+// at 10:00 on kToday unless StartServer is given another time, and the host
+// form of the page under test. Every operation the server takes is
+// recorded, and passes CallEntered on its way in and CallLeft on its way
+// out.
+class LivePageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetServerClock(DayNoToLongTime(kToday) + 10 * 3600);
+  void SetUp() override { StartServer(DayNoToLongTime(kToday) + 10 * 3600); }
+  void TearDown() override {
+    main_.reset();
+    live_.reset();
+    SetServerClock(std::nullopt);
+  }
+  void StartServer(int64_t clock) {
+    SetServerClock(clock);
     live_ = std::make_unique<LiveServer>(
         AddLiveServiceAndUser,
         [this](const soap::Request& r) {
@@ -85,26 +118,24 @@ class CCMSPageTest : public ::testing::Test {
             std::lock_guard<std::mutex> lock(callsMutex_);
             calls_.push_back(r.Operation());
           }
-          gate_.Enter(r);
+          CallEntered(r);
         },
-        [this](const soap::Request& r) { gate_.Leave(r); });
+        [this](const soap::Request& r) { CallLeft(r); });
     live_->LogOn();
-    SeedCCMSService([this](const std::string& sql) { Run(sql); });
     main_ = std::make_unique<QMainWindow>();
     main_->resize(1000, 700);
   }
-  void TearDown() override {
-    gate_.Release();
-    main_.reset();
-    live_.reset();
-    SetServerClock(std::nullopt);
-  }
+  // Run on the server's threads.
+  virtual void CallEntered(const soap::Request&) {}
+  virtual void CallLeft(const soap::Request&) {}
 
-  void Run(const std::string& sql) { live_->Server().Services().Open(kLiveService)->Execute(sql); }
+  void Run(const std::string& sql) {
+    live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
+  }
+  // The rows ";"-separated, their columns "|"-separated, Null as "null".
+  std::string Rows(const std::string& sql) { return RowsText(*live_, sql); }
   void SetMode(TCCMSMode mode) {
-    std::unique_ptr<ServiceDatabase> db = live_->Server().Services().Open(kLiveService);
-    SetCCMSMode(db->Db(), mode);
-    SetCCMSDelayMs(db->Db(), 20);
+    SetCCMSMode(live_->Server().Services().Open(kLiveService)->Db(), mode);
   }
   std::vector<std::string> Calls() {
     std::lock_guard<std::mutex> lock(callsMutex_);
@@ -113,6 +144,56 @@ class CCMSPageTest : public ::testing::Test {
   int CallsOf(const std::string& operation) {
     const std::vector<std::string> calls = Calls();
     return static_cast<int>(std::count(calls.begin(), calls.end(), operation));
+  }
+
+  // Lets posted events and the idle hooks run.
+  void Idle() { RunLoopFor(30); }
+  // Runs the action with the modals it opens handled by the steps given;
+  // what was seen.
+  std::vector<SeenModal> Answering(const std::function<void()>& action,
+                                   std::vector<ModalScript::Step> steps) {
+    ModalScript script;
+    for (auto& step : steps) {
+      script.Then(std::move(step));
+    }
+    action();
+    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
+    Idle();
+    EXPECT_EQ(script.Unexpected(), 0);
+    return script.Seen();
+  }
+  // Clicks the button, past the repeat-click guard, with the modals it
+  // opens handled by the steps given; what was seen.
+  std::vector<SeenModal> Click(QAbstractButton* button, std::vector<ModalScript::Step> steps = {}) {
+    RunLoopFor(600);
+    return Answering([button] { button->click(); }, std::move(steps));
+  }
+
+  std::mutex callsMutex_;
+  std::vector<std::string> calls_;
+  std::unique_ptr<LiveServer> live_;
+  std::unique_ptr<QMainWindow> main_;
+};
+
+class CCMSPageTest : public LivePageTest {
+ protected:
+  void SetUp() override {
+    LivePageTest::SetUp();
+    SeedCCMSService([this](const std::string& sql) { Run(sql); });
+  }
+  void TearDown() override {
+    gate_.Release();
+    LivePageTest::TearDown();
+  }
+  void CallEntered(const soap::Request& r) override { gate_.Enter(r); }
+  void CallLeft(const soap::Request& r) override { gate_.Leave(r); }
+
+  // A statement as the client writes it.
+  void Run(const std::string& sql) { live_->Server().Services().Open(kLiveService)->Execute(sql); }
+  void SetMode(TCCMSMode mode) {
+    std::unique_ptr<ServiceDatabase> db = live_->Server().Services().Open(kLiveService);
+    SetCCMSMode(db->Db(), mode);
+    SetCCMSDelayMs(db->Db(), 20);
   }
 
   // The page in a tab of the host form, scaled and activated as the main
@@ -153,10 +234,6 @@ class CCMSPageTest : public ::testing::Test {
     });
   }
   CallGate gate_;
-  std::mutex callsMutex_;
-  std::vector<std::string> calls_;
-  std::unique_ptr<LiveServer> live_;
-  std::unique_ptr<QMainWindow> main_;
   TCCMSErrorsFrame* frame_ = nullptr;
 };
 

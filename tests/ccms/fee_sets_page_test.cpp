@@ -86,11 +86,7 @@ class FeeSetsPageTest : public ApprovalsPageTest {
  protected:
   void SetUp() override {
     ApprovalsPageTest::SetUp();
-    Run("INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (1, 'North', "
-        "'NTH', 1)");
-    Run("INSERT INTO Funding (LocationID, CareType, CCBApprovalId, ApprovalDate, Places, "
-        "CCMSLoginName, CCMSPassword) VALUES (1, 4, '4001', 45000, 10, 'svc', 'pw'), (1, 1, "
-        "'1001', 45000, 6, 'svc', 'pw')");
+    AddNorthApprovals();
     Run("INSERT INTO ServiceDetails (LocationID, CareType, ServiceName) VALUES (1, 4, 'North'), "
         "(1, 1, 'North OSHC')");
     Run("INSERT INTO Personnel (PersonID, FirstName, LastName) VALUES (7, 'Ruth', 'Cole'), (8, "

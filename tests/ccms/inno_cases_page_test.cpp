@@ -72,37 +72,15 @@ ModalScript::Step Box(QMessageBox::Icon icon) {
   };
 }
 
-std::vector<std::string> Rows(const QTreeWidget* list) {
-  std::vector<std::string> rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = list->topLevelItem(i);
-    std::string text;
-    for (int c = 0; c < row->columnCount(); ++c) {
-      text += (c ? "|" : "") + row->text(c).toStdString();
-    }
-    rows.push_back(text);
-  }
-  return rows;
-}
-
 // One site with long day care and after school care. Case 1 (long day care,
 // an innovative solutions case) is executed, with three claims: paid, of a
 // payment type not listed with no status or creation time, and cancelled.
 // Case 2 (after school care) ended last month, not executed, with nothing
 // else known.
-class InnoCasesPageTest : public ::testing::Test {
+class InnoCasesPageTest : public LivePageTest {
  protected:
   void SetUp() override {
-    SetServerClock(kNow);
-    live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, [this](const soap::Request& r) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (r.Operation() == "QueryISInnovativeCase") {
-        caseQueries_.push_back(std::get<0>(C().QueryISInnovativeCase.ReadArguments(r)));
-      } else if (r.Operation() == "QueryISInnovativeCaseClaim") {
-        claimQueries_.push_back(std::get<0>(C().QueryISInnovativeCaseClaim.ReadArguments(r)));
-      }
-    });
-    live_->LogOn();
+    StartServer(kNow);
     Run("INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (1, 'North', "
         "'NTH', 1)");
     Run("INSERT INTO Funding (LocationID, CareType, CCBApprovalId, CCMSLoginName, CCMSPassword) "
@@ -122,21 +100,17 @@ class InnoCasesPageTest : public ::testing::Test {
         ", 0), (2, 'ICC-2', 1, 1, 4, 9, 0, 0, 0, 0), (3, 'ICC-3', 1, 1, 4, 2, "
         "50, 5, " +
         N(kNow - 7200) + ", " + N(kNow - 3600) + ")");
-    main_ = std::make_unique<QMainWindow>();
     main_->resize(1200, 800);
   }
-  void TearDown() override {
-    main_.reset();
-    live_.reset();
-    SetServerClock(std::nullopt);
+  void CallEntered(const soap::Request& r) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (r.Operation() == "QueryISInnovativeCase") {
+      caseQueries_.push_back(std::get<0>(C().QueryISInnovativeCase.ReadArguments(r)));
+    } else if (r.Operation() == "QueryISInnovativeCaseClaim") {
+      claimQueries_.push_back(std::get<0>(C().QueryISInnovativeCaseClaim.ReadArguments(r)));
+    }
   }
 
-  void Run(const std::string& sql) {
-    live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
-  }
-  void SetMode(TCCMSMode mode) {
-    SetCCMSMode(live_->Server().Services().Open(kLiveService)->Db(), mode);
-  }
   std::vector<VyISInnovativeCaseQuery> CaseQueries() {
     std::lock_guard<std::mutex> lock(mutex_);
     return caseQueries_;
@@ -152,19 +126,10 @@ class InnoCasesPageTest : public ::testing::Test {
     Idle();
     return frame_;
   }
-  void Idle() { RunLoopFor(30); }
   // Clicks the button with the modals it opens handled by the steps; what
   // was seen.
   std::vector<SeenModal> Click(QPushButton* button, std::vector<ModalScript::Step> steps = {}) {
-    ModalScript script;
-    for (auto& step : steps) {
-      script.Then(std::move(step));
-    }
-    button->click();
-    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
-    Idle();
-    EXPECT_EQ(script.Unexpected(), 0);
-    return script.Seen();
+    return Answering([button] { button->click(); }, std::move(steps));
   }
   void SelectCase(int row) {
     frame_->lvwInnoCases->setCurrentItem(frame_->lvwInnoCases->topLevelItem(row));
@@ -174,8 +139,6 @@ class InnoCasesPageTest : public ::testing::Test {
   std::mutex mutex_;
   std::vector<VyISInnovativeCaseQuery> caseQueries_;
   std::vector<VyISInnovativeCaseClaimQuery> claimQueries_;
-  std::unique_ptr<LiveServer> live_;
-  std::unique_ptr<QMainWindow> main_;
   TInnoCasesFrame* frame_ = nullptr;
 };
 
@@ -193,19 +156,19 @@ TEST_F(InnoCasesPageTest, WithoutCasesThePageIsEmptyAndTheClaimsQueryDoesNothing
 
 TEST_F(InnoCasesPageTest, TheCasesTheSelectedCasesDetailsAndClaims) {
   Open();
-  EXPECT_EQ(Rows(frame_->lvwInnoCases),
+  EXPECT_EQ(ListRows(frame_->lvwInnoCases),
             (std::vector<std::string>{"INNO-1|LDC|9/10/2025|6/02/2026",
                                       "INNO-2|ASC|22/05/2025|18/11/2025"}));
   EXPECT_EQ(frame_->SelectedCase, 1);
   EXPECT_EQ(
-      Rows(frame_->lvwInnoCaseDetails),
+      ListRows(frame_->lvwInnoCaseDetails),
       (std::vector<std::string>{
           "Case Type|Innovative Solutions", "Status|Approved", "Approved Funding Amount|$15,000.00",
           "Executed|Yes", "IA Organisation|Inclusion Agency North",
           "Inclusion Agency Region|Metro North", "Short Description|Sensory garden"}));
   // Not listed: an empty payment type and status; never cancelled: "-";
   // no creation time: an empty caption; the amount cut to 15 characters.
-  EXPECT_EQ(Rows(frame_->lvwInnoCaseClaims),
+  EXPECT_EQ(ListRows(frame_->lvwInnoCaseClaims),
             (std::vector<std::string>{
                 "16/12/25 10:00:00am|Additional educator|ICC-1|$1,234,567,890.|Paid|-",
                 "||ICC-2|$0.00||-",
@@ -215,7 +178,7 @@ TEST_F(InnoCasesPageTest, TheCasesTheSelectedCasesDetailsAndClaims) {
   // Nothing known but the amount and Executed, which always show.
   SelectCase(1);
   EXPECT_EQ(frame_->SelectedCase, 2);
-  EXPECT_EQ(Rows(frame_->lvwInnoCaseDetails),
+  EXPECT_EQ(ListRows(frame_->lvwInnoCaseDetails),
             (std::vector<std::string>{"Approved Funding Amount|$0.00", "Executed|No"}));
   EXPECT_EQ(frame_->lvwInnoCaseClaims->topLevelItemCount(), 0);
 
@@ -227,7 +190,7 @@ TEST_F(InnoCasesPageTest, TheCasesTheSelectedCasesDetailsAndClaims) {
   EXPECT_EQ(frame_->AcquittalStatuses.Count(), 2);
   EXPECT_EQ(frame_->PaymentTypes.Count(), 3);
   EXPECT_EQ(frame_->ClaimStatuses.Count(), 7);
-  EXPECT_EQ(Rows(frame_->lvwInnoCases).size(), 2u);
+  EXPECT_EQ(ListRows(frame_->lvwInnoCases).size(), 2u);
   EXPECT_EQ(frame_->SelectedCase, 1);
   frame_->Deactivate();
   EXPECT_EQ(frame_->CaseTypes.Count() + frame_->ClaimStatuses.Count(), 0);
@@ -314,14 +277,14 @@ TEST_F(InnoCasesPageTest, TheCaseQueryReselectsTheRememberedCaseOrReportsItsFail
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].title, "Success");
   EXPECT_EQ(frame_->SelectedCase, 2);
-  EXPECT_EQ(Rows(frame_->lvwInnoCaseDetails).size(), 2u);
+  EXPECT_EQ(ListRows(frame_->lvwInnoCaseDetails).size(), 2u);
 
   // The remembered case is gone by the time the list is reloaded.
   Click(frame_->btnQueryInnoCases, {InDialog<TQueryInnoCaseDlg>([this](TQueryInnoCaseDlg*) {
                                       Run("DELETE FROM ISInnoCases WHERE InnoCaseDBID = 2");
                                     }),
                                     Box(QMessageBox::Information)});
-  EXPECT_EQ(Rows(frame_->lvwInnoCases).size(), 1u);
+  EXPECT_EQ(ListRows(frame_->lvwInnoCases).size(), 1u);
   EXPECT_TRUE(frame_->lvwInnoCases->selectedItems().isEmpty());
   EXPECT_EQ(frame_->SelectedCase, 0);
   EXPECT_EQ(frame_->lvwInnoCaseDetails->topLevelItemCount(), 0);
@@ -353,7 +316,7 @@ TEST_F(InnoCasesPageTest, TheClaimQueryAsksForTheSelectedClaimOrByTheDialog) {
   ASSERT_EQ(ClaimQueries().size(), 1u);
   EXPECT_TRUE(ClaimQueries().back() == (VyISInnovativeCaseClaimQuery{0, 0, 0, 2, 0, 0}));
   // Reloaded: approved and paid, the case being executed.
-  EXPECT_EQ(Rows(frame_->lvwInnoCaseClaims)[1], "17/12/25 9:00:00am||ICC-2|$0.00|Paid|-");
+  EXPECT_EQ(ListRows(frame_->lvwInnoCaseClaims)[1], "17/12/25 9:00:00am||ICC-2|$0.00|Paid|-");
 
   using Dlg = TQueryInnoCaseClaimDlg;
   const auto ask = [](int claim, int status) {

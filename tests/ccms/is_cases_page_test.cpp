@@ -75,37 +75,15 @@ ModalScript::Step InDialog(std::function<void(T*)> fill, bool ok = true) {
   };
 }
 
-std::string RowText(const QTreeWidgetItem* row) {
-  std::string text;
-  for (int c = 0; c < row->columnCount(); ++c) {
-    text += (c ? "|" : "") + row->text(c).toStdString();
-  }
-  return text;
-}
-
-std::vector<std::string> Rows(const QTreeWidget* list) {
-  std::vector<std::string> rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    rows.push_back(RowText(list->topLevelItem(i)));
-  }
-  return rows;
-}
-
 // One site. Case 1 (long day care, type 1) runs from two weeks before last
 // Monday for two months, with support and care hours, two children and
 // bookings two weeks ago and last week; case 2 (after school care, type 2)
 // started earlier, with no status, review date or optional details. Jo
 // works in long day care.
-class ISCasesPageTest : public ::testing::Test {
+class ISCasesPageTest : public LivePageTest {
  protected:
   void SetUp() override {
-    SetServerClock(DayNoToLongTime(kToday) + 10 * 3600);
-    live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, [this](const soap::Request& r) {
-      if (r.Operation() == "QueryISCases") {
-        ++caseQueries_;
-      }
-    });
-    live_->LogOn();
+    LivePageTest::SetUp();
     Run("INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (1, 'North', "
         "'NTH', 1)");
     Run("INSERT INTO Funding (LocationID, CareType, CCBApprovalId, CCMSLoginName, CCMSPassword) "
@@ -133,24 +111,12 @@ class ISCasesPageTest : public ::testing::Test {
     Run("INSERT INTO Personnel (PersonID, FirstName, LastName, StartDate, EndDate) VALUES (7, "
         "'Jo', 'Carer', 40000, 0)");
     Run("INSERT INTO ServicePersonnel (LocationID, CareType, PersonID) VALUES (1, 4, 7)");
-    main_ = std::make_unique<QMainWindow>();
     main_->resize(1200, 800);
     SetBeepSink([this](unsigned) { ++beeps_; });
   }
   void TearDown() override {
     SetBeepSink({});
-    main_.reset();
-    live_.reset();
-    SetServerClock(std::nullopt);
-  }
-
-  void Run(const std::string& sql) {
-    live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
-  }
-  std::string Row(const std::string& sql) { return RowsText(*live_, sql); }
-  void SetMode(TCCMSMode mode) {
-    auto service = live_->Server().Services().Open(kLiveService);
-    SetCCMSMode(service->Db(), mode);
+    LivePageTest::TearDown();
   }
 
   TISCasesFrame* Open() {
@@ -159,24 +125,12 @@ class ISCasesPageTest : public ::testing::Test {
     Idle();
     return frame_;
   }
-  void Idle() { RunLoopFor(30); }
-  // Runs the action with the modals it opens handled by the steps; what was
-  // seen.
+  // Runs the action, past the repeat-click guard, with the modals it opens
+  // handled by the steps; what was seen.
   std::vector<SeenModal> Do(const std::function<void()>& action,
                             std::vector<ModalScript::Step> steps = {}) {
-    ModalScript script;
-    for (auto& step : steps) {
-      script.Then(std::move(step));
-    }
-    RunLoopFor(600);  // past the repeat-click guard
-    action();
-    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
-    Idle();
-    EXPECT_EQ(script.Unexpected(), 0);
-    return script.Seen();
-  }
-  std::vector<SeenModal> Click(QPushButton* button, std::vector<ModalScript::Step> steps = {}) {
-    return Do([button] { button->click(); }, std::move(steps));
+    RunLoopFor(600);
+    return Answering(action, std::move(steps));
   }
   void SelectCase(int row) {
     frame_->lvwISCases->setCurrentItem(frame_->lvwISCases->topLevelItem(row));
@@ -204,11 +158,8 @@ class ISCasesPageTest : public ::testing::Test {
     return Do([this] { frame_->chkWeekCompleted->click(); }, std::move(steps));
   }
 
-  std::unique_ptr<LiveServer> live_;
-  std::unique_ptr<QMainWindow> main_;
   TISCasesFrame* frame_ = nullptr;
   int beeps_ = 0;
-  int caseQueries_ = 0;
 };
 
 TEST_F(ISCasesPageTest, WithoutCasesEverythingIsEmpty) {
@@ -232,32 +183,34 @@ TEST_F(ISCasesPageTest, WithoutCasesEverythingIsEmpty) {
 
 TEST_F(ISCasesPageTest, TheCasesAndTheSelectedCasesDetails) {
   Open();
-  EXPECT_EQ(Rows(frame_->lvwISCases),
+  EXPECT_EQ(ListRows(frame_->lvwISCases),
             (std::vector<std::string>{"IS-1|LDC|Additional educator|24/11/2025|6/02/2026",
                                       "IS-2|ASC|Immediate time limited|8/11/2025|"}));
   EXPECT_EQ(frame_->SelectedCase, 1);
   EXPECT_EQ(
-      Rows(frame_->lvwISCaseDetails),
+      ListRows(frame_->lvwISCaseDetails),
       (std::vector<std::string>{"Setting|Room 1", "Status|Approved", "Care Environment|Long day",
                                 "Review Date|19/03/2026", "Non FaceToFace Hours Allowed|7.0",
                                 "Non FaceToFace Hours Balance|7.25", "ISA Organisation|Support Org",
                                 "ISA Region|North", "ISF First Name|Fay", "ISF Last Name|Field"}));
-  EXPECT_EQ(Rows(frame_->lvwSupportHours),
+  EXPECT_EQ(ListRows(frame_->lvwSupportHours),
             (std::vector<std::string>{"Additional educator|Weekly|10.0|0.5|7.25"}));
-  EXPECT_EQ(Rows(frame_->lvwCareHours),
+  EXPECT_EQ(ListRows(frame_->lvwCareHours),
             (std::vector<std::string>{"Additional educator|Monday|7.0"}));
-  EXPECT_EQ(Rows(frame_->lvwChildrenOnISCase), (std::vector<std::string>{"Lee, Ann", "Ng, Bo"}));
-  EXPECT_EQ(Rows(frame_->lvwChildDays),
+  EXPECT_EQ(ListRows(frame_->lvwChildrenOnISCase),
+            (std::vector<std::string>{"Lee, Ann", "Ng, Bo"}));
+  EXPECT_EQ(ListRows(frame_->lvwChildDays),
             (std::vector<std::string>{"Additional educator|Monday|Week A",
                                       "Additional educator|Wednesday|Week B"}));
   frame_->lvwChildrenOnISCase->setCurrentItem(frame_->lvwChildrenOnISCase->topLevelItem(1));
   Idle();
-  EXPECT_EQ(Rows(frame_->lvwChildDays), (std::vector<std::string>{"Additional educator|Tuesday|"}));
+  EXPECT_EQ(ListRows(frame_->lvwChildDays),
+            (std::vector<std::string>{"Additional educator|Tuesday|"}));
 
   // No status, review date or optional text: only the hours rows.
   SelectCase(1);
   EXPECT_EQ(frame_->SelectedCase, 2);
-  EXPECT_EQ(Rows(frame_->lvwISCaseDetails),
+  EXPECT_EQ(ListRows(frame_->lvwISCaseDetails),
             (std::vector<std::string>{"Non FaceToFace Hours Allowed|3.0",
                                       "Non FaceToFace Hours Balance|0.0"}));
   EXPECT_EQ(frame_->lvwChildrenOnISCase->topLevelItemCount(), 0);
@@ -346,7 +299,7 @@ TEST_F(ISCasesPageTest, AQueryKeepsTheSelectedCaseOrReportsItsFailure) {
   SelectCase(1);
   // Cancel sends nothing.
   Click(frame_->btnQueryISCases, {InDialog<TQueryISCaseDlg>([](auto*) {}, false)});
-  EXPECT_EQ(caseQueries_, 0);
+  EXPECT_EQ(CallsOf("QueryISCases"), 0);
   auto seen = Click(frame_->btnQueryISCases, {InDialog<TQueryISCaseDlg>([](auto*) {}), PressOk});
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].title, "Success");
@@ -357,7 +310,7 @@ TEST_F(ISCasesPageTest, AQueryKeepsTheSelectedCaseOrReportsItsFailure) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].title, "Failed");
   EXPECT_EQ(seen[1].text, "Query failed.");
-  EXPECT_EQ(caseQueries_, 2);
+  EXPECT_EQ(CallsOf("QueryISCases"), 2);
 }
 
 TEST_F(ISCasesPageTest, ClaimsAreCreatedQueriedAndCancelled) {
@@ -383,9 +336,9 @@ TEST_F(ISCasesPageTest, ClaimsAreCreatedQueriedAndCancelled) {
   create("7.5");
   create("0", "7/12/2025");
   create("7.999", "30/11/2025");
-  EXPECT_EQ(Row("SELECT WeekEnd, HoursClaimed FROM ISCaseClaims ORDER BY WeekEnd"),
+  EXPECT_EQ(Rows("SELECT WeekEnd, HoursClaimed FROM ISCaseClaims ORDER BY WeekEnd"),
             N(kSunday - 14) + "|8.0;" + N(kSunday - 7) + "|0.0;" + N(kSunday) + "|7.5");
-  EXPECT_EQ(Rows(frame_->lvwISCaseClaims),
+  EXPECT_EQ(ListRows(frame_->lvwISCaseClaims),
             (std::vector<std::string>{
                 "30/11/2025|Additional educator|Non Face-to-Face|IC000000003|8.0|0.0|$0.00|"
                 "Submitted",
@@ -400,7 +353,7 @@ TEST_F(ISCasesPageTest, ClaimsAreCreatedQueriedAndCancelled) {
   auto seen = Click(frame_->btnQueryISCaseClaim, {PressOk});
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "Query succeeded.");
-  EXPECT_EQ(RowText(frame_->lvwISCaseClaims->topLevelItem(2)),
+  EXPECT_EQ(ListRowText(frame_->lvwISCaseClaims, 2),
             "14/12/2025|Additional educator|Non Face-to-Face|IC000000001|7.5|7.5|$191.25|Paid");
   frame_->lvwISCaseClaims->clearSelection();
   seen = Click(frame_->btnQueryISCaseClaim,
@@ -440,7 +393,7 @@ TEST_F(ISCasesPageTest, TheFirstWeekAfterTheLastCompletedComesUpWithItsPeriods) 
   EXPECT_FALSE(frame_->chkWeekCompleted->isChecked());
   EXPECT_EQ(frame_->lvwCarePeriods->topLevelItemCount(), 0);
   ClickWeek(1);
-  EXPECT_EQ(Rows(frame_->lvwCarePeriods),
+  EXPECT_EQ(ListRows(frame_->lvwCarePeriods),
             (std::vector<std::string>{"Monday|8/12/2025| 8:00 AM| 1:05 PM|Jo Carer",
                                       "Tuesday|9/12/2025|12:00 AM| 1:00 AM|Comment: Float"}));
 
@@ -475,14 +428,14 @@ TEST_F(ISCasesPageTest, CompletingAWeekWithoutTimingsAsksFirst) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "No Carer Timings Entered");
   EXPECT_FALSE(frame_->chkWeekCompleted->isChecked());
-  EXPECT_EQ(Row(week), "0");
+  EXPECT_EQ(Rows(week), "0");
   ClickCompleted({Press(QMessageBox::Yes)});
   EXPECT_TRUE(frame_->chkWeekCompleted->isChecked());
-  EXPECT_EQ(Row(week), "1");
+  EXPECT_EQ(Rows(week), "1");
   EXPECT_FALSE(frame_->btnAddCarePeriod->isEnabled());
   // Unticked at once, without a question.
   EXPECT_TRUE(ClickCompleted().empty());
-  EXPECT_EQ(Row(week), "0");
+  EXPECT_EQ(Rows(week), "0");
   EXPECT_TRUE(frame_->btnAddCarePeriod->isEnabled());
 }
 
@@ -539,8 +492,8 @@ TEST_F(ISCasesPageTest, CarePeriodsAreAddedCheckedAndDeleted) {
   const std::string periods = "SELECT SessionDate, StartTime, EndTime, PersonID FROM ISCarePeriods";
   // 8:00 AM to 8:00 PM, Wednesday, Jo: kept.
   EXPECT_EQ(add(2, 7, 0, 7, 0, 0).size(), 1u);
-  EXPECT_EQ(Row(periods), N(kMonday + 2) + "|28800|72000|7");
-  EXPECT_EQ(Rows(frame_->lvwCarePeriods),
+  EXPECT_EQ(Rows(periods), N(kMonday + 2) + "|28800|72000|7");
+  EXPECT_EQ(ListRows(frame_->lvwCarePeriods),
             (std::vector<std::string>{"Wednesday|10/12/2025| 8:00 AM| 8:00 PM|Jo Carer"}));
   // 8:00 AM to 8:05 PM: over twelve hours.
   auto seen = add(2, 7, 0, 7, 1, 0, {PressOk});
@@ -556,7 +509,7 @@ TEST_F(ISCasesPageTest, CarePeriodsAreAddedCheckedAndDeleted) {
   seen = add(0, 7, 0, 3, 0, -1, {PressOk});
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].title, "No Carer Selected");
-  EXPECT_EQ(Row("SELECT Count(*) FROM ISCarePeriods"), "1");
+  EXPECT_EQ(Rows("SELECT Count(*) FROM ISCarePeriods"), "1");
 
   // Deleting asks first; No keeps it.
   frame_->lvwCarePeriods->setCurrentItem(frame_->lvwCarePeriods->topLevelItem(0));
@@ -564,10 +517,10 @@ TEST_F(ISCasesPageTest, CarePeriodsAreAddedCheckedAndDeleted) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, "Confirm Delete");
   EXPECT_EQ(seen[0].text, "Delete selected care period?");
-  EXPECT_EQ(Row("SELECT Count(*) FROM ISCarePeriods"), "1");
+  EXPECT_EQ(Rows("SELECT Count(*) FROM ISCarePeriods"), "1");
   frame_->lvwCarePeriods->setCurrentItem(frame_->lvwCarePeriods->topLevelItem(0));
   Click(frame_->btnDeleteCarePeriod, {Press(QMessageBox::Yes)});
-  EXPECT_EQ(Row("SELECT Count(*) FROM ISCarePeriods"), "0");
+  EXPECT_EQ(Rows("SELECT Count(*) FROM ISCarePeriods"), "0");
   EXPECT_EQ(frame_->lvwCarePeriods->topLevelItemCount(), 0);
 
   // Without staff at the case's approval, nothing to choose from.
@@ -593,7 +546,7 @@ TEST_F(ISCasesPageTest, AbortingAClaimWeekStampsItReviewed) {
   seen = abort();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "1 claim week rows were updated.");
-  EXPECT_EQ(Row("SELECT ServiceProvisionID, ReviewedLT FROM ISClaimWeeks ORDER BY 1"),
+  EXPECT_EQ(Rows("SELECT ServiceProvisionID, ReviewedLT FROM ISClaimWeeks ORDER BY 1"),
             "1|" + N(DayNoToLongTime(kToday) + 10 * 3600) + ";2|0");
 }
 

@@ -76,11 +76,7 @@ class OpProfilesPageTest : public ApprovalsPageTest {
  protected:
   void SetUp() override {
     ApprovalsPageTest::SetUp();
-    Run("INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (1, 'North', "
-        "'NTH', 1)");
-    Run("INSERT INTO Funding (LocationID, CareType, CCBApprovalId, ApprovalDate, Places, "
-        "CCMSLoginName, CCMSPassword) VALUES (1, 4, '4001', 45000, 10, 'svc', 'pw'), (1, 1, "
-        "'1001', 45000, 6, 'svc', 'pw')");
+    AddNorthApprovals();
     Run("INSERT INTO ServiceDetails (LocationID, CareType, ServiceName, PostalStreet) VALUES (1, "
         "4, 'North', 'PO Box 1'), (1, 1, 'North OSHC', '')");
     Run("INSERT INTO OperationalProfiles (OperationalProfileID, LocationID, CareType, "

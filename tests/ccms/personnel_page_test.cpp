@@ -44,24 +44,6 @@ std::string N(int64_t value) {
   return std::to_string(value);
 }
 
-// The row's cells joined by "|".
-std::string RowText(const QTreeWidget* view, int row) {
-  const QTreeWidgetItem* item = view->topLevelItem(row);
-  std::string text;
-  for (int c = 0; c < view->columnCount(); ++c) {
-    text += (c ? "|" : "") + item->text(c).toStdString();
-  }
-  return text;
-}
-
-std::vector<std::string> Rows(const QTreeWidget* view) {
-  std::vector<std::string> rows;
-  for (int i = 0; i < view->topLevelItemCount(); ++i) {
-    rows.push_back(RowText(view, i));
-  }
-  return rows;
-}
-
 std::vector<std::string> Items(const QComboBox* combo) {
   std::vector<std::string> items;
   for (int i = 0; i < combo->count(); ++i) {
@@ -115,15 +97,10 @@ ModalScript::Step RoleDialog(int32_t* proposed, int32_t doe, int role, bool ok =
 // site 1's after school care; Jo Smith (7) on site 1's long day care since
 // long ago, sent, with an unsent change next week; a service of a person
 // without a record.
-class PersonnelPageTest : public ::testing::Test {
+class PersonnelPageTest : public LivePageTest {
  protected:
   void SetUp() override {
-    SetServerClock(DayNoToLongTime(kToday) + 10 * 3600);
-    live_ = std::make_unique<LiveServer>(AddLiveServiceAndUser, [this](const soap::Request& r) {
-      std::lock_guard<std::mutex> lock(callsMutex_);
-      calls_.push_back(r.Operation());
-    });
-    live_->LogOn();
+    LivePageTest::SetUp();
     live_->Server().Users().SetKeyUser(kLiveUser, true);
     Run("INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType, PostCode) VALUES (1, "
         "'North', 'NTH', 1, '2999'), (4, 'West', 'WST', 2, '2998')");
@@ -153,32 +130,14 @@ class PersonnelPageTest : public ::testing::Test {
         "Status, RoleID, IsCurrent) VALUES (1, 4, 7, " +
         N(kToday - 300) + ", 'PR1', 'Accepted', 2, 1), (1, 4, 7, " + N(kToday + 5) +
         ", NULL, NULL, 3, 0)");
-    main_ = std::make_unique<QMainWindow>();
     main_->resize(1100, 760);
   }
-  void TearDown() override {
-    main_.reset();
-    live_.reset();
-    SetServerClock(std::nullopt);
-  }
 
-  void Run(const std::string& sql) {
-    live_->Server().Services().Open(kLiveService)->Db().ExecScript(sql);
-  }
   std::string Column(const std::string& sql) {
     auto service = live_->Server().Services().Open(kLiveService);
     SqliteStatement s = service->Db().Prepare(sql);
     return s.Step() && !s.IsNull(0) ? s.Text(0) : "null";
   }
-  void SetMode(TCCMSMode mode) {
-    auto service = live_->Server().Services().Open(kLiveService);
-    SetCCMSMode(service->Db(), mode);
-  }
-  int CallsOf(const std::string& operation) {
-    std::lock_guard<std::mutex> lock(callsMutex_);
-    return static_cast<int>(std::count(calls_.begin(), calls_.end(), operation));
-  }
-
   // The page in a tab of the host form, activated as the main menu opens it.
   TPersonnelFrame* Open() {
     frame_ = OpenInTab<TPersonnelFrame>(*main_, live_->Gateway(), "Personnel");
@@ -198,16 +157,7 @@ class PersonnelPageTest : public ::testing::Test {
   // Clicks the button (past the repeat-click guard) with the modals it
   // shows answered by the steps; what was seen, as class or caption.
   std::vector<std::string> Click(QPushButton* button, std::vector<ModalScript::Step> steps = {}) {
-    ModalScript script;
-    for (auto& step : steps) {
-      script.Then(std::move(step));
-    }
-    RunLoopFor(600);
-    button->click();
-    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
-    RunLoopFor(30);
-    EXPECT_EQ(script.Unexpected(), 0);
-    return Captions(script.Seen());
+    return Captions(LivePageTest::Click(button, std::move(steps)));
   }
   std::vector<std::string> DeleteUpdate() {
     ModalScript script;
@@ -237,10 +187,6 @@ class PersonnelPageTest : public ::testing::Test {
     return DayNoToText(doe) + "|" + rest;
   }
 
-  std::mutex callsMutex_;
-  std::vector<std::string> calls_;
-  std::unique_ptr<LiveServer> live_;
-  std::unique_ptr<QMainWindow> main_;
   TPersonnelFrame* frame_ = nullptr;
 };
 
@@ -270,11 +216,11 @@ TEST_F(PersonnelPageTest, ListsPersonsWithTheirServicesAndUpdates) {
   EXPECT_EQ(Editor()->cboQual2->currentText(), "Bach Degree");
   EXPECT_EQ(Editor()->cboQual3->currentIndex(), -1);
   EXPECT_EQ(Editor()->lblSPID->text(), "SP7");
-  EXPECT_EQ(Rows(frame_->lvwPersonServices),
+  EXPECT_EQ(ListRows(frame_->lvwPersonServices),
             (std::vector<std::string>{"NTH - LDC|PE7|Yes|Authorised|anna|" +
                                       LongTimeToText(DayNoToLongTime(kToday - 300) + 9 * 3600)}));
   EXPECT_TRUE(frame_->lvwPersonServices->topLevelItem(0)->isSelected());
-  EXPECT_EQ(Rows(frame_->lvwPersUpdates),
+  EXPECT_EQ(ListRows(frame_->lvwPersUpdates),
             (std::vector<std::string>{UpdateRow(kToday - 300, "PR1|Responsible person|Accepted"),
                                       UpdateRow(kToday + 5, "|Educator|")}));
 
@@ -282,7 +228,7 @@ TEST_F(PersonnelPageTest, ListsPersonsWithTheirServicesAndUpdates) {
   Choose("Kim Lee");
   EXPECT_EQ(Editor()->cboTitle->currentIndex(), -1);
   EXPECT_EQ(Editor()->cboQual1->currentIndex(), -1);
-  EXPECT_EQ(Rows(frame_->lvwPersonServices), (std::vector<std::string>{"NTH - ASC||No|||"}));
+  EXPECT_EQ(ListRows(frame_->lvwPersonServices), (std::vector<std::string>{"NTH - ASC||No|||"}));
 
   // A person without services after one with.
   Choose("Jo Smith");
@@ -360,7 +306,7 @@ TEST_F(PersonnelPageTest, SaveRefusesIncompleteRecordsAndStoresTheRest) {
   EXPECT_EQ(Click(frame_->btnSaveStaff, {PressOk}), (std::vector<std::string>{"Person Updated"}));
   EXPECT_EQ(Column("SELECT PhoneNumber FROM Personnel WHERE PersonID = 7"), "0400 999 888");
   EXPECT_EQ(frame_->Personnel.Find(7)->PhoneNumber, "0400 999 888");
-  EXPECT_EQ(Rows(frame_->lvwPersUpdates),
+  EXPECT_EQ(ListRows(frame_->lvwPersUpdates),
             (std::vector<std::string>{UpdateRow(kToday - 300, "PR1|Responsible person|Accepted"),
                                       UpdateRow(kToday + 1, "|Responsible person|"),
                                       UpdateRow(kToday + 5, "|Educator|")}));
@@ -383,7 +329,7 @@ TEST_F(PersonnelPageTest, OnlyAnUnsentUpdateCanBeDeleted) {
 
   frame_->lvwPersUpdates->setCurrentItem(frame_->lvwPersUpdates->topLevelItem(1));
   EXPECT_EQ(DeleteUpdate(), (std::vector<std::string>{"Done"}));
-  EXPECT_EQ(Rows(frame_->lvwPersUpdates),
+  EXPECT_EQ(ListRows(frame_->lvwPersUpdates),
             (std::vector<std::string>{UpdateRow(kToday - 300, "PR1|Responsible person|Accepted")}));
   EXPECT_EQ(Column("SELECT Count(*) FROM PersonnelUpdates"), "1");
 
@@ -446,7 +392,7 @@ TEST_F(PersonnelPageTest, AddServiceSendsThePersonToCCMS) {
   SetMode(TCCMSMode::Answer);
   EXPECT_EQ(Click(frame_->btnAddPersService, {AddDialog(2, 0), PressOk}),
             (std::vector<std::string>{"TAddServicePersonnelDlg", "Person Updated"}));
-  EXPECT_EQ(Rows(frame_->lvwPersonServices), (std::vector<std::string>{"WST - OCC||No|||"}));
+  EXPECT_EQ(ListRows(frame_->lvwPersonServices), (std::vector<std::string>{"WST - OCC||No|||"}));
   EXPECT_TRUE(frame_->lvwPersonServices->topLevelItem(0)->isSelected());
   ASSERT_EQ(frame_->lvwPersUpdates->topLevelItemCount(), 1);
   EXPECT_EQ(frame_->lvwPersUpdates->topLevelItem(0)->text(0).toStdString(), DayNoToText(kToday));
@@ -496,7 +442,7 @@ TEST_F(PersonnelPageTest, ChangeRoleProposesTheNextWeekdayAndSendsTheChange) {
   SetMode(TCCMSMode::Answer);
   EXPECT_EQ(Click(frame_->btnChangeRole, {RoleDialog(&proposed, kToday + 1, 0)}),
             (std::vector<std::string>{"TChangeRoleDlg"}));
-  const std::vector<std::string> rows = Rows(frame_->lvwPersUpdates);
+  const std::vector<std::string> rows = ListRows(frame_->lvwPersUpdates);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].substr(0, rows[1].find('|')), DayNoToText(kToday + 1));
   EXPECT_NE(rows[1].find("|Nominated supervisor|Accepted"), std::string::npos) << rows[1];

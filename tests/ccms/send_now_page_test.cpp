@@ -44,7 +44,6 @@ class SendNowPageTest : public CCMSPageTest {
     ActivateAnswering(0);
   }
 
-  std::string Rows(const std::string& sql) { return RowsText(*live_, sql); }
   std::string Tables(const char* const* tables, size_t count) {
     std::string all;
     for (size_t i = 0; i < count; ++i) {
@@ -180,8 +179,8 @@ TEST_F(SendNowPageTest, ASendWaitsForItsBackupAndABackupThatFailsIsReported) {
     c.arrange();
     const int polls = CallsOf("GetBackupResult");
     const std::vector<SeenModal> seen = Send(2);
-    ASSERT_EQ(Titles(seen), (std::vector<std::string>{"Inconsistent Funding Places Entered",
-                                                       "Backup Error"}));
+    ASSERT_EQ(Titles(seen),
+              (std::vector<std::string>{"Inconsistent Funding Places Entered", "Backup Error"}));
     EXPECT_EQ(seen[1].text, c.text);
     EXPECT_EQ(CallsOf("GetBackupResult") > polls, c.polled);
     EXPECT_FALSE(frame_->tmrAsyncBackup->isActive());

@@ -110,15 +110,7 @@ class VacancyReportsPageTest : public CCMSPageTest {
   // Clicks the button with the modals it shows handled by the steps given;
   // what was seen.
   std::vector<SeenModal> Click(QPushButton* button, std::vector<ModalScript::Step> steps) {
-    ModalScript script;
-    for (auto& step : steps) {
-      script.Then(std::move(step));
-    }
-    button->click();
-    EXPECT_TRUE(WaitFor([&] { return script.Done(); }));
-    QTest::qWait(20);
-    EXPECT_EQ(script.Unexpected(), 0);
-    return script.Seen();
+    return Answering([button] { button->click(); }, std::move(steps));
   }
   // A form step: choose the approval, let the week load, then act.
   ModalScript::Step OnForm(const char* approval, std::function<void(TUpdateVacanciesForm*)> act) {
@@ -132,8 +124,6 @@ class VacancyReportsPageTest : public CCMSPageTest {
       act(form);
     };
   }
-  std::string Rows(const std::string& sql) { return RowsText(*live_, sql); }
-
   TVacancyReportsFrame* page_ = nullptr;
   std::unique_ptr<TUpdateVacanciesForm> form_;
 };

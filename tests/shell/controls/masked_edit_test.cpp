@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
+#include "core/day_numbers.h"
+#include "shell/controls/date_mask_text.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/edit_mask.h"
 #include "shell/controls/mini_mask.h"
@@ -189,6 +191,8 @@ TEST(MiniMaskTest, EnterChecksCompleteness) {
 TEST(MiniMaskTest, FormatMaskDateLinesUpWithTheMask) {
   EXPECT_EQ(FormatMaskDate(EncodeDate(2010, 3, 5)), QStringLiteral(" 5/03/2010"));
   EXPECT_EQ(FormatMaskDate(EncodeDate(2010, 3, 15)), QStringLiteral("15/03/2010"));
+  EXPECT_EQ(DateTimeToPaddedDMY(EncodeDayNo(2010, 3, 5)), " 5/03/2010");
+  EXPECT_EQ(DateTimeToPaddedDMY(0), "");
 }
 
 TEST(OrvMaskEditTest, AcceptsIncompleteValuesOnLeaving) {
