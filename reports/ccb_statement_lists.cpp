@@ -53,13 +53,28 @@ std::string TextOf(const Field& f) {
   return f.IsNull() ? std::string() : f.AsString();
 }
 
+// The index of the child's first record, or of the record it would come
+// before: the list is in ChildID order, so a child's records are together.
+int FirstOfChild(const TStmtAttRecList& list, int32_t childID) {
+  int low = 0;
+  int high = list.Count();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (list.Items(mid)->ChildID < childID) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
+}
+
 // Calls the action with each of the child's records in list order.
 template <class Action>
 void ForChild(const TStmtAttRecList& list, int32_t childID, Action&& action) {
-  for (const TStmtAttRec* r : list) {
-    if (r->ChildID == childID) {
-      action(*r);
-    }
+  for (int i = FirstOfChild(list, childID); i < list.Count() && list.Items(i)->ChildID == childID;
+       ++i) {
+    action(*list.Items(i));
   }
 }
 
@@ -94,13 +109,11 @@ int TStmtAttRecList::ChildWeekCount(int32_t childID) const {
 }
 
 const TStmtAttRec& TStmtAttRecList::ChildWeek(int32_t childID, int n) const {
-  int seen = 0;
-  for (const TStmtAttRec* r : *this) {
-    if (r->ChildID == childID && seen++ == n) {
-      return *r;
-    }
+  const int index = FirstOfChild(*this, childID) + n;
+  if (n < 0 || index >= Count() || Items(index)->ChildID != childID) {
+    throw Exception("Week not found");
   }
-  throw Exception("Week not found");
+  return *Items(index);
 }
 
 std::unique_ptr<TSimpleIntegerList> TStmtAttRecList::RecordNos(int32_t childID) const {
