@@ -1,5 +1,6 @@
 #include "reports/ccb_statement_lists.h"
 
+#include <limits>
 #include <string>
 
 #include "core/message_table.h"
@@ -56,17 +57,12 @@ std::string TextOf(const Field& f) {
 // The index of the child's first record, or of the record it would come
 // before: the list is in ChildID order, so a child's records are together.
 int FirstOfChild(const TStmtAttRecList& list, int32_t childID) {
-  int low = 0;
-  int high = list.Count();
-  while (low < high) {
-    const int mid = low + (high - low) / 2;
-    if (list.Items(mid)->ChildID < childID) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return low;
+  TStmtAttRec probe;
+  probe.ChildID = childID;
+  probe.WeekEnd = std::numeric_limits<int32_t>::min();
+  int index = 0;
+  list.FindValue(&probe, index);
+  return index;
 }
 
 // Calls the action with each of the child's records in list order.
