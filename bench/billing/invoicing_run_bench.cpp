@@ -73,17 +73,13 @@ int main(int argc, char** argv) {
       [](double small, double large) {
         const Service& demo = g_services[kDemoFamilies];
         const Service& ten = g_services[kDemoFamilies * kScale];
-        const double perSmall = small / demo.families;
-        const double perLarge = large / ten.families;
         for (const Service* s : {&demo, &ten}) {
           std::printf("%d families: %.1f bookings a family, %d invoiced in the last run\n",
                       s->families, static_cast<double>(s->installation->bookings) / s->families,
                       s->invoiced);
         }
-        std::printf("Invoicing run, cost per family: %.3f ms over %d families, %.3f ms over %d\n",
-                    perSmall, demo.families, perLarge, ten.families);
-        std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
-                    perLarge / perSmall, kAimRatio);
+        qb::bench::PrintCostPerItem("Invoicing run", "family", small, demo.families, large,
+                                    ten.families, kAimRatio);
       });
   g_services.Clear();
   return result;

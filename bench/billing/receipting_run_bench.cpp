@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -62,14 +61,9 @@ int main(int argc, char** argv) {
   const int result = qb::bench::RunAtTwoSizes(
       argc, argv, "ReceiptingRun", ReceiptingRun, kDemoFamilies, kScale,
       [](double small, double large) {
-        const Service& s = g_services[kDemoFamilies];
-        const Service& l = g_services[kDemoFamilies * kScale];
-        const double perSmall = small / s.payments;
-        const double perLarge = large / l.payments;
-        std::printf("Receipting run, cost per payment: %.3f ms over %d payments, %.3f ms over %d\n",
-                    perSmall, s.payments, perLarge, l.payments);
-        std::printf("Ten times the payments: %.2fx the cost per payment (aim <= %.1fx)\n",
-                    perLarge / perSmall, kAimRatio);
+        qb::bench::PrintCostPerItem("Receipting run", "payment", small,
+                                    g_services[kDemoFamilies].payments, large,
+                                    g_services[kDemoFamilies * kScale].payments, kAimRatio);
       });
   g_services.Clear();
   return result;

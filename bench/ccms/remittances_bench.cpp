@@ -83,7 +83,8 @@ std::vector<qb::CCMSPaymentRec> Records(int count) {
   std::vector<qb::CCMSPaymentRec> records(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     records[static_cast<size_t>(i)].Updated = 46000.0 + (i * 7919 % count) / 100.0;
-    records[static_cast<size_t>(i)].PaymentLineItemId.Set("PL" + std::to_string(i));
+    records[static_cast<size_t>(i)].PaymentLineItemId.Set(
+        std::string("PL").append(std::to_string(i)));
   }
   return records;
 }
@@ -128,17 +129,13 @@ int main(int argc, char** argv) {
         ->ReportAggregatesOnly(true);
   }
   const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    const std::string small = "/" + std::to_string(kLines);
-    const std::string large = "/" + std::to_string(kLines * kScale);
+    const std::string small = std::string("/").append(std::to_string(kLines));
+    const std::string large = std::string("/").append(std::to_string(kLines * kScale));
     const auto loadSmall = m.real.find("RemittancesLoad" + small);
     const auto loadLarge = m.real.find("RemittancesLoad" + large);
     if (loadSmall != m.real.end() && loadLarge != m.real.end()) {
-      const double perSmall = loadSmall->second / kLines;
-      const double perLarge = loadLarge->second / (kLines * kScale);
-      std::printf("Remittances load, cost per line: %.4f ms over %d lines, %.4f ms over %d\n",
-                  perSmall, kLines, perLarge, kLines * kScale);
-      std::printf("Ten times the lines: %.2fx the cost per line (aim <= %.1fx)\n",
-                  perLarge / perSmall, kAimRatio);
+      qb::bench::PrintCostPerItem("Remittances load", "line", loadSmall->second, kLines,
+                                  loadLarge->second, kLines * kScale, kAimRatio);
     }
     for (const std::string& size : {small, large}) {
       const auto store = m.real.find("StoreAddAndSort" + size);

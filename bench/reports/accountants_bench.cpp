@@ -9,13 +9,10 @@
 // within 1.2 times the totals' cost per attendance record.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "bench/support/demo_installation.h"
-#include "bench/support/median_reporter.h"
+#include "bench/support/two_sizes.h"
 #include "platform/ado/recordset.h"
 #include "reports/accountants_period.h"
 #include "reports/forms/postings_report.h"
@@ -26,8 +23,7 @@ namespace {
 
 constexpr double kAimReport = 11;
 constexpr double kAimPerRecord = 1.2;
-constexpr int kDemoFamilies = 120;
-constexpr int kScale = 10;
+constexpr qb::bench::TwoSizes kSizes{120, 10};
 constexpr int kPeriodDays = 365;
 
 struct Service {
@@ -39,7 +35,7 @@ struct Service {
 qb::bench::ServicesBySize<Service> g_services;
 
 Service& ServiceOf(int families) {
-  return g_services.Of(families, families / kDemoFamilies);
+  return g_services.Of(families, families / kSizes.demo);
 }
 
 void AccountantsReport(benchmark::State& state) {
@@ -74,48 +70,17 @@ void UnpaidTotals(benchmark::State& state) {
   }
 }
 
-double Median(const qb::bench::Medians& medians, const std::string& name, int families) {
-  const auto found = medians.real.find(name + "/" + std::to_string(families));
-  return found == medians.real.end() ? 0 : found->second;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  for (const auto& [name, function] : {std::pair{"AccountantsReport", &AccountantsReport},
-                                       std::pair{"UnpaidTotals", &UnpaidTotals}}) {
-    benchmark::RegisterBenchmark(name, function)
-        ->Arg(kDemoFamilies)
-        ->Arg(kDemoFamilies * kScale)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-  }
-  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    const double small = Median(m, "AccountantsReport", kDemoFamilies);
-    const double large = Median(m, "AccountantsReport", kDemoFamilies * kScale);
-    if (small > 0 && large > 0) {
-      std::printf(
-          "Accountants report of %d days: %.1f ms, ten times the service %.1f ms: %.2fx "
-          "(aim <= %.0fx)\n",
-          kPeriodDays, small, large, large / small, kAimReport);
-    }
-    const double totalsSmall = Median(m, "UnpaidTotals", kDemoFamilies);
-    const double totalsLarge = Median(m, "UnpaidTotals", kDemoFamilies * kScale);
-    const int smallRecords = g_services[kDemoFamilies].records;
-    const int largeRecords = g_services[kDemoFamilies * kScale].records;
-    if (totalsSmall > 0 && totalsLarge > 0 && smallRecords > 0 && largeRecords > 0) {
-      const double perSmall = totalsSmall / smallRecords;
-      const double perLarge = totalsLarge / largeRecords;
-      std::printf(
-          "Unpaid fee reduction totals, cost per attendance record: %.4f ms over %d, "
-          "%.4f ms over %d: %.2fx (aim <= %.1fx)\n",
-          perSmall, smallRecords, perLarge, largeRecords, perLarge / perSmall, kAimPerRecord);
-    }
-  });
-  g_services.Clear();
-  return result;
+  return qb::bench::RunAtBothSizes(
+      argc, argv, kSizes, g_services,
+      {{"AccountantsReport", &AccountantsReport}, {"UnpaidTotals", &UnpaidTotals}},
+      [](const qb::bench::Medians& m) {
+        kSizes.PrintTimes(m, "AccountantsReport",
+                          "Accountants report of " + std::to_string(kPeriodDays) + " days",
+                          kAimReport);
+        kSizes.PrintCostPer(m, "UnpaidTotals", "attendance record", g_services, &Service::records,
+                            kAimPerRecord);
+      });
 }

@@ -7,12 +7,9 @@
 // Aim: ten times the families within 1.2 times the cost per row.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdio>
 #include <memory>
 
-#include "bench/support/demo_installation.h"
-#include "bench/support/median_reporter.h"
+#include "bench/support/two_sizes.h"
 #include "core/message_table.h"
 #include "platform/ado/recordset.h"
 #include "platform/rtl/format.h"
@@ -27,8 +24,7 @@
 namespace {
 
 constexpr double kAimRatio = 1.2;
-constexpr int kDemoFamilies = 120;
-constexpr int kScale = 10;
+constexpr qb::bench::TwoSizes kSizes{120, 10};
 constexpr int kHoursOfCareSql = 71294;
 
 struct Service {
@@ -50,7 +46,7 @@ int32_t LastOfYear() {
 }
 
 Service& ServiceOf(int families) {
-  return g_services.Of(families, families / kDemoFamilies, [](Service& s) {
+  return g_services.Of(families, families / kSizes.demo, [](Service& s) {
     auto rs = s.installation->gateway->GetRecordset(
         qb::Format("SELECT Count(*) FROM BookingCharges WHERE SessionDate Between %d And %d "
                    "AND AttHours <> 0",
@@ -118,47 +114,20 @@ void HoursOfCareQuery(benchmark::State& state) {
   }
 }
 
-void Register(const char* name, void (*function)(benchmark::State&)) {
-  benchmark::RegisterBenchmark(name, function)
-      ->Arg(kDemoFamilies)
-      ->Arg(kDemoFamilies * kScale)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1)
-      ->Repetitions(3)
-      ->ReportAggregatesOnly(true);
-}
-
-// The cost per row at both sizes and their ratio.
-void ReportPerRow(const qb::bench::Medians& m, const char* name, const char* what,
-                  int Service::*rows) {
-  const std::string small = std::string(name) + "/" + std::to_string(kDemoFamilies);
-  const std::string large = std::string(name) + "/" + std::to_string(kDemoFamilies * kScale);
-  if (m.real.count(small) == 0 || m.real.count(large) == 0) {
-    return;
-  }
-  const Service& s = g_services[kDemoFamilies];
-  const Service& l = g_services[kDemoFamilies * kScale];
-  const double perSmall = m.real.at(small) * 1000 / (s.*rows);
-  const double perLarge = m.real.at(large) * 1000 / (l.*rows);
-  std::printf(
-      "%s, cost per %s: %.2f us over %d, %.2f us over %d; ten times the families: "
-      "%.2fx (aim <= %.1fx)\n",
-      name, what, perSmall, s.*rows, perLarge, l.*rows, perLarge / perSmall, kAimRatio);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  Register("WeeklyBookingsSummary", WeeklyBookingsSummary);
-  Register("ChildrenBookedInWeek", ChildrenBookedInWeek);
-  Register("HoursOfCareQuery", HoursOfCareQuery);
-  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    ReportPerRow(m, "WeeklyBookingsSummary", "booking", &Service::yearBookings);
-    ReportPerRow(m, "ChildrenBookedInWeek", "booking", &Service::weekBookings);
-    ReportPerRow(m, "HoursOfCareQuery", "booking charge", &Service::charges);
-  });
-  g_services.Clear();
-  return result;
+  return qb::bench::RunAtBothSizes(
+      argc, argv, kSizes, g_services,
+      {{"WeeklyBookingsSummary", &WeeklyBookingsSummary},
+       {"ChildrenBookedInWeek", &ChildrenBookedInWeek},
+       {"HoursOfCareQuery", &HoursOfCareQuery}},
+      [](const qb::bench::Medians& m) {
+        kSizes.PrintCostPer(m, "WeeklyBookingsSummary", "booking", g_services,
+                            &Service::yearBookings, kAimRatio);
+        kSizes.PrintCostPer(m, "ChildrenBookedInWeek", "booking", g_services,
+                            &Service::weekBookings, kAimRatio);
+        kSizes.PrintCostPer(m, "HoursOfCareQuery", "booking charge", g_services, &Service::charges,
+                            kAimRatio);
+      });
 }

@@ -9,13 +9,10 @@
 // family, and within 11 times the reconciliation's cost.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "bench/support/demo_installation.h"
-#include "bench/support/median_reporter.h"
+#include "bench/support/two_sizes.h"
 #include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "platform/rtl/format.h"
@@ -28,8 +25,7 @@ namespace {
 
 constexpr double kAimPerFamily = 1.2;
 constexpr double kAimReconciliation = 11;
-constexpr int kDemoFamilies = 120;
-constexpr int kScale = 10;
+constexpr qb::bench::TwoSizes kSizes{120, 10};
 constexpr int kPeriodDays = 90;
 constexpr int kWklyChgsSumsSql = 71201;
 constexpr int kAdjustmentSumsSql = 71202;
@@ -43,7 +39,7 @@ struct Service {
 qb::bench::ServicesBySize<Service> g_services;
 
 Service& ServiceOf(int families) {
-  return g_services.Of(families, families / kDemoFamilies);
+  return g_services.Of(families, families / kSizes.demo);
 }
 
 void DebtList(benchmark::State& state) {
@@ -81,48 +77,16 @@ void DebtReconciliation(benchmark::State& state) {
   }
 }
 
-double Median(const qb::bench::Medians& medians, const std::string& name, int families) {
-  const auto found = medians.real.find(name + "/" + std::to_string(families));
-  return found == medians.real.end() ? 0 : found->second;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  for (const auto& [name, function] :
-       {std::pair{"DebtList", &DebtList}, std::pair{"DebtReconciliation", &DebtReconciliation}}) {
-    benchmark::RegisterBenchmark(name, function)
-        ->Arg(kDemoFamilies)
-        ->Arg(kDemoFamilies * kScale)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-  }
-  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    const double small = Median(m, "DebtList", kDemoFamilies);
-    const double large = Median(m, "DebtList", kDemoFamilies * kScale);
-    const int smallFamilies = g_services[kDemoFamilies].families;
-    const int largeFamilies = g_services[kDemoFamilies * kScale].families;
-    if (small > 0 && large > 0 && smallFamilies > 0 && largeFamilies > 0) {
-      const double perSmall = small / smallFamilies;
-      const double perLarge = large / largeFamilies;
-      std::printf("Debt list, cost per family: %.3f ms over %d families, %.3f ms over %d\n",
-                  perSmall, smallFamilies, perLarge, largeFamilies);
-      std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
-                  perLarge / perSmall, kAimPerFamily);
-    }
-    const double recSmall = Median(m, "DebtReconciliation", kDemoFamilies);
-    const double recLarge = Median(m, "DebtReconciliation", kDemoFamilies * kScale);
-    if (recSmall > 0 && recLarge > 0) {
-      std::printf(
-          "Debt reconciliation of %d days: %.1f ms, ten times the families %.1f ms: "
-          "%.2fx (aim <= %.0fx)\n",
-          kPeriodDays, recSmall, recLarge, recLarge / recSmall, kAimReconciliation);
-    }
-  });
-  g_services.Clear();
-  return result;
+  return qb::bench::RunAtBothSizes(
+      argc, argv, kSizes, g_services,
+      {{"DebtList", &DebtList}, {"DebtReconciliation", &DebtReconciliation}},
+      [](const qb::bench::Medians& m) {
+        kSizes.PrintCostPer(m, "DebtList", "family", g_services, &Service::families, kAimPerFamily);
+        kSizes.PrintTimes(m, "DebtReconciliation",
+                          "Debt reconciliation of " + std::to_string(kPeriodDays) + " days",
+                          kAimReconciliation);
+      });
 }

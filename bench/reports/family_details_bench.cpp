@@ -63,14 +63,10 @@ int main(int argc, char** argv) {
       [](double small, double large) {
         const Service& s = g_services[kDemoFamilies];
         const Service& l = g_services[kDemoFamilies * kScale];
-        const double perSmall = small / s.families;
-        const double perLarge = large / l.families;
-        std::printf(
-            "Family details, cost per family: %.3f ms over %d families (%d pages), "
-            "%.3f ms over %d (%d pages)\n",
-            perSmall, s.families, s.pages, perLarge, l.families, l.pages);
-        std::printf("Ten times the families: %.2fx the cost per family (aim <= %.1fx)\n",
-                    perLarge / perSmall, kAimRatio);
+        std::printf("Family details: %d pages over %d families, %d pages over %d\n", s.pages,
+                    s.families, l.pages, l.families);
+        qb::bench::PrintCostPerItem("Family details", "family", small, s.families, large,
+                                    l.families, kAimRatio);
       });
   g_services.Clear();
   return result;

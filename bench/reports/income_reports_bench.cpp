@@ -8,13 +8,10 @@
 // Aim: ten times the service within 1.2 times each cost per row or child.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "bench/support/demo_installation.h"
-#include "bench/support/median_reporter.h"
+#include "bench/support/two_sizes.h"
 #include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "platform/ado/recordset.h"
@@ -28,8 +25,7 @@
 namespace {
 
 constexpr double kAim = 1.2;
-constexpr int kDemoFamilies = 120;
-constexpr int kScale = 10;
+constexpr qb::bench::TwoSizes kSizes{120, 10};
 constexpr int kYearDays = 365;
 constexpr int kWeeklyChargesSql = 71720;
 
@@ -83,7 +79,7 @@ void FindStatements(Service& s) {
 
 Service& ServiceOf(const benchmark::State& state) {
   const int families = static_cast<int>(state.range(0));
-  return g_services.Of(families, families / kDemoFamilies, FindStatements);
+  return g_services.Of(families, families / kSizes.demo, FindStatements);
 }
 
 int32_t YearStart(qb::TVyDataModule& gateway) {
@@ -148,48 +144,19 @@ void CCBStatements(benchmark::State& state) {
   }
 }
 
-double Median(const qb::bench::Medians& medians, const std::string& name, int families) {
-  const auto found = medians.real.find(name + "/" + std::to_string(families));
-  return found == medians.real.end() ? 0 : found->second;
-}
-
-// The cost per unit at both sizes and their ratio.
-void PrintPerUnit(const qb::bench::Medians& m, const char* name, const char* unit,
-                  int Service::*count) {
-  const double small = Median(m, name, kDemoFamilies);
-  const double large = Median(m, name, kDemoFamilies * kScale);
-  const int smallCount = g_services[kDemoFamilies].*count;
-  const int largeCount = g_services[kDemoFamilies * kScale].*count;
-  if (small <= 0 || large <= 0 || smallCount <= 0 || largeCount <= 0) {
-    return;
-  }
-  const double perSmall = small / smallCount;
-  const double perLarge = large / largeCount;
-  std::printf("%s, cost per %s: %.4f ms over %d, %.4f ms over %d: %.2fx (aim <= %.1fx)\n", name,
-              unit, perSmall, smallCount, perLarge, largeCount, perLarge / perSmall, kAim);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  for (const auto& [name, function] : {std::pair{"BookingsIncome", &BookingsIncome},
-                                       std::pair{"SessionalIncome", &SessionalIncome},
-                                       std::pair{"CCBStatements", &CCBStatements}}) {
-    benchmark::RegisterBenchmark(name, function)
-        ->Arg(kDemoFamilies)
-        ->Arg(kDemoFamilies * kScale)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-  }
-  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    PrintPerUnit(m, "BookingsIncome", "weekly charge", &Service::weeklyCharges);
-    PrintPerUnit(m, "SessionalIncome", "booking charge", &Service::bookingCharges);
-    PrintPerUnit(m, "CCBStatements", "child", &Service::children);
-  });
-  g_services.Clear();
-  return result;
+  return qb::bench::RunAtBothSizes(
+      argc, argv, kSizes, g_services,
+      {{"BookingsIncome", &BookingsIncome},
+       {"SessionalIncome", &SessionalIncome},
+       {"CCBStatements", &CCBStatements}},
+      [](const qb::bench::Medians& m) {
+        kSizes.PrintCostPer(m, "BookingsIncome", "weekly charge", g_services,
+                            &Service::weeklyCharges, kAim);
+        kSizes.PrintCostPer(m, "SessionalIncome", "booking charge", g_services,
+                            &Service::bookingCharges, kAim);
+        kSizes.PrintCostPer(m, "CCBStatements", "child", g_services, &Service::children, kAim);
+      });
 }

@@ -9,13 +9,10 @@
 // payment row).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "bench/support/demo_installation.h"
-#include "bench/support/median_reporter.h"
+#include "bench/support/two_sizes.h"
 #include "core/day_numbers.h"
 #include "core/message_table.h"
 #include "platform/rtl/format.h"
@@ -27,8 +24,7 @@
 namespace {
 
 constexpr double kAimPerItem = 1.2;
-constexpr int kDemoFamilies = 120;
-constexpr int kScale = 10;
+constexpr qb::bench::TwoSizes kSizes{120, 10};
 constexpr int kPeriodDays = 365;
 constexpr int kPaymentsEnteredSql = 71529;
 constexpr int kRetroPaymentsSql = 71530;
@@ -44,7 +40,7 @@ struct Service {
 qb::bench::ServicesBySize<Service> g_services;
 
 Service& ServiceOf(int families) {
-  return g_services.Of(families, families / kDemoFamilies);
+  return g_services.Of(families, families / kSizes.demo);
 }
 
 void PaymentAllocations(benchmark::State& state) {
@@ -94,47 +90,16 @@ void PaymentsEntered(benchmark::State& state) {
   }
 }
 
-double Median(const qb::bench::Medians& medians, const std::string& name, int families) {
-  const auto found = medians.real.find(name + "/" + std::to_string(families));
-  return found == medians.real.end() ? 0 : found->second;
-}
-
-// The cost per item at both sizes and their ratio.
-void PrintPerItem(const qb::bench::Medians& m, const char* name, const char* what,
-                  int Service::*count) {
-  const double small = Median(m, name, kDemoFamilies);
-  const double large = Median(m, name, kDemoFamilies * kScale);
-  const int smallCount = g_services[kDemoFamilies].*count;
-  const int largeCount = g_services[kDemoFamilies * kScale].*count;
-  if (small > 0 && large > 0 && smallCount > 0 && largeCount > 0) {
-    const double perSmall = small / smallCount;
-    const double perLarge = large / largeCount;
-    std::printf("%s, cost per %s: %.3f ms over %d, %.3f ms over %d\n", name, what, perSmall,
-                smallCount, perLarge, largeCount);
-    std::printf("Ten times the families: %.2fx the cost per %s (aim <= %.1fx)\n",
-                perLarge / perSmall, what, kAimPerItem);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  for (const auto& [name, function] : {std::pair{"PaymentAllocations", &PaymentAllocations},
-                                       std::pair{"PaymentsEntered", &PaymentsEntered}}) {
-    benchmark::RegisterBenchmark(name, function)
-        ->Arg(kDemoFamilies)
-        ->Arg(kDemoFamilies * kScale)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-  }
-  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    PrintPerItem(m, "PaymentAllocations", "family", &Service::families);
-    PrintPerItem(m, "PaymentsEntered", "payment row", &Service::paymentRows);
-  });
-  g_services.Clear();
-  return result;
+  return qb::bench::RunAtBothSizes(
+      argc, argv, kSizes, g_services,
+      {{"PaymentAllocations", &PaymentAllocations}, {"PaymentsEntered", &PaymentsEntered}},
+      [](const qb::bench::Medians& m) {
+        kSizes.PrintCostPer(m, "PaymentAllocations", "family", g_services, &Service::families,
+                            kAimPerItem);
+        kSizes.PrintCostPer(m, "PaymentsEntered", "payment row", g_services, &Service::paymentRows,
+                            kAimPerItem);
+      });
 }

@@ -9,13 +9,10 @@
 // Aim: ten times the families within 1.2 times the cost per payment line.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <cstdio>
 #include <memory>
 #include <string>
 
-#include "bench/support/demo_installation.h"
-#include "bench/support/median_reporter.h"
+#include "bench/support/two_sizes.h"
 #include "core/message_table.h"
 #include "core/short_string_list.h"
 #include "platform/ado/recordset.h"
@@ -28,8 +25,7 @@
 namespace {
 
 constexpr double kAimPerItem = 1.2;
-constexpr int kDemoFamilies = 120;
-constexpr int kScale = 10;
+constexpr qb::bench::TwoSizes kSizes{120, 10};
 constexpr int kPeriodDays = 365;
 constexpr int kServiceLevelSCCBSql = 71187;
 constexpr int kRemittanceSummarySql = 71190;
@@ -45,7 +41,7 @@ struct Service {
 qb::bench::ServicesBySize<Service> g_services;
 
 Service& ServiceOf(int families) {
-  return g_services.Of(families, families / kDemoFamilies, [](Service& s) {
+  return g_services.Of(families, families / kSizes.demo, [](Service& s) {
     s.installation->server->Services()
         .Open(qb::bench::DemoInstallation::kService)
         ->Db()
@@ -128,46 +124,16 @@ void ServiceLevelSCCB(benchmark::State& state) {
   }
 }
 
-double Median(const qb::bench::Medians& medians, const std::string& name, int families) {
-  const auto found = medians.real.find(name + "/" + std::to_string(families));
-  return found == medians.real.end() ? 0 : found->second;
-}
-
-// The cost per payment line at both sizes and their ratio.
-void PrintPerLine(const qb::bench::Medians& m, const char* name, int Service::*count) {
-  const double small = Median(m, name, kDemoFamilies);
-  const double large = Median(m, name, kDemoFamilies * kScale);
-  const int smallCount = g_services[kDemoFamilies].*count;
-  const int largeCount = g_services[kDemoFamilies * kScale].*count;
-  if (small > 0 && large > 0 && smallCount > 0 && largeCount > 0) {
-    const double perSmall = small / smallCount;
-    const double perLarge = large / largeCount;
-    std::printf("%s, cost per payment line: %.4f ms over %d, %.4f ms over %d\n", name, perSmall,
-                smallCount, perLarge, largeCount);
-    std::printf("Ten times the families: %.2fx the cost per payment line (aim <= %.1fx)\n",
-                perLarge / perSmall, kAimPerItem);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  for (const auto& [name, function] : {std::pair{"RemittancesSummary", &RemittancesSummary},
-                                       std::pair{"ServiceLevelSCCB", &ServiceLevelSCCB}}) {
-    benchmark::RegisterBenchmark(name, function)
-        ->Arg(kDemoFamilies)
-        ->Arg(kDemoFamilies * kScale)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
-  }
-  const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians& m) {
-    PrintPerLine(m, "RemittancesSummary", &Service::summaryLines);
-    PrintPerLine(m, "ServiceLevelSCCB", &Service::sccbLines);
-  });
-  g_services.Clear();
-  return result;
+  return qb::bench::RunAtBothSizes(
+      argc, argv, kSizes, g_services,
+      {{"RemittancesSummary", &RemittancesSummary}, {"ServiceLevelSCCB", &ServiceLevelSCCB}},
+      [](const qb::bench::Medians& m) {
+        kSizes.PrintCostPer(m, "RemittancesSummary", "payment line", g_services,
+                            &Service::summaryLines, kAimPerItem);
+        kSizes.PrintCostPer(m, "ServiceLevelSCCB", "payment line", g_services, &Service::sccbLines,
+                            kAimPerItem);
+      });
 }

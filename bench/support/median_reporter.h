@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +46,20 @@ inline int RunWithMedians(int argc, char** argv,
   report(reporter.medians);
   benchmark::Shutdown();
   return 0;
+}
+
+// Prints the cost per `what` at both sizes and their ratio; nothing when
+// either size did not run or counted nothing.
+inline void PrintCostPerItem(const std::string& name, const char* what, double small,
+                             int smallCount, double large, int largeCount, double aim) {
+  if (small <= 0 || large <= 0 || smallCount <= 0 || largeCount <= 0) {
+    return;
+  }
+  const double perSmall = small / smallCount;
+  const double perLarge = large / largeCount;
+  std::printf("%s, cost per %s: %.4f ms over %d, %.4f ms over %d: %.2fx (aim <= %.1fx)\n",
+              name.c_str(), what, perSmall, smallCount, perLarge, largeCount, perLarge / perSmall,
+              aim);
 }
 
 // Runs one benchmark at the demo's size and at `scale` times it, once per
