@@ -41,8 +41,7 @@ constexpr int kOutstandingAdvancesSql = 71776;
 // State 45: the period's postings and balances; the report always prints.
 void LaunchAccountants(const TReportRun& run) {
   TDateRange range;
-  range.StartDate = range.EndDate = run.Gateway.ServerDate();
-  if (!ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway))) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   const TAccountantsPeriod period =

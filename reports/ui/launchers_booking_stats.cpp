@@ -49,16 +49,10 @@ constexpr int kSiteNamesSql = 71280;
 
 constexpr const char* kNoBookingsText = "No bookings in period";
 
-// The range asked for, both dates preset to the day; false when cancelled.
-bool AskRange(const TReportRun& run, int32_t day, TDateRange& range) {
-  range.StartDate = range.EndDate = day;
-  return ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway));
-}
-
 // State 7: places, sessions and present bookings per session type and site.
 void LaunchSessionUtilisation(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, static_cast<int32_t>(Today()), range)) {
+  if (!AskDateRange(run, static_cast<int32_t>(Today()), range)) {
     return;
   }
   TSessionUtilisationReportForm report(run.Gateway, range.StartDate, range.EndDate);
@@ -77,7 +71,7 @@ void LaunchSessionUtilisation(const TReportRun& run) {
 template <class TForm>
 void LaunchWeeklySummary(const TReportRun& run, TWeeklyCountsKey key) {
   TDateRange range;
-  if (!AskRange(run, run.Gateway.ServerDate(), range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   TWeeklyCountsList counts;
@@ -161,7 +155,7 @@ void LaunchBookingsForWeekIncGrade(const TReportRun& run) {
 // State 23: the children booked per session type in a date range.
 void LaunchChildrenAtSessions(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, run.Gateway.ServerDate(), range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   std::unique_ptr<Recordset> bookings = run.Gateway.GetRecordset(
@@ -186,7 +180,7 @@ void LaunchChildrenAtSessions(const TReportRun& run) {
 // State 31: the children with absences in a date range and their number.
 void LaunchAbsenceCounts(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, run.Gateway.ServerDate(), range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   std::unique_ptr<Recordset> counts =

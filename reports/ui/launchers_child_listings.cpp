@@ -126,8 +126,7 @@ void LaunchActiveChildren(const TReportRun& run) {
 // State 14: the birthdays in a date range, in birthday order.
 void LaunchBirthdays(const TReportRun& run) {
   TDateRange range;
-  range.StartDate = range.EndDate = run.Gateway.ServerDate();
-  if (!ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway))) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   TBirthdaysList birthdays;

@@ -92,12 +92,6 @@ void LaunchCurrentDebt(const TReportRun& run) {
   OutputReport(run, *report.QuickRep1);
 }
 
-// A date range preset to today; false when cancelled.
-bool PromptForRange(const TReportRun& run, TDateRange& range) {
-  range.StartDate = range.EndDate = run.Gateway.ServerDate();
-  return ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway));
-}
-
 // The SQL text with the first day and the day after the last day as date
 // literals, so that the whole last day is inside.
 std::string RangeSql(int textId, const TDateRange& range) {
@@ -109,7 +103,7 @@ std::string RangeSql(int textId, const TDateRange& range) {
 // debt at its end.
 void LaunchDebtReconciliation(const TReportRun& run) {
   TDateRange range;
-  if (!PromptForRange(run, range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   TDebtReconciliationReport report(run.Gateway, range.StartDate, range.EndDate);
@@ -124,7 +118,7 @@ void LaunchDebtReconciliation(const TReportRun& run) {
 // State 22: the adjustments entered in the range, in entry order.
 void LaunchAdjustmentsListing(const TReportRun& run) {
   TDateRange range;
-  if (!PromptForRange(run, range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   std::unique_ptr<Recordset> adjustments =

@@ -51,12 +51,6 @@ constexpr int32_t kCloseDateDays = 90;
 
 constexpr const char* kNoRecordsText = "No records match the date range entered.";
 
-// A date range preset to the day; false when cancelled.
-bool AskRange(const TReportRun& run, int32_t day, TDateRange& range) {
-  range.StartDate = range.EndDate = day;
-  return ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway));
-}
-
 int32_t LocalToday() {
   return static_cast<int32_t>(Today());
 }
@@ -65,7 +59,7 @@ int32_t LocalToday() {
 // the start of the day after the last, by funding.
 void LaunchBookingsIncome(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, LocalToday(), range)) {
+  if (!AskDateRange(run, LocalToday(), range)) {
     return;
   }
   std::unique_ptr<Recordset> charges = GetReportRecordset(
@@ -83,7 +77,7 @@ void LaunchBookingsIncome(const TReportRun& run) {
 // State 3: the gross fees of the range's sessions by week.
 void LaunchSessionalIncome(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, LocalToday(), range)) {
+  if (!AskDateRange(run, LocalToday(), range)) {
     return;
   }
   TrptSessionalIncome report(run.Gateway);
@@ -170,7 +164,7 @@ void LaunchFeesAndCCB(const TReportRun& run) {
 // prints an empty report.
 void LaunchExtraCharges(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, run.Gateway.ServerDate(), range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   TExtChgsReport report(run.Gateway, range.StartDate, range.EndDate);

@@ -44,17 +44,11 @@ constexpr int32_t kSecondsPerDay = 86400;
 
 constexpr const char* kNoRecordsText = "No records match the date range entered.";
 
-// A date range preset to today; false when cancelled.
-bool AskRange(const TReportRun& run, TDateRange& range) {
-  range.StartDate = range.EndDate = run.Gateway.ServerDate();
-  return ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway));
-}
-
 // State 5: the payments whose date paid lies in the range, by date paid
 // and family name.
 void LaunchPaymentsReceived(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   TPaymentsReportForm report;
@@ -134,7 +128,7 @@ void LaunchPaymentAllocations(const TReportRun& run) {
 // method.
 void LaunchPaymentBatchTotals(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   const int32_t fromLT = DayNoToLongTime(range.StartDate);
@@ -157,7 +151,7 @@ void LaunchPaymentBatchTotals(const TReportRun& run) {
 // before it and those entered after it but paid in it.
 void LaunchPaymentsEntered(const TReportRun& run) {
   TDateRange range;
-  if (!AskRange(run, range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   const std::string after = AccessDateLiteral(range.StartDate);

@@ -80,8 +80,7 @@ void LaunchRegisteredCarerReceipts(const TReportRun& run) {
     return;
   }
   TDateRange range;
-  range.StartDate = range.EndDate = run.Gateway.ServerDate();
-  if (!ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway))) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   std::unique_ptr<Recordset> charges = run.Gateway.GetRecordset(

@@ -93,17 +93,11 @@ void LaunchRemittances(const TReportRun& run) {
   report.CloseDataSets();
 }
 
-// A date range preset to today; false when cancelled.
-bool AskRange(const TReportRun& run, TDateRange& range) {
-  range.StartDate = range.EndDate = run.Gateway.ServerDate();
-  return ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway));
-}
-
 // State 33: the IS case claim payments of the range by approval and case.
 void LaunchISPayments(const TReportRun& run) {
   const std::unique_ptr<TShortStringList> labels = LoadApprovalLabels(run.Gateway);
   TDateRange range;
-  if (!AskRange(run, range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   TISPaymentsReportForm report;
@@ -142,7 +136,7 @@ std::unique_ptr<Recordset> PaymentsOfRange(const TReportRun& run, int sql, const
 void LaunchServiceLevelSCCB(const TReportRun& run) {
   const std::unique_ptr<TShortStringList> labels = LoadApprovalLabels(run.Gateway);
   TDateRange range;
-  if (!AskRange(run, range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   std::unique_ptr<Recordset> payments = PaymentsOfRange(
@@ -171,7 +165,7 @@ void LaunchFundedPayments(const TReportRun& run, TFundedPaymentsReportForm& repo
                           TDataSet& payments, int sql, const std::string& sort,
                           const std::string& emptyText) {
   TDateRange range;
-  if (!AskRange(run, range)) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   std::unique_ptr<Recordset> lines = PaymentsOfRange(run, sql, range, emptyText);

@@ -5,6 +5,7 @@
 // and recordsets in scoped owners, so the clean-up runs on every path, also
 // when preparing raises; the error then passes on to the page's handler.
 
+#include <cstdint>
 #include <string_view>
 
 class QWidget;
@@ -13,6 +14,7 @@ namespace qb {
 
 class TQuickRep;
 class TVyDataModule;
+struct TDateRange;
 
 enum class TReportMode { Preview = 0, Print = 1 };
 
@@ -32,6 +34,11 @@ struct TReportRun {
 
 // "Nothing to Report" with the report's own text, information icon.
 void ShowNothingToReport(const TReportRun& run, std::string_view text);
+
+// The date range dialog, both dates preset to `day`; false when cancelled.
+bool AskDateRange(const TReportRun& run, int32_t day, TDateRange& range);
+// The same, both dates preset to the server's date.
+bool AskDateRange(const TReportRun& run, TDateRange& range);
 
 // Preview: prepares the report into a new preview owned by the main form
 // and shows it modelessly (the report is no longer needed afterwards).

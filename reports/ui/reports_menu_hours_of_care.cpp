@@ -34,8 +34,7 @@ void TReportsMenuFrame::LaunchHoursOfCare(const TReportRun& run) {
     return;
   }
   TDateRange range;
-  range.StartDate = range.EndDate = run.Gateway.ServerDate();
-  if (!ShowDateRangeDlg(run.Owner, range, GatewayRecordsetSource(run.Gateway))) {
+  if (!AskDateRange(run, range)) {
     return;
   }
   const int32_t closeDate = WeekEndingSunday(range.EndDate);
