@@ -57,7 +57,7 @@ inline void PrintCostPerItem(const std::string& name, const char* what, double s
   }
   const double perSmall = small / smallCount;
   const double perLarge = large / largeCount;
-  std::printf("%s, cost per %s: %.4f ms over %d, %.4f ms over %d: %.2fx (aim <= %.1fx)\n",
+  std::printf("%s, cost per %s: %.4g ms over %d, %.4g ms over %d: %.2fx (aim <= %.1fx)\n",
               name.c_str(), what, perSmall, smallCount, perLarge, largeCount, perLarge / perSmall,
               aim);
 }
