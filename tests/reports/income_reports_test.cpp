@@ -1,19 +1,24 @@
 // The income and charges reports as they print over the report fixture's
-// families with weekly charges of two sites, worked out by hand. The range
-// asked for is 6/01/2025 to 12/01/2025; the server's day is 15/01/2025.
+// families, booked and charged through the service's own operations and
+// the invoicing engine, with totals worked out by hand. The range asked
+// for is 6/01/2025 to 12/01/2025; the server's day is 15/01/2025.
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/day_numbers.h"
+#include "dataserver/server_clock.h"
+#include "dataserver/service_store.h"
+#include "dataserver/sqlite_db.h"
 #include "platform/rtl/format.h"
 #include "reports/reports_fixture.h"
+#include "reports/service_writer.h"
 #include "reports/ui/date_prompt_dlg.h"
 #include "reports/ui/select_close_date_dlg.h"
 #include "shell/controls/orv_mask_edit.h"
@@ -24,64 +29,132 @@ namespace {
 
 const int32_t kJan5 = EncodeDayNo(2025, 1, 5);
 const int32_t kJan12 = kJan5 + 7;
+const int32_t kMon = kJan12 - 6;  // Monday 6 January
+const int32_t kHour = 3600;
 
-// A charge created at the time (stored as the service stores date-times).
-std::string Charge(int location, int careType, int childID, int32_t weekEnd, const char* created,
-                   double total, double ccb, double jfa, double net, double ccr, int chargeType) {
-  return Format(
-      "INSERT INTO WeeklyCharges (ParentID, ChildID, WeekEnd, CreatedDT, TotalFee, CCB, JFA, "
-      "NetFee, CCR, ChargeType, LocationID, CareType) VALUES (1, %d, %d, '%s', %g, %g, %g, %g, "
-      "%g, %d, %d, %d);",
-      childID, weekEnd, created, total, ccb, jfa, net, ccr, chargeType, location, careType);
+int32_t At(int32_t day, int32_t secs) {
+  return DayNoToLongTime(day) + secs;
 }
 
-// The booking charges of an attendance record, one per day and amount.
-std::string BookingCharges(int recordNo, int sessTypeID, int32_t weekEnd, bool cancelled,
-                           std::initializer_list<std::pair<int32_t, double>> days) {
-  std::string sql = Format(
-      "INSERT INTO AttendanceRecords (RecordNo, ChildID, WeekEnd, Cancelled) VALUES (%d, 10, %d, "
-      "%d);",
-      recordNo, weekEnd, cancelled ? 1 : 0);
-  for (const auto& [day, gross] : days) {
-    sql += Format(
-        "INSERT INTO BookingCharges (AttRecNo, SessionDate, SessTypeID, ChildID, GrossFee) "
-        "VALUES (%d, %d, %d, 10, %g);",
-        recordNo, day, sessTypeID, gross);
-  }
-  return sql;
-}
-
-// North has long day care and after school care, South long day care.
-// Weekly charges within the range: Ann's week at North at its first moment,
-// Cy's reversal at the first moment of the day after it, Zed's CCB
-// adjustment and Ann's charge at South of a type the report does not know;
-// outside it: a charge a second before and one a second after.
-// Booking charges of the week to 12/01: Long Day (North) on Monday,
-// Wednesday and Saturday, and on Tuesday of a cancelled record; After
-// School (South) on Tuesday; a session type no longer there on Thursday;
-// Long Day on Monday 13/01.
+// Sites North (NTH) and South (STH). Fees a session: North's Long Day
+// (8 to 6, 10 hours) $100 ($120 casual), After School $30 ($33 casual), Short Day (9 to
+// 3) $60 and Vacation $50; South's Long Day $90. Ann is assessed for CCB
+// at North's long day care at 100 % at $4.00 an hour: under 34 hours a
+// week the loading is 1.1, so $4.40 an hour.
+//
+// Bookings (week to 5/01: 30 and 31/12; week to 12/01: 6 to 11/01):
+//   Ann   North Long Day 30/12, 31/12; 6/01 (+ "Late pick-up" $5), 8/01,
+//         Saturday 11/01; 13/01 (+ "Excursion" $99); South Long Day 10/01
+//   Zed   North Long Day and After School 7/01 (Long Day + "Excursion" $15)
+//   Cy 12 North Long Day 7/01 (+ "Excursion" $15) and 9/01, then 9/01
+//         taken off; 15/01
+//   Cy 13 North Long Day casual 3/01 and 10/01
+//   Dot   North Short Day 7/01 (+ "Excursion" $15)
+//   Fay   North Long Day 7/01 (+ "Excursion" $15); 14/01
+//   Gus   North Vacation 9/01 (+ "Excursion" $7); once charged, the
+//         booking is taken off and the Vacation type deleted
+// Charged by the engine (week, created, gross / CCB / net):
+//   Cy 13  5/01 at 23:59:59 on 5/01              $120 / 0 / $120
+//   Ann    5/01 at midnight of 6/01              $200 / $88 / $112
+//   Cy 12 12/01 at 12:00 on 6/01                 $215 / 0 / $215
+//   Ann   12/01 at 9:00 on 8/01 North            $305 / $132 / $173
+//                              South             $90
+//   Zed   12/01 at 9:00 on 8/01 Long Day $115, After School $30
+//   Dot, Fay, Gus 12/01 at 9:00 on 8/01          $75, $115, $57
+//   Cy 12 12/01 at midnight of 13/01: the reversal of $215 and $115 again,
+//         invoiced (estimate of 15/01: $100)
+//   Cy 13 12/01 at one second past midnight of 13/01  $120
+//   Ann's family invoiced to 12/01 at 9:00 on 13/01 (estimate of 13/01:
+//         $199, CCB $44, net $155); Fay's family too, then that invoice
+//         deleted
+//   Ann   19/01 at 9:00 on 14/01                 $199 / $44 / $155
+// Ann's North week to 12/01 is processed by CCMS; Fay's is processed and
+// then cancelled.
 class IncomeReportsTest : public ReportsPageTest {
  protected:
   void SetUp() override {
     ReportsPageTest::SetUp();
+    SetServerClock(At(kJan5 - 40, 9 * kHour));
+    // No operation writes funding approvals, CCB rates or assessments: the
+    // service's set-up and CCMS's answers bring them.
+    Script(Format(
+        "INSERT INTO Funding (LocationID, CareType, CCBApprovalId, CCMSLoginName, CCMSPassword) "
+        "VALUES (1, 1, 'ASC-1', 'svc', 'pw'), (1, 4, 'LDC-1', 'svc', 'pw'), (2, 4, 'LDC-2', "
+        "'svc', 'pw');"
+        "INSERT INTO CCBRates (StartDate, Rate) VALUES (%d, 4);"
+        "INSERT INTO Assessments (ChildID, LocationID, CareType, StartDate, AsstType, "
+        "MaxCCBHours, Child1) VALUES (10, 1, 4, %d, 0, 50, 100);",
+        kJan5 - 200, kJan5 - 100));
+    ServiceWriter& w = Writer();
+    ASSERT_EQ(w.AddSite("North", "NTH"), 1);
+    ASSERT_EQ(w.AddSite("South", "STH"), 2);
+    const int32_t effective = kJan5 - 120;
+    longDay_ = w.AddSessionType("Long Day", 1, 4, 8 * kHour, 18 * kHour, effective, 100, 120);
+    afterSchool_ =
+        w.AddSessionType("After School", 1, 1, 15 * kHour, 18 * kHour, effective, 30, 33);
+    southDay_ = w.AddSessionType("Long Day", 2, 4, 8 * kHour, 18 * kHour, effective, 90, 100);
+    shortDay_ = w.AddSessionType("Short Day", 1, 4, 9 * kHour, 15 * kHour, effective, 60, 70);
+    vacation_ = w.AddSessionType("Vacation", 1, 4, 8 * kHour, 18 * kHour, effective, 50, 50);
+
+    w.Book(10, longDay_, {kJan5 - 6, kJan5 - 5, kMon, kMon + 2, kMon + 5, kJan12 + 1});
+    w.Book(10, southDay_, {kMon + 4});
+    w.Book(11, longDay_, {kMon + 1});
+    w.Book(11, afterSchool_, {kMon + 1});
+    w.Book(12, longDay_, {kMon + 1, kMon + 3, kJan12 + 3});
+    w.Book(13, longDay_, {kJan5 - 2, kMon + 4}, 2);
+    w.Book(14, shortDay_, {kMon + 1});
+    w.Book(16, longDay_, {kMon + 1, kJan12 + 2});
+    w.Book(17, vacation_, {kMon + 3});
+    excursion_ = w.AddChargeType("Excursion");
+    lateFee_ = w.AddChargeType("Late pick-up");
+    w.AddExtraCharge(longDay_, kMon + 1, excursion_, 15, {11, 12, 16});
+    w.AddExtraCharge(shortDay_, kMon + 1, excursion_, 15, {14});
+    w.AddExtraCharge(vacation_, kMon + 3, excursion_, 7, {17});
+    w.AddExtraCharge(longDay_, kMon, lateFee_, 5, {10});
+    w.AddExtraCharge(longDay_, kJan12 + 1, excursion_, 99, {10});
+    w.Enrol(10, 1, 4, kJan5 - 100);
+    w.Enrol(16, 1, 4, kJan5 - 100);
+
+    w.RunInvoicing(kJan5, At(kJan5, 24 * kHour - 1), {3}, false);
+    w.RunInvoicing(kJan5, At(kMon, 0), {1}, false);
+    w.RunInvoicing(kJan12, At(kMon, 12 * kHour), {2}, false);
+    SetServerClock(At(kMon + 2, 8 * kHour));
+    w.Unbook(12, longDay_, kMon + 3);
+    w.RunInvoicing(kJan12, At(kMon + 2, 9 * kHour), {1, 4}, false);
+    w.RunInvoicing(kJan12, At(kJan12 + 1, 0), {2}, true);
+    w.RunInvoicing(kJan12, At(kJan12 + 1, 1), {3}, false);
+    w.RunInvoicing(kJan12, At(kJan12 + 1, 9 * kHour), {1, 4}, true);
+    Gateway().DeleteInvoice(w.InvoiceOf(4, kJan12));
+    w.RunInvoicing(kJan12 + 7, At(kJan12 + 2, 9 * kHour), {1}, false);
+    // Gus's booking taken off and his session type deleted, as the sessions
+    // page deletes one, with its own statement.
+    w.Unbook(17, vacation_, kMon + 3);
+    ExecuteSQL(Format("DELETE FROM SessionTypes WHERE SessTypeID = %d", vacation_));
+    w.Process(w.RecordOf(10, 1, 4, kJan12));
+    const int32_t fays = w.RecordOf(16, 1, 4, kJan12);
+    w.Process(fays);
+    Gateway().SetBackdatePass(kJan12);
+    Gateway().CancelAttRec(fays);
+    // No operation writes CCB adjustments or charge types other than the
+    // engine's fees and reversals: rows an older server left.
     Script(
-        "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (1, 'North', "
-        "'NTH', 1), (2, 'South', 'STH', 2);" +
-        Charge(1, 4, 10, kJan5, "2025-01-06 00:00:00", 130, 30, 0, 100, 0, 1) +
-        Charge(1, 4, 12, kJan12, "2025-01-13 00:00:00", -50, -10, 0, -40, 0, 2) +
-        Charge(1, 1, 11, kJan12, "2025-01-08 09:00:00", 40, 0, 0, 40, 5, 3) +
-        Charge(2, 4, 10, kJan12, "2025-01-10 12:00:00", 60, 20, 4, 36, 0, 9) +
-        Charge(1, 4, 13, kJan5, "2025-01-05 23:59:59", 11, 0, 0, 11, 0, 1) +
-        Charge(1, 4, 13, kJan12, "2025-01-13 00:00:01", 12, 0, 0, 12, 0, 1) +
-        "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType) VALUES (1, "
-        "'Long Day', 1, 4), (2, 'After School', 2, 1);" +
-        BookingCharges(1, 1, kJan12, false,
-                       {{kJan12 - 6, 30}, {kJan12 - 4, 30}, {kJan12 - 1, 45}}) +
-        BookingCharges(2, 1, kJan12, true, {{kJan12 - 5, 99}}) +
-        BookingCharges(3, 2, kJan12, false, {{kJan12 - 5, 20}}) +
-        BookingCharges(4, 7, kJan12, false, {{kJan12 - 3, 10}}) +
-        BookingCharges(5, 1, kJan12 + 7, false, {{kJan12 + 1, 30}}));
+        "INSERT INTO WeeklyCharges (ParentID, ChildID, WeekEnd, CreatedDT, TotalFee, CCB, JFA, "
+        "NetFee, CCR, ChargeType, LocationID, CareType) VALUES (1, 11, " +
+        std::to_string(kJan12) + ", '2025-01-08 10:00:00', 0, 5, 0, -10, 5, 3, 1, 1), (1, 10, " +
+        std::to_string(kJan12) + ", '2025-01-10 12:00:00', 60, 20, 4, 36, 0, 9, 2, 4);");
+    SetServerClock(At(EncodeDayNo(2025, 1, 15), 10 * kHour));
   }
+
+  ServiceWriter& Writer() {
+    if (!writer_) {
+      service_ = Server().Services().Open(kLiveService);
+      writer_ = std::make_unique<ServiceWriter>(Gateway(), service_->Db());
+    }
+    return *writer_;
+  }
+
+  int32_t longDay_ = 0, afterSchool_ = 0, southDay_ = 0, shortDay_ = 0, vacation_ = 0;
+  int32_t excursion_ = 0, lateFee_ = 0;
 
   // Asks for the report again with the criteria step: no preview, the
   // "Nothing to Report" box with the text.
@@ -92,6 +165,10 @@ class IncomeReportsTest : public ReportsPageTest {
     EXPECT_TRUE(Previews().empty());
     EXPECT_EQ(SeenBoxes().back(), "Nothing to Report|" + text);
   }
+
+ private:
+  std::unique_ptr<ServiceDatabase> service_;
+  std::unique_ptr<ServiceWriter> writer_;
 };
 
 TEST_F(IncomeReportsTest, BookingsIncomeByFundingWithItsTotals) {
@@ -99,18 +176,31 @@ TEST_F(IncomeReportsTest, BookingsIncomeByFundingWithItsTotals) {
   SelectReport(1);
   Preview();
   std::string text = PreviewText();
-  EXPECT_TRUE(InOrder(
-      text,
-      {"Bookings Income", "Charges raised between 6/01/2025 and 12/01/2025 inclusive.",
-       "NTH - After School Care", "Week Ending Child Name Gross Fee CCB JFA Net Fee CCR",
-       "12/01/2025 adams, Zed $40.00 $0.00 $0.00 $40.00 $5.00 CCB Adjustmt",
-       "Total for NTH - After School Care $40.00 $0.00 $0.00 $40.00 $5.00", "NTH - Long Day Care",
-       "5/01/2025 Lee, Ann $130.00 $30.00 $0.00 $100.00 $0.00 Booking Fees", "12/01/2025 Brown, Cy",
-       "Reversal", "Total for NTH - Long Day Care $80.00 $20.00 $0.00 $60.00 $0.00",
-       "STH - Long Day Care", "12/01/2025 Lee, Ann $60.00 $20.00 $4.00 $36.00 $0.00 Unknown",
-       "Total for STH - Long Day Care $60.00 $20.00 $4.00 $36.00 $0.00",
-       "Total all funding approvals $180.00 $40.00 $4.00 $136.00 $5.00", "Page 1"}));
-  EXPECT_TRUE(NoneOf(text, {"$11.00", "$12.00"}));
+  // From midnight of the first day to midnight after the last, both taken.
+  EXPECT_TRUE(InOrder(text, {"Bookings Income",
+                             "Charges raised between 6/01/2025 and 12/01/2025 inclusive.",
+                             "NTH - After School Care",
+                             "Week Ending Child Name Gross Fee CCB JFA Net Fee CCR",
+                             "12/01/2025 adams, Zed $30.00 $0.00 $0.00 $30.00 $0.00 Booking Fees",
+                             "12/01/2025 adams, Zed $0.00 $5.00 $0.00 ($10.00) $5.00 CCB Adjustmt",
+                             "Total for NTH - After School Care $30.00 $5.00 $0.00 $20.00 $5.00",
+                             "NTH - Long Day Care",
+                             "5/01/2025 Lee, Ann $200.00 $88.00 $0.00 $112.00 $0.00 Booking Fees",
+                             "12/01/2025 Lee, Ann $305.00 $132.00 $0.00 $173.00 $0.00 Booking Fees",
+                             "12/01/2025 adams, Zed $115.00 $0.00 $0.00 $115.00 $0.00 Booking Fees",
+                             "12/01/2025 Brown, Cy $215.00 $0.00 $0.00 $215.00 $0.00 Booking Fees",
+                             "12/01/2025 Brown, Cy ($215.00) $0.00 $0.00 ($215.00) $0.00 Reversal",
+                             "12/01/2025 Brown, Cy $115.00 $0.00 $0.00 $115.00 $0.00 Booking Fees",
+                             "12/01/2025 Green, Gus $57.00",
+                             "Total for NTH - Long Day Care $982.00 $220.00 $0.00 $762.00 $0.00",
+                             "STH - Long Day Care",
+                             "12/01/2025 Lee, Ann $90.00 $0.00 $0.00 $90.00 $0.00 Booking Fees",
+                             "12/01/2025 Lee, Ann $60.00 $20.00 $4.00 $36.00 $0.00 Unknown",
+                             "Total for STH - Long Day Care $150.00 $20.00 $4.00 $126.00 $0.00",
+                             "Total all funding approvals $1,162.00 $245.00 $4.00 $908.00 $5.00",
+                             "Page 1"}));
+  // Cy's casual weeks, charged a second before and a second after.
+  EXPECT_TRUE(NoneOf(text, {"$120.00", "19/01/2025"}));
   CloseAllPreviews();
 
   // One site: the care type's name alone.
@@ -120,9 +210,9 @@ TEST_F(IncomeReportsTest, BookingsIncomeByFundingWithItsTotals) {
   Modals().Then(EnterRange("06/01/2025", "12/01/2025"));
   Preview();
   text = PreviewText();
-  EXPECT_TRUE(InOrder(text, {"After School Care", "Total for After School Care $40.00",
-                             "Long Day Care", "Total for Long Day Care $80.00",
-                             "Total all funding approvals $120.00 $20.00 $0.00 $100.00 $5.00"}));
+  EXPECT_TRUE(InOrder(text, {"After School Care", "Total for After School Care $30.00",
+                             "Long Day Care", "Total for Long Day Care $982.00",
+                             "Total all funding approvals $1,012.00 $225.00 $0.00 $782.00 $5.00"}));
   EXPECT_TRUE(NoneOf(text, {"NTH -"}));
   CloseAllPreviews();
 
@@ -136,22 +226,26 @@ TEST_F(IncomeReportsTest, SessionalIncomeByWeekSessionTypeAndWeekday) {
   SelectReport(3);
   Preview();
   std::string text = PreviewText();
-  // Only Tuesday's cell of After School; Saturday's fee and the cancelled
-  // record's in no column and no total.
-  EXPECT_TRUE(InOrder(text, {"Sessional Income", "Week Ending 12 January 2025",
-                             "Mon Tue Wed Thu Fri Total", "NTH - Long Day $30.00 $30.00 $60.00",
-                             "STH - After School $20.00 $20.00", "(session type 7) $10.00 $10.00",
-                             "Weekly Total $30.00 $20.00 $30.00 $10.00 $0.00 $90.00",
-                             "1. CHARGES SHOWN ARE TAKEN DIRECTLY FROM THE GROSS FEES", "Page 1"}));
-  EXPECT_TRUE(NoneOf(text, {"$45.00", "$99.00", "19 January"}));
+  // Tuesday's cell only for After School and Short Day; Ann's Saturday in
+  // no column and no total, Fay's cancelled record nowhere; the deleted
+  // Vacation type by its number.
+  EXPECT_TRUE(InOrder(
+      text, {"Sessional Income", "Week Ending 12 January 2025", "Mon Tue Wed Thu Fri Total",
+             "NTH - Long Day $105.00 $230.00 $100.00 $120.00 $555.00",
+             "NTH - After School $30.00 $30.00", "STH - Long Day $90.00 $90.00",
+             "NTH - Short Day $75.00 $75.00", Format("(session type %d) $57.00 $57.00", vacation_),
+             "Weekly Total $105.00 $335.00 $100.00 $57.00 $210.00 $807.00",
+             "1. CHARGES SHOWN ARE TAKEN DIRECTLY FROM THE GROSS FEES", "Page 1"}));
+  EXPECT_TRUE(NoneOf(text, {"$345.00", "$655.00", "19 January"}));
   CloseAllPreviews();
 
   Modals().Then(EnterRange("06/01/2025", "19/01/2025"));
   Preview();
   text = PreviewText();
-  EXPECT_TRUE(InOrder(text, {"Week Ending 12 January 2025", "$90.00", "Week Ending 19 January 2025",
-                             "NTH - Long Day $30.00 $30.00",
-                             "Weekly Total $30.00 $0.00 $0.00 $0.00 $0.00 $30.00"}));
+  EXPECT_TRUE(InOrder(text, {"Week Ending 12 January 2025", "$807.00",
+                             "Week Ending 19 January 2025", "NTH - Long Day $199.00 $199.00",
+                             "Weekly Total $199.00 $0.00 $0.00 $0.00 $0.00 $199.00"}));
+  EXPECT_TRUE(NoneOf(text, {"$100.00 $100.00"}));
   CloseAllPreviews();
 
   ExpectNothingToReport(EnterRange("01/02/2025", "07/02/2025"),
@@ -159,21 +253,23 @@ TEST_F(IncomeReportsTest, SessionalIncomeByWeekSessionTypeAndWeekday) {
 }
 
 // Extra charges of 6/01 to 12/01: "Excursion" on 7/01 at North's Long Day
-// for Zed, Ann and Fay and at its Short Day for Ann, at a session type no
-// longer there on 9/01 and at a site without a name on 8/01; "Late pick-up"
-// at North on 6/01; one after the range.
+// for Zed, Cy and Fay and at its Short Day for Dot, and at a site without
+// a name on 8/01 for Ann; "Late pick-up" at North on 6/01 for Ann; one of
+// a session type deleted long ago on 9/01; Ann's of 13/01 after the range.
 TEST_F(IncomeReportsTest, ExtraChargesByLocationAndChargeType) {
-  Script(
-      "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (3, NULL, "
-      "'X', 1);"
-      "INSERT INTO SessionTypes (SessTypeID, SessionType, LocationID, CareType) VALUES (3, "
-      "'Short Day', 1, 4), (4, 'Crafts', 3, 0);"
-      "INSERT INTO ChargeTypes (ChargeID, ChgDesc) VALUES (1, 'Excursion'), (2, 'Late pick-up');" +
-      Format("INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) VALUES "
-             "(%d, 1, 11, 1, 15), (%d, 3, 10, 1, 15), (%d, 1, 10, 1, 15), (%d, 1, 16, 1, 15), "
-             "(%d, 9, 10, 1, 7), (%d, 4, 10, 1, 3), (%d, 1, 11, 2, 5), (%d, 1, 10, 1, 99);",
-             kJan12 - 5, kJan12 - 5, kJan12 - 5, kJan12 - 5, kJan12 - 3, kJan12 - 4, kJan12 - 6,
-             kJan12 + 1));
+  // The sites page refuses a site without a name, and deleting a booking
+  // deletes its extra charges: a site and a charge an older server left.
+  Script(Format(
+      "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (3, NULL, 'X', "
+      "1);"
+      "INSERT INTO ExtraCharges (SessionDate, SessTypeID, ChildID, ChargeID, Amount) VALUES (%d, "
+      "99, 17, %d, 7);",
+      kMon + 3, excursion_));
+  ServiceWriter& w = Writer();
+  const int32_t crafts =
+      w.AddSessionType("Crafts", 3, 0, 9 * kHour, 12 * kHour, kJan5 - 120, 20, 20);
+  w.Book(10, crafts, {kMon + 2});
+  w.AddExtraCharge(crafts, kMon + 2, excursion_, 3, {10});
   Modals().Then(EnterRange("06/01/2025", "12/01/2025"));
   SelectReport(20);
   Preview();
@@ -181,13 +277,12 @@ TEST_F(IncomeReportsTest, ExtraChargesByLocationAndChargeType) {
   // Same day and session type: by name, capitals first.
   EXPECT_TRUE(InOrder(
       text,
-      {"Extra Charges", "6/01/2025 - 12/01/2025",
-       "Charge Type: Excursion Location:", "9/01/2025 Lee, Ann $7.00",
-       "Total for \"Excursion\" at location \"\" $7.00", "Charge Type: Excursion Location: North",
-       "7/01/2025 Long Day Green, Fay $15.00", "7/01/2025 Long Day Lee, Ann $15.00",
-       "7/01/2025 Long Day adams, Zed $15.00", "7/01/2025 Short Day Lee, Ann $15.00",
-       "Total for \"Excursion\" at location \"North\" $60.00",
-       "Charge Type: Late pick-up Location: North", "6/01/2025 Long Day adams, Zed $5.00",
+      {"Extra Charges", "6/01/2025 - 12/01/2025", "Charge Type: Excursion Location:",
+       "9/01/2025 Green, Gus $7.00", "Total for \"Excursion\" at location \"\" $7.00",
+       "Charge Type: Excursion Location: North", "7/01/2025 Long Day Brown, Cy (Jo) $15.00",
+       "7/01/2025 Long Day Green, Fay $15.00", "7/01/2025 Long Day adams, Zed $15.00",
+       "7/01/2025 Short Day , Dot $15.00", "Total for \"Excursion\" at location \"North\" $60.00",
+       "Charge Type: Late pick-up Location: North", "6/01/2025 Long Day Lee, Ann $5.00",
        "Total for \"Late pick-up\" at location \"North\" $5.00",
        "Charge Type: Excursion Location: (location name blank)", "8/01/2025 Crafts Lee, Ann $3.00",
        "Total for \"Excursion\" at location \"(location name blank)\" $3.00"}));
@@ -221,47 +316,44 @@ ModalScript::Step ChooseCloseDate(const std::vector<std::string>& offered, int r
   };
 }
 
-// Batches closed 91 and 90 days before the server's day and on 12/01, the
-// last twice, once cancelled. The live one billed Ann's and Cy's sessions
-// of Monday 13/01 and Zed's of Tuesday; the cancelled one Fay's.
+// The batch closed 12/01: Ann's family estimated for her Monday 13/01 and
+// Cy's for his Wednesday 15/01; Fay's family's invoice deleted. Cy 13's
+// family invoiced on a batch closed 20/10/2024 with nothing booked after.
 TEST_F(IncomeReportsTest, ForwardEstimatesOfARecentBatchByDate) {
-  const int32_t today = EncodeDayNo(2025, 1, 15);
-  const auto estimate = [](int recordNo, int32_t day, int sessType, int child, double gross,
-                           double ccb, double spec, double jfa, double ccr, double net) {
-    return Format(
-        "INSERT INTO BookingCharges (AttRecNo, SessionDate, SessTypeID, ChildID, GrossFee, "
-        "CCBAmt, SpecCCB, JFA, CCR, NetFee) VALUES (%d, %d, %d, %d, %g, %g, %g, %g, %g, %g);",
-        recordNo, day, sessType, child, gross, ccb, spec, jfa, ccr, net);
-  };
-  Script(Format("INSERT INTO Invoices (InvoiceNo, ParentID, CloseDate, Cancelled) VALUES (1, 1, "
-                "%d, 0), (2, 2, %d, 1), (3, 1, %d, 0), (4, 1, %d, 0);"
-                "INSERT INTO UnresolvedAttendances VALUES (1, 11), (1, 12), (2, 13);",
-                kJan12, kJan12, today - 91, today - 90) +
-         estimate(11, kJan12 + 1, 1, 10, 30, 10, 2, 1, 0.5, 16.5) +
-         estimate(11, kJan12 + 2, 1, 11, 30, 10, 0, 0, 0, 20) +
-         estimate(12, kJan12 + 1, 2, 12, 20, 5, 0, 0, 1, 14) +
-         estimate(13, kJan12 + 1, 1, 16, 99, 0, 0, 0, 0, 99));
-  const std::vector<std::string> offered = {"17/10/2024", "12/01/2025"};
+  const int32_t oct20 = EncodeDayNo(2024, 10, 20);
+  ServiceWriter& w = Writer();
+  w.Book(13, afterSchool_, {oct20 - 6}, 2);
+  w.RunInvoicing(oct20, At(oct20 + 1, 9 * kHour), {3}, true);
+  ASSERT_NE(w.InvoiceOf(3, oct20), 0);
+  SetServerClock(At(oct20 + 90, 10 * kHour));
+  const std::vector<std::string> offered = {"20/10/2024", "12/01/2025"};
   Modals().Then(ChooseCloseDate(offered, 1));
   SelectReport(46);
   Preview();
   const std::string text = PreviewText();
-  EXPECT_TRUE(InOrder(
-      text, {"Forward Estimates on Invoice Batch", "Invoice batch to Close Date 12/01/2025",
-             "Date Session Type Child Name Gross Fee CCB CCR JFA Net Fee",
-             "13/01/2025 Long Day Ann Lee $30.00 $12.00 $0.50 $1.00 $16.50",
-             "13/01/2025 After School Cy Brown $20.00 $5.00 $1.00 $0.00 $14.00",
-             "Total estimates for session date Monday, 13 January 2025",
-             "$50.00 $17.00 $1.50 $1.00 $30.50", "14/01/2025 Long Day Zed adams $30.00 $10.00",
-             "Total estimates for session date Tuesday, 14 January 2025",
-             "$30.00 $10.00 $0.00 $0.00 $20.00",
-             "Total estimates on Invoice Batch for week ending 12/01/2025",
-             "Gross Fee: CCB: CCR: JFA: Net Fee:", "$80.00 $27.00 $1.50 $1.00 $50.50"}));
-  EXPECT_TRUE(NoneOf(text, {"$99.00", "Fay"}));
+  EXPECT_TRUE(
+      InOrder(text, {"Forward Estimates on Invoice Batch", "Invoice batch to Close Date 12/01/2025",
+                     "Date Session Type Child Name Gross Fee CCB CCR JFA Net Fee",
+                     "13/01/2025 Long Day Ann Lee $199.00 $44.00 $0.00 $0.00 $155.00",
+                     "Total estimates for session date Monday, 13 January 2025",
+                     "$199.00 $44.00 $0.00 $0.00 $155.00",
+                     "15/01/2025 Long Day Cy Brown $100.00 $0.00 $0.00 $0.00 $100.00",
+                     "Total estimates for session date Wednesday, 15 January 2025",
+                     "$100.00 $0.00 $0.00 $0.00 $100.00",
+                     "Total estimates on Invoice Batch for week ending 12/01/2025",
+                     "Gross Fee: CCB: CCR: JFA: Net Fee:", "$299.00 $44.00 $0.00 $0.00 $255.00"}));
+  EXPECT_TRUE(NoneOf(text, {"Fay", "14/01/2025"}));
   CloseAllPreviews();
 
   ExpectNothingToReport(ChooseCloseDate(offered, 0),
-                        "No forward estimates on the invoice batch for 17/10/2024.");
+                        "No forward estimates on the invoice batch for 20/10/2024.");
+
+  // A day later the batch of 20/10 is 91 days back.
+  SetServerClock(At(oct20 + 91, 10 * kHour));
+  Modals().Then(ChooseCloseDate({"12/01/2025"}, 0));
+  Preview();
+  EXPECT_TRUE(InOrder(PreviewText(), {"Invoice batch to Close Date 12/01/2025", "$299.00"}));
+  CloseAllPreviews();
   EXPECT_EQ(Modals().Unexpected(), 0);
 }
 
@@ -281,49 +373,52 @@ ModalScript::Step EnterWeekDay(const char* date) {
   };
 }
 
-// The week to 12/01: Ann at North in long day care (two history entries,
-// the later counts) and in after school care (none), Zed's cancelled
-// record, Cy at an unnamed long day care site 3 in care type 7; Fay in the
-// week after.
+// The week to 12/01: Ann at North in long day care, processed (its
+// history gives her CCB), and at South; Zed in after school care and long
+// day care, Cy 12, Cy 13, Dot and Gus, none sent to CCMS; Fay's cancelled
+// record; Cy 13 at an unnamed site 3 in care type 7. Ann in the week after.
 TEST_F(IncomeReportsTest, FeesAndCCBOfTheWeekByFunding) {
+  // The sites page always gives a site an abbreviation and session types
+  // take care types 0 to 5: a site and a session type an older server left.
   Script(
-      "DELETE FROM AttendanceRecords;"
       "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (3, 'East', "
-      "NULL, 2);" +
-      Format("INSERT INTO AttendanceRecords (RecordNo, ChildID, LocationID, CareType, WeekEnd, "
-             "TotalFee, ChargedStandardHours, Cancelled) VALUES (21, 10, 1, 4, %d, 100, 10, 0), "
-             "(22, 10, 1, 1, %d, 30, 3, 0), (23, 11, 1, 4, %d, 50, 5, 1), (24, 12, 3, 7, %d, "
-             "20, 2, 0), (25, 16, 1, 4, %d, 60, 6, 0);",
-             kJan12, kJan12, kJan12, kJan12, kJan12 + 7) +
-      "INSERT INTO AttendanceHistory (RecordNo, Updated, CCBTotalFeeReduction, "
-      "JFATotalEntitlement, CCBTotalHours, CCBPercentage, CCRTotalFeeReduction) VALUES (21, "
-      "'2025-01-13 09:00:00', 10, 0, 4, 25, 0), (21, '2025-01-14 09:00:00', 40, 5, 8, 50, 2), "
-      "(23, '2025-01-14 09:00:00', 9, 9, 9, 9, 9);");
+      "NULL, 2);"
+      "INSERT INTO SessionTypes (SessTypeID, SessionType, AbbrevName, LocationID, CareType, "
+      "MaxAttend, StartTime, EndTime) VALUES (9, 'Old Care', 'OC', 3, 7, 20, 28800, 64800);");
+  ServiceWriter& w = Writer();
+  w.SetFees(9, 7, 8 * kHour, 18 * kHour, kJan5 - 120, 20, 20);
+  w.Book(13, 9, {kMon + 3});
+  w.RunInvoicing(kJan12, At(kJan12 + 2, 10 * kHour), {3}, false);
+  SetServerClock(At(EncodeDayNo(2025, 1, 15), 10 * kHour));
   for (const char* typed : {"06/01/2025", "12/01/2025"}) {
     SCOPED_TRACE(typed);
     Modals().Then(EnterWeekDay(typed));
     SelectReport(12);
     Preview();
     const std::string text = PreviewText();
-    EXPECT_TRUE(
-        InOrder(text, {"Fees and CCB", "Week Ending Sunday, 12 January 2025",
-                       "Funding Type: NTH - After School Care",
-                       "Child Gross Fee Chg Hrs CCB Hrs CCB% CCB JFA Net Fee CCR",
-                       "Lee, Ann $30.00 3 0 0.00% $0.00 $0.00 $30.00 $0.00",
-                       "Total for After School Care $30.00 3 $0.00 $0.00 $30.00 $0.00",
-                       "Week Ending Sunday, 12 January 2025", "Funding Type: NTH - Long Day Care",
-                       "Lee, Ann $100.00 10 8 50.00% $40.00 $5.00 $53.00 $2.00",
-                       "Total for Long Day Care $100.00 10 $40.00 $5.00 $53.00 $2.00",
-                       "Funding Type: LDC3 - Unknown Care Type",
-                       "Brown, Cy $20.00 2 0 0.00% $0.00 $0.00 $20.00 $0.00",
-                       "Total for Unknown Care Type $20.00 2 $0.00 $0.00 $20.00 $0.00"}));
-    EXPECT_TRUE(NoneOf(text, {"adams", "Green", "$9.00"}));
+    EXPECT_TRUE(InOrder(
+        text,
+        {"Fees and CCB", "Week Ending Sunday, 12 January 2025",
+         "Funding Type: NTH - After School Care",
+         "Child Gross Fee Chg Hrs CCB Hrs CCB% CCB JFA Net Fee CCR",
+         "adams, Zed $30.00 3 0 0.00% $0.00 $0.00 $30.00 $0.00",
+         "Total for After School Care $30.00 3 $0.00 $0.00 $30.00 $0.00",
+         "Week Ending Sunday, 12 January 2025", "Funding Type: NTH - Long Day Care",
+         "Lee, Ann $305.00 30 30 100.00% $132.00 $0.00 $173.00 $0.00",
+         "Total for Long Day Care $787.00 76 $132.00 $0.00 $655.00 $0.00",
+         "Funding Type: STH - Long Day Care", "Lee, Ann $90.00 10 0 0.00% $0.00 $0.00 $90.00 $0.00",
+         "Total for Long Day Care $90.00 10 $0.00 $0.00 $90.00 $0.00",
+         "Funding Type: LDC3 - Unknown Care Type",
+         "Brown, Cy $20.00 10 0 0.00% $0.00 $0.00 $20.00 $0.00",
+         "Total for Unknown Care Type $20.00 10 $0.00 $0.00 $20.00 $0.00"}));
+    EXPECT_TRUE(NoneOf(text, {"Green, Fay", "$199.00"}));
+    EXPECT_EQ(Occurrences(text, "Brown, Cy"), 3u);
     CloseAllPreviews();
   }
   Modals().Then(EnterWeekDay("13/01/2025"));
   Preview();
   EXPECT_TRUE(InOrder(PreviewText(),
-                      {"Week Ending Sunday, 19 January 2025", "Green, Fay $60.00 6 0 0.00%"}));
+                      {"Week Ending Sunday, 19 January 2025", "Lee, Ann $199.00 10 0 0.00%"}));
   CloseAllPreviews();
   EXPECT_EQ(Modals().Unexpected(), 0);
 }
