@@ -1,6 +1,7 @@
 // The four-weekly CCB statements: the lists and words they print from, the
 // periods offered, and the statements of the report fixture's children for
-// the four weeks to Sunday 9 May 2010 as the server sees 1 June 2010.
+// the four weeks to Sunday 9 May 2010 as the server sees 1 June 2010, their
+// records charged by the invoicing engine and processed by CCMS.
 
 #include <QComboBox>
 #include <QMessageBox>
@@ -13,10 +14,13 @@
 
 #include "core/day_numbers.h"
 #include "dataserver/server_clock.h"
+#include "dataserver/service_store.h"
+#include "dataserver/sqlite_db.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "reports/ccb_statement_lists.h"
 #include "reports/reports_fixture.h"
+#include "reports/service_writer.h"
 #include "reports/ui/ccb_stmt_criteria_form.h"
 
 namespace qb::test {
@@ -143,70 +147,114 @@ ModalScript::Step PressBoxButton(QMessageBox::StandardButton button) {
 }
 
 // Sites North (NTH: registered, after school and long day care) and South
-// (STH: long day care). North's long day care in the four weeks to 9 May:
-// Ann in every week, with two charges on Wednesday 14 April, absences on
-// Tuesday and Friday, three enrolments and year-to-date absences; Cy (whose
-// family has no account name) in the third week; Zed in the last week,
-// without an enrolment there or absences on record. Not on the statements:
-// Ann's record of the week before, one not submitted, one cancelled and one
-// at South.
+// (STH: long day care), booked, charged by the invoicing engine and sent
+// to CCMS through the service's own operations. North's long day care
+// sessions: Morning 7:00-12:00 $50, Midday 7:00-12:15 $50, Day 8:00-15:30
+// $60, Late 16:00-18:00 $99 and Full 7:40-18:00 $40, absences charged in
+// full; South's Long Day 8:00-18:00 $90. CCB at $3.00 an hour with the
+// loading of 1.1 under 34 hours: Ann assessed at 100 % up to 20 hours a
+// week, Cy at 50 %.
+//
+// Processed by CCMS in the four weeks to 9 May, with their CCB:
+//   Ann  week 1: Mon Morning, Tue Midday absent, Wed Day and Late, Fri Full
+//        additionally absent: 30.08 hours, $299, 20 hours' CCB $66.00
+//        week 2: Mon and Wed Day: 15 hours, $120, CCB $49.50
+//        week 3: Mon Day: 7.5 hours, $60, CCB $24.75
+//        week 4: Mon Day, Tue Morning absent: 12.5 hours, $110, CCB $41.25
+//        three enrolments one after another, the latest from after the
+//        period; year-to-date absences
+//   Cy   (whose family has no account name) week 3: Mon Morning, CCB $8.25
+//   Zed  week 4: Mon Day, no CCB, no absences on record
+// Not on the statements: Ann's week before (processed), Ann's week 4 at
+// South (processed), Fay's week 4 (processed, then cancelled) and Dot's
+// week 4 (never sent).
 class CCBStatementTest : public ReportsPageTest {
  protected:
   void SetUp() override {
     ReportsPageTest::SetUp();
-    SetServerClock(DayNoToLongTime(kServerDay) + 10 * 3600);
-    std::string sql =
+    const int32_t mon = kPeriodEnd - 27;  // Monday 12 April
+    SetServerClock(DayNoToLongTime(kPeriodEnd - 420) + 10 * 3600);
+    // Set-up fields of the service and families, and what no operation
+    // writes: funding approvals, CCB rates, assessments (CCMS's answers)
+    // and previous absences (brought over from earlier years' records).
+    Script(Format(
         "UPDATE [User Details] SET ServiceName = 'Little Wrens', ABN = '12345678901';"
         "UPDATE Parents SET HAddress1 = '1 Main Street', HAddress2 = 'Northtown' WHERE "
         "ParentID = 1;"
         "UPDATE Parents SET AccountName = NULL WHERE ParentID = 2;"
-        "INSERT INTO Locations (LocationID, Location, SiteAbbrev, SiteType) VALUES (1, 'North', "
-        "'NTH', 2), (2, 'South', 'STH', 2);"
-        "INSERT INTO Funding (LocationID, CareType, CCBApprovalId) VALUES (1, 0, 'RC-1'), (1, 1, "
-        "'ASC-1'), (1, 4, 'LDC-NTH'), (2, 4, 'LDC-STH');";
-    const struct {
-      int recordNo, childID, location, weekEnd, status;
-      bool cancelled;
-      double totalFee;
-    } records[] = {
-        {101, 10, 1, kPeriodEnd - 21, 3, false, 100}, {102, 10, 1, kPeriodEnd - 14, 3, false, 110},
-        {103, 10, 1, kPeriodEnd - 7, 3, false, 120},  {104, 10, 1, kPeriodEnd, 3, false, 130},
-        {105, 10, 1, kPeriodEnd - 28, 3, false, 901}, {106, 10, 1, kPeriodEnd, 2, false, 902},
-        {107, 10, 1, kPeriodEnd, 3, true, 903},       {108, 10, 2, kPeriodEnd, 3, false, 904},
-        {111, 12, 1, kPeriodEnd - 7, 3, false, 50},   {121, 11, 1, kPeriodEnd, 3, false, 70}};
-    for (const auto& r : records) {
-      sql += Format(
-          "INSERT INTO AttendanceRecords (RecordNo, ChildID, LocationID, CareType, WeekEnd, "
-          "TotalFee, AttendanceStatus, Cancelled) VALUES (%d, %d, %d, 4, %d, %g, %d, %d);"
-          "INSERT INTO WeeklyCharges (AttRecNo, ChildID, LocationID, CareType, WeekEnd, "
-          "TotalFee, ChgStdHrs, CCB, JFA, AbsPaid) VALUES (%d, %d, %d, 4, %d, %g, %g, %g, 5, %d);",
-          r.recordNo, r.childID, r.location, r.weekEnd, r.totalFee, r.status, r.cancelled ? 1 : 0,
-          r.recordNo, r.childID, r.location, r.weekEnd, r.totalFee, r.totalFee / 10, r.totalFee / 4,
-          r.recordNo == 104 ? 2 : 0);
-    }
-    // A CCB adjustment of Ann's first week.
-    sql += Format(
-        "INSERT INTO WeeklyCharges (AttRecNo, ChildID, LocationID, CareType, WeekEnd, TotalFee, "
-        "ChgStdHrs, CCB, JFA, AbsPaid) VALUES (101, 10, 1, 4, %d, 0, 0.5, -10, 0, 1);",
-        kPeriodEnd - 21);
-    const int32_t mon = kPeriodEnd - 27;  // Monday 12 April
-    sql += Format(
-        "INSERT INTO BookingCharges (AttRecNo, SessionDate, AttHours, GrossFee, Status) VALUES "
-        "(101, %d, 5, 50, 1), (101, %d, 5.25, 50, 2), (101, %d, 7.5, 60, 1), (101, %d, 9, 99, "
-        "1), (101, %d, 10.333, 40, 5), (104, %d, 8, 130, 1), (111, %d, 6, 50, 1), (121, %d, 7, "
-        "70, 1);"
+        "INSERT INTO Funding (LocationID, CareType, CCBApprovalId, CCMSLoginName, CCMSPassword) "
+        "VALUES (1, 0, 'RC-1', 'svc', 'pw'), (1, 1, 'ASC-1', 'svc', 'pw'), (1, 4, 'LDC-NTH', "
+        "'svc', 'pw'), (2, 4, 'LDC-STH', 'svc', 'pw');"
+        "INSERT INTO CCBRates (StartDate, Rate) VALUES (%d, 3);"
+        "INSERT INTO Assessments (ChildID, LocationID, CareType, StartDate, AsstType, "
+        "MaxCCBHours, Child1) VALUES (10, 1, 4, %d, 0, 20, 100), (12, 1, 4, %d, 0, 50, 50);"
         "INSERT INTO PreviousAbsences (ChildID, YearEnded, DateUpTo, Absences) VALUES (10, 2010, "
         "%d, 20), (10, 2010, %d, 23), (10, 2010, %d, 30), (10, 2009, %d, 40), (12, 2010, %d, "
-        "120);"
-        "INSERT INTO Enrolments (ChildID, LocationID, CareType, StartDate, FaCSIAEnrolmentID) "
-        "VALUES (10, 1, 4, %d, 'EN-OLD'), (10, 1, 4, %d, 'EN-NEW'), (10, 1, 4, %d, 'EN-LATE'), "
-        "(10, 2, 4, %d, 'EN-STH'), (11, 1, 1, %d, 'EN-ASC'), (12, 1, 4, %d, NULL);",
-        mon, mon + 1, mon + 2, mon + 2, mon + 4, kPeriodEnd - 6, kPeriodEnd - 13, kPeriodEnd - 6,
-        kPeriodEnd - 28, kPeriodEnd - 7, kPeriodEnd + 7, kPeriodEnd - 400, kPeriodEnd - 100,
-        kPeriodEnd - 400, kPeriodEnd - 100, kPeriodEnd + 1, kPeriodEnd - 50, kPeriodEnd - 100,
-        kPeriodEnd - 100);
-    Script(sql);
+        "120);",
+        kPeriodEnd - 400, kPeriodEnd - 100, kPeriodEnd - 100, kPeriodEnd - 13, kPeriodEnd - 6,
+        kPeriodEnd + 7, kPeriodEnd - 28, kPeriodEnd - 7));
+    service_ = Server().Services().Open(kLiveService);
+    ServiceWriter w(Gateway(), service_->Db());
+    ASSERT_EQ(w.AddSite("North", "NTH"), 1);
+    ASSERT_EQ(w.AddSite("South", "STH"), 2);
+    const int32_t effective = kPeriodEnd - 400;
+    constexpr int32_t h = 3600;
+    const int32_t morning = w.AddSessionType("Morning", 1, 4, 7 * h, 12 * h, effective, 50, 50);
+    const int32_t midday = w.AddSessionType("Midday", 1, 4, 7 * h, 12 * h + 900, effective, 50, 50);
+    const int32_t day = w.AddSessionType("Day", 1, 4, 8 * h, 15 * h + 1800, effective, 60, 60);
+    const int32_t late = w.AddSessionType("Late", 1, 4, 16 * h, 18 * h, effective, 99, 99);
+    const int32_t full = w.AddSessionType("Full", 1, 4, 7 * h + 2400, 18 * h, effective, 40, 40);
+    const int32_t south = w.AddSessionType("Long Day", 2, 4, 8 * h, 18 * h, effective, 90, 90);
+
+    w.Book(10, morning, {mon, mon + 21 + 1});
+    w.Book(10, midday, {mon + 1});
+    w.Book(10, day, {mon - 7, mon + 2, mon + 7, mon + 9, mon + 14, mon + 21});
+    w.Book(10, late, {mon + 2});
+    w.Book(10, full, {mon + 4});
+    w.Book(10, south, {mon + 21 + 4});
+    w.Book(11, day, {mon + 21});
+    w.Book(12, morning, {mon + 14});
+    w.Book(14, late, {mon + 21 + 1});
+    w.Book(16, day, {mon + 21});
+    w.SetStatus(10, midday, mon + 1, 2);
+    w.SetStatus(10, full, mon + 4, 5);
+    w.SetStatus(10, morning, mon + 21 + 1, 2);
+    w.RunInvoicing(kPeriodEnd, DayNoToLongTime(kPeriodEnd + 1) + 9 * 3600, {1, 2, 4}, false);
+
+    SetServerClock(DayNoToLongTime(kPeriodEnd + 2) + 10 * 3600);
+    w.Enrol(10, 1, 4, kPeriodEnd - 400, kPeriodEnd - 101);
+    w.Enrol(10, 1, 4, kPeriodEnd - 100, kPeriodEnd);
+    w.Enrol(10, 1, 4, kPeriodEnd + 1);
+    w.Enrol(10, 2, 4, kPeriodEnd - 100);
+    w.Enrol(11, 1, 4, kPeriodEnd - 100);
+    w.Enrol(12, 1, 4, kPeriodEnd - 100);
+    w.Enrol(16, 1, 4, kPeriodEnd - 100);
+    for (int32_t week = kPeriodEnd - 28; week <= kPeriodEnd; week += 7) {
+      w.Process(w.RecordOf(10, 1, 4, week));
+    }
+    w.Process(w.RecordOf(10, 2, 4, kPeriodEnd));
+    w.Process(w.RecordOf(11, 1, 4, kPeriodEnd));
+    w.Process(w.RecordOf(12, 1, 4, kPeriodEnd - 7));
+    const int32_t fays = w.RecordOf(16, 1, 4, kPeriodEnd);
+    w.Process(fays);
+    Gateway().SetBackdatePass(kPeriodEnd);
+    Gateway().CancelAttRec(fays);
+    SetServerClock(DayNoToLongTime(kServerDay) + 10 * 3600);
   }
+
+  // The CCMS id of the child's enrolment at the site's long day care from
+  // the day.
+  std::string EnrolmentId(int32_t childID, int32_t locationID, int32_t startDate) {
+    SqliteStatement s = service_->Db().Prepare(
+        "SELECT FaCSIAEnrolmentID FROM Enrolments WHERE ChildID = ? AND LocationID = ? AND "
+        "CareType = 4 AND StartDate = ?");
+    s.Bind(1, int64_t{childID}).Bind(2, int64_t{locationID}).Bind(3, int64_t{startDate});
+    EXPECT_TRUE(s.Step());
+    return s.Text(0);
+  }
+
+ private:
+  std::unique_ptr<ServiceDatabase> service_;
 };
 
 TEST_F(CCBStatementTest, CancelAtTheWarningEndsIt) {
@@ -252,6 +300,10 @@ TEST_F(CCBStatementTest, CriteriaOfferFundedCareOnlyAndRefuseNoApproval) {
 }
 
 TEST_F(CCBStatementTest, StatementPerChildByNameWithDaysWeeksAndAbsences) {
+  const std::string annOld = EnrolmentId(10, 1, kPeriodEnd - 400);
+  const std::string annNew = EnrolmentId(10, 1, kPeriodEnd - 100);
+  const std::string annLate = EnrolmentId(10, 1, kPeriodEnd + 1);
+  const std::string annSouth = EnrolmentId(10, 2, kPeriodEnd - 100);
   Modals().Then(PressBoxButton(QMessageBox::Ok));
   Modals().Then(ChooseCriteria(1 * 256 + 4, kPeriodEnd));
   SelectReport(11);
@@ -267,44 +319,50 @@ TEST_F(CCBStatementTest, StatementPerChildByNameWithDaysWeeksAndAbsences) {
                         "Australian Business Number (ABN): 12 345 678 901"};
   for (const std::string& page : pages) {
     EXPECT_TRUE(InOrder(page, header));
-    EXPECT_TRUE(NoneOf(page, {"$90", "EN-LATE", "EN-OLD", "EN-STH", "EN-ASC"}));
+    EXPECT_TRUE(NoneOf(
+        page, {"$90.00", "$99.00", "Mon 5 Apr 10", "Fay", "Dot", annOld, annLate, annSouth}));
   }
 
-  // Zed adams: one week, no enrolment at the approval, no absences.
+  // Zed adams: one week, no CCB, no absences.
   EXPECT_TRUE(InOrder(
       pages[0],
       {"Statement Issued To (name): Lee, Mia & Tom", "1 Main Street", "Northtown",
-       "Child's Name: Zed adams Child Enrolment Id:", "Being payment for child care",
-       "- Total fees charged for the sessions in the period: $70.00",
-       "- Total amount of CCB fee reduction provided for the sessions: $22.50",
-       "Mon 3 May 10 3 May 10 7 $70.00", "Tues 4 May 10 4 May 10 - -", "Fri 7 May 10 7 May 10 - -",
-       "Wk4 hours 3 May 10 9 May 10 7 $70.00 $22.50", "Issuer's Signature Date 1/06/2010",
-       "Total absence days for the period: None", "YTD absence days: None (A) = absence"}));
+       "Child's Name: Zed adams Child Enrolment Id: " + EnrolmentId(11, 1, kPeriodEnd - 100),
+       "Being payment for child care",
+       "- Total fees charged for the sessions in the period: $60.00",
+       "- Total amount of CCB fee reduction provided for the sessions: $0.00",
+       "Mon 3 May 10 3 May 10 7.5 $60.00", "Tues 4 May 10 4 May 10 - -",
+       "Fri 7 May 10 7 May 10 - -", "Wk4 hours 3 May 10 9 May 10 7.5 $60.00 $0.00",
+       "Issuer's Signature Date 1/06/2010", "Total absence days for the period: None",
+       "YTD absence days: None (A) = absence"}));
   EXPECT_TRUE(NoneOf(pages[0], {"Wk1"}));
   EXPECT_EQ(Occurrences(pages[0], "(A)"), 1u);
 
-  // Cy Brown: the family name, an enrolment without an id, 120 absences.
-  EXPECT_TRUE(InOrder(
-      pages[1], {"Statement Issued To (name): Brown",
-                 "Child's Name: Cy Brown Child Enrolment Id:", "Mon 26 Apr 10 26 Apr 10 6 $50.00",
-                 "Wk3 hours 26 Apr 10 2 May 10 5 $50.00 $17.50", "YTD absence days: 120"}));
+  // Cy Brown: the family name, 120 absences.
+  EXPECT_TRUE(
+      InOrder(pages[1],
+              {"Statement Issued To (name): Brown",
+               "Child's Name: Cy Brown Child Enrolment Id: " + EnrolmentId(12, 1, kPeriodEnd - 100),
+               "Mon 26 Apr 10 26 Apr 10 5 $50.00", "Wk3 hours 26 Apr 10 2 May 10 5 $50.00 $8.25",
+               "YTD absence days: 120"}));
 
   // Ann Lee: four weeks, the first charge of Wednesday, (A) for statuses 2
   // and 5, the latest enrolment and absence count up to the period end.
   EXPECT_TRUE(InOrder(
-      pages[2], {"Child's Name: Ann Lee Child Enrolment Id: EN-NEW",
-                 "- Total fees charged for the sessions in the period: $460.00",
-                 "- Total amount of CCB fee reduction provided for the sessions: $125.00",
-                 "Mon 12 Apr 10 12 Apr 10 5 $50.00", "Tues 13 Apr 10 13 Apr 10 5.25 $50.00 (A)",
-                 "Wed 14 Apr 10 14 Apr 10 7.5 $60.00", "Thurs 15 Apr 10 15 Apr 10 - -",
-                 "Fri 16 Apr 10 16 Apr 10 10.33 $40.00 (A)",
-                 "Wk1 hours 12 Apr 10 18 Apr 10 10.5 $100.00 $20.00", "Mon 19 Apr 10",
-                 "Wk2 hours 19 Apr 10 25 Apr 10 11 $110.00 $32.50",
-                 "Wk3 hours 26 Apr 10 2 May 10 12 $120.00 $35.00",
-                 "Mon 3 May 10 3 May 10 8 $130.00", "Wk4 hours 3 May 10 9 May 10 13 $130.00 $37.50",
-                 "Total absence days for the period: Three", "YTD absence days: Twenty-Three"}));
-  EXPECT_TRUE(NoneOf(pages[2], {"$99.00", "$901", "$902", "$903", "$904", "Apr 10 - - (A)"}));
-  EXPECT_EQ(Occurrences(pages[2], "(A)"), 3u);
+      pages[2],
+      {"Child's Name: Ann Lee Child Enrolment Id: " + annNew,
+       "- Total fees charged for the sessions in the period: $589.00",
+       "- Total amount of CCB fee reduction provided for the sessions: $181.50",
+       "Mon 12 Apr 10 12 Apr 10 5 $50.00", "Tues 13 Apr 10 13 Apr 10 5.25 $50.00 (A)",
+       "Wed 14 Apr 10 14 Apr 10 7.5 $60.00", "Thurs 15 Apr 10 15 Apr 10 - -",
+       "Fri 16 Apr 10 16 Apr 10 10.33 $40.00 (A)",
+       "Wk1 hours 12 Apr 10 18 Apr 10 30.08 $299.00 $66.00", "Mon 19 Apr 10",
+       "Wk2 hours 19 Apr 10 25 Apr 10 15 $120.00 $49.50",
+       "Wk3 hours 26 Apr 10 2 May 10 7.5 $60.00 $24.75", "Mon 3 May 10 3 May 10 7.5 $60.00",
+       "Tues 4 May 10 4 May 10 5 $50.00 (A)", "Wk4 hours 3 May 10 9 May 10 12.5 $110.00 $41.25",
+       "Total absence days for the period: Three", "YTD absence days: Twenty-Three"}));
+  EXPECT_TRUE(NoneOf(pages[2], {"Apr 10 - - (A)"}));
+  EXPECT_EQ(Occurrences(pages[2], "(A)"), 4u);
   EXPECT_EQ(Modals().Unexpected(), 0);
 }
 
