@@ -177,8 +177,10 @@ void TCCMSJobsModel::Repaint() {
   }
 }
 
-void TCCMSJobsModel::RowChanged(int row) {
-  Q_EMIT dataChanged(index(row, 0), index(row, kCCMSJobColumns - 1));
+void TCCMSJobsModel::RowsChanged(int first, int last) {
+  if (first <= last) {
+    Q_EMIT dataChanged(index(first, 0), index(last, kCCMSJobColumns - 1));
+  }
 }
 
 TCCMSErrorsFrame::TCCMSErrorsFrame(QWidget* owner, TVyDataModule& gateway)

@@ -57,8 +57,9 @@ class TCCMSJobsModel : public QAbstractTableModel {
 
   void SetItemCount(int count);
   void Repaint();
-  // Only the row's cells are drawn again.
-  void RowChanged(int row);
+  // Only the cells of rows first to last are drawn again; nothing when
+  // last is before first.
+  void RowsChanged(int first, int last);
 
  private:
   TCCMSErrorsFrame& page_;
@@ -185,8 +186,6 @@ class TCCMSErrorsFrame : public TPageFrame {
   // Send Now after its set-up checks: the jobs sent, the backup started.
   void SendJobs();
   void EmptyErrorTables();
-  // Gives the job's row the focus and lets the list show it.
-  void ShowJobRow(int row);
   // The final boxes of a send whose backup ended well.
   void ReportSend();
   void ChargesEnded(bool succeeded);

@@ -9,6 +9,7 @@
 // for this one's. A leave request stops the loop after the job being sent.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QTimer>
 #include <QTreeView>
@@ -72,6 +73,53 @@ class TFlagScope {
   bool& flag_;
 };
 
+// The job list during a send. The user's input is taken before every job,
+// but the list is brought up to date (the outcomes of the jobs sent since,
+// the row about to be sent given the focus and kept in view) at most once
+// a screen frame: drawing it costs more than sending a job, and a screen
+// shows nothing drawn faster than that. However the send ends, the list
+// is left up to date with the last row reached in view.
+class TSendProgressList {
+ public:
+  TSendProgressList(TCCMSJobsModel& model, QTreeView& list) : model_(model), list_(list) {}
+  ~TSendProgressList() { Show(); }
+  TSendProgressList(const TSendProgressList&) = delete;
+  TSendProgressList& operator=(const TSendProgressList&) = delete;
+
+  // The job of `row` is next: pending events are run, the list drawn if a
+  // frame has passed since it last was.
+  void Reach(int row) {
+    reached_ = row;
+    const bool due = !sinceShown_.isValid() || sinceShown_.hasExpired(kFrameMs);
+    if (due) {
+      Show();
+    }
+    QCoreApplication::processEvents();
+    if (due) {
+      sinceShown_.start();
+    }
+  }
+  // Past the last job: no row has the focus.
+  void ReachEnd() { reached_ = model_.rowCount({}); }
+
+ private:
+  static constexpr qint64 kFrameMs = 16;
+
+  void Show() {
+    model_.RowsChanged(firstChanged_, reached_ - 1);
+    firstChanged_ = reached_;
+    const QModelIndex next = model_.index(reached_, 0);
+    list_.selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+    list_.scrollTo(next.isValid() ? next : model_.index(reached_ - 1, 0));
+  }
+
+  TCCMSJobsModel& model_;
+  QTreeView& list_;
+  int reached_ = 0;
+  int firstChanged_ = 0;
+  QElapsedTimer sinceShown_;
+};
+
 }  // namespace
 
 void TCCMSErrorsFrame::btnSendNowClick() {
@@ -129,24 +177,24 @@ void TCCMSErrorsFrame::SendJobs() {
     EmptyErrorTables();
   }
   lvwCCMSJobs->setFocus();
-  // Showing the next row also shows the last one's outcome and takes the
-  // user's input, so the list is drawn once a job.
   bool interrupted = false;
-  bool sent = false;
-  for (int i = 0; i < count; ++i) {
-    ShowJobRow(i);
-    if (LeaveRequested && sent) {
-      interrupted = true;
-      break;
+  {
+    TSendProgressList progress(*model_, *lvwCCMSJobs);
+    bool sent = false;
+    for (int row = 0; row < count && !interrupted; ++row) {
+      progress.Reach(row);
+      interrupted = LeaveRequested && sent;
+      TCCMSJob& job = *Data.Jobs->Items(row);
+      if (interrupted || job.Done) {
+        continue;
+      }
+      job.State = SendCCMSJob(gateway_, job, EnrolmentErrorCount);
+      job.Done = true;
+      sent = true;
     }
-    TCCMSJob& job = *Data.Jobs->Items(i);
-    if (job.Done) {
-      continue;
+    if (!interrupted) {
+      progress.ReachEnd();
     }
-    job.State = SendCCMSJob(gateway_, job, EnrolmentErrorCount);
-    job.Done = true;
-    sent = true;
-    model_->RowChanged(i);
   }
   lvwCCMSJobs->selectionModel()->clearCurrentIndex();
   ForEachRow(gateway_, kAttendanceErrorCountSql, [this](Fields& f) {
@@ -166,13 +214,6 @@ void TCCMSErrorsFrame::EmptyErrorTables() {
     gateway_.ExecuteSQL(sql);
   }
   ErrorsCleared = true;
-}
-
-void TCCMSErrorsFrame::ShowJobRow(int row) {
-  const QModelIndex index = model_->index(row, 0);
-  lvwCCMSJobs->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-  lvwCCMSJobs->scrollTo(index);
-  QCoreApplication::processEvents();
 }
 
 void TCCMSErrorsFrame::tmrAsyncBackupTimer() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -297,6 +298,33 @@ TEST_F(SendNowPageTest, ASendCutOffAfterALostReplySendsEachJobOnceWhenResent) {
   }
   EXPECT_GT(reported, 0);
   EXPECT_EQ(Rows("SELECT Count(*) FROM VacanciesReports"), N(reported));
+}
+
+TEST_F(SendNowPageTest, TheListKeepsTheRowReachedInViewAndEndsWithNoRowFocused) {
+  // Only a few rows fit: the list has to scroll to follow the send.
+  QTreeView& list = *frame_->lvwCCMSJobs;
+  list.setFixedHeight(list.header()->sizeHint().height() + 3 * list.sizeHintForRow(0));
+  QCoreApplication::processEvents();
+  auto inView = [&list](int row) {
+    return list.viewport()->rect().contains(list.visualRect(list.model()->index(row, 0)));
+  };
+  ASSERT_FALSE(inView(Jobs() - 1));
+
+  // Cut off at an attendance record: its row keeps the focus, in view.
+  Run("UPDATE Child SET ChildCRN = '123456789A', Birthdate = 43000 WHERE ChildID = 11");
+  gate_.DropReplies([](const soap::Request& r) { return IsOperation(r, "CreateAttendance"); });
+  Send(2);
+  gate_.DropReplies(nullptr);
+  const int stopped = static_cast<int>(States().find('-'));
+  ASSERT_GT(stopped, 3);
+  EXPECT_EQ(list.currentIndex().row(), stopped);
+  EXPECT_TRUE(inView(stopped));
+  EXPECT_FALSE(inView(0));
+
+  // Sent to the end: the last row is in view and none has the focus.
+  Send(2);
+  EXPECT_FALSE(list.currentIndex().isValid());
+  EXPECT_TRUE(inView(Jobs() - 1));
 }
 
 TEST_F(SendNowPageTest, ALeaveRequestStopsTheSendAfterTheCurrentJob) {
