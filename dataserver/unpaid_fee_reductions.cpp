@@ -1,10 +1,13 @@
 #include "dataserver/unpaid_fee_reductions.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/day_numbers.h"
 #include "dataserver/billing_charges.h"
@@ -23,10 +26,6 @@ struct TApplied {
   Currency Total() const { return CCB + JFA + CCR; }
 };
 
-Currency Money(const SqliteStatement& s, int column) {
-  return s.IsNull(column) ? Currency() : Currency::FromDouble(s.Real(column));
-}
-
 // The part of the whole that the share of the total makes, rounded.
 Currency ShareOf(Currency whole, Currency share, Currency total) {
   return Currency::FromRaw(static_cast<int64_t>(
@@ -34,31 +33,78 @@ Currency ShareOf(Currency whole, Currency share, Currency total) {
                    static_cast<double>(total.Raw()))));
 }
 
-std::map<int64_t, TApplied> AppliedByRecord(SqliteDb& db, int32_t day) {
+struct TRecordCharges {
+  int64_t RecordNo = 0;
+  TApplied Applied;
+};
+
+// Each record's charges up to the end of the day, in RecordNo order, read
+// in one pass over the table (through the AttRecNo index every row would be
+// a seek of its own) and added up as the database's Sum() adds them: as
+// doubles, a record's rows in the order they were stored, Null as 0.
+std::vector<TRecordCharges> AppliedByRecord(SqliteDb& db, int32_t day) {
   SqliteStatement s = db.Prepare(
-      "SELECT AttRecNo, Sum(CCB), Sum(JFA), Sum(CCR) FROM WeeklyCharges WHERE AttRecNo IS NOT "
-      "NULL AND CreatedDT < " +
-      StoredLongTimeSql(1) + " GROUP BY AttRecNo");
+      "SELECT AttRecNo, CCB, JFA, CCR FROM WeeklyCharges NOT INDEXED WHERE AttRecNo IS NOT NULL "
+      "AND CreatedDT < " +
+      StoredLongTimeSql(1) + " ORDER BY rowid");
   s.Bind(1, static_cast<int64_t>(DayNoToLongTime(day + 1)));
-  std::map<int64_t, TApplied> applied;
+  struct TRow {
+    int64_t RecordNo;
+    std::array<double, 3> Amounts;
+  };
+  std::vector<TRow> rows;
   while (s.Step()) {
-    applied[s.Int(0)] = TApplied{Money(s, 1), Money(s, 2), Money(s, 3)};
+    rows.push_back({s.Int(0), {s.Real(1), s.Real(2), s.Real(3)}});
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TRow& a, const TRow& b) { return a.RecordNo < b.RecordNo; });
+  std::vector<TRecordCharges> applied;
+  for (auto row = rows.begin(); row != rows.end();) {
+    const int64_t recordNo = row->RecordNo;
+    std::array<double, 3> sum{};
+    for (; row != rows.end() && row->RecordNo == recordNo; ++row) {
+      for (size_t i = 0; i < sum.size(); ++i) {
+        sum[i] += row->Amounts[i];
+      }
+    }
+    applied.push_back(
+        {recordNo, TApplied{Currency::FromDouble(sum[0]), Currency::FromDouble(sum[1]),
+                            Currency::FromDouble(sum[2])}});
   }
   return applied;
 }
 
-// Paid fee-reduction lines by upper-case attendance id, then approval id.
-std::map<std::string, std::map<std::string, Currency>> PaidByAttendance(SqliteDb& db, int32_t day) {
+// The paid lines of one attendance id and one approval id as stored.
+struct TPaidLines {
+  std::string AttendanceId;
+  std::string Approval;
+  double Sum = 0;
+  Currency Amount() const { return Currency::FromDouble(Sum); }
+};
+
+// Paid fee-reduction lines by upper-case attendance id, summed by their
+// ids as stored in the order the lines were stored.
+std::unordered_map<std::string, std::vector<TPaidLines>> PaidByAttendance(SqliteDb& db,
+                                                                          int32_t day) {
   SqliteStatement s = db.Prepare(
-      "SELECT IFNULL(AttendanceId, ''), IFNULL(CCBApprovalId, ''), Sum(GSTExclusiveAmount) FROM "
-      "CCMSPayments WHERE PaymentType BETWEEN ?1 AND ?2 AND DatePaid > 0 AND DatePaid <= ?3 "
-      "GROUP BY IFNULL(AttendanceId, ''), IFNULL(CCBApprovalId, '')");
+      "SELECT IFNULL(AttendanceId, ''), IFNULL(CCBApprovalId, ''), GSTExclusiveAmount FROM "
+      "CCMSPayments NOT INDEXED WHERE PaymentType BETWEEN ?1 AND ?2 AND DatePaid > 0 AND "
+      "DatePaid <= ?3 ORDER BY rowid");
   s.Bind(1, static_cast<int64_t>(kFirstFeeReductionType))
       .Bind(2, static_cast<int64_t>(kLastFeeReductionType))
       .Bind(3, static_cast<int64_t>(day));
-  std::map<std::string, std::map<std::string, Currency>> paid;
+  std::unordered_map<std::string, std::vector<TPaidLines>> paid;
   while (s.Step()) {
-    paid[CCMSUpper(s.Text(0))][CCMSUpper(s.Text(1))] += Money(s, 2);
+    std::string id = s.Text(0);
+    std::string approval = s.Text(1);
+    std::vector<TPaidLines>& sums = paid[CCMSUpper(id)];
+    auto sum = std::find_if(sums.begin(), sums.end(), [&](const TPaidLines& lines) {
+      return lines.AttendanceId == id && lines.Approval == approval;
+    });
+    if (sum == sums.end()) {
+      sum = sums.insert(sums.end(), {std::move(id), std::move(approval)});
+    }
+    sum->Sum += s.Real(2);
   }
   return paid;
 }
@@ -94,8 +140,9 @@ void SetStillToCome(TUnpaidAttRec& rec, const TApplied& applied, Currency paid) 
 }  // namespace
 
 TUnpaidFeeReductions UnpaidFeeReductionsAsAt(SqliteDb& db, int32_t day) {
-  const std::map<int64_t, TApplied> applied = AppliedByRecord(db, day);
-  std::map<std::string, std::map<std::string, Currency>> paid = PaidByAttendance(db, day);
+  const std::vector<TRecordCharges> applied = AppliedByRecord(db, day);
+  auto charges = applied.begin();
+  std::unordered_map<std::string, std::vector<TPaidLines>> paid = PaidByAttendance(db, day);
   std::map<std::pair<int32_t, int32_t>, TUnpaidFundingTotal> totals;
   const auto totalOf = [&totals](int32_t locationID, int32_t careType) -> TUnpaidFundingTotal& {
     TUnpaidFundingTotal& t = totals[{locationID, careType}];
@@ -108,16 +155,20 @@ TUnpaidFeeReductions UnpaidFeeReductionsAsAt(SqliteDb& db, int32_t day) {
   SqliteStatement s = db.Prepare(
       "SELECT RecordNo, LocationID, CareType, ChildID, WeekEnd, IFNULL(AttendanceStatus, 0), "
       "IFNULL(FaCSIAAttendanceId, '') FROM AttendanceRecords ORDER BY RecordNo");
-  std::set<std::string> matched;
   while (s.Step()) {
-    const auto found = applied.find(s.Int(0));
-    const TApplied charged = found == applied.end() ? TApplied{} : found->second;
+    const int64_t recordNo = s.Int(0);
+    while (charges != applied.end() && charges->RecordNo < recordNo) {
+      ++charges;
+    }
+    const TApplied charged =
+        charges != applied.end() && charges->RecordNo == recordNo ? charges->Applied : TApplied{};
     Currency received;
     const std::string id = CCMSUpper(s.Text(6));
-    if (!id.empty() && matched.insert(id).second) {
+    // The first record with the id takes its lines.
+    if (!id.empty()) {
       if (const auto lines = paid.find(id); lines != paid.end()) {
-        for (const auto& [approval, amount] : lines->second) {
-          received += amount;
+        for (const TPaidLines& line : lines->second) {
+          received += line.Amount();
         }
         paid.erase(lines);
       }
@@ -125,7 +176,7 @@ TUnpaidFeeReductions UnpaidFeeReductionsAsAt(SqliteDb& db, int32_t day) {
     if (charged.Total() == received) {
       continue;
     }
-    TUnpaidAttRec rec{static_cast<int32_t>(s.Int(0)),
+    TUnpaidAttRec rec{static_cast<int32_t>(recordNo),
                       static_cast<int32_t>(s.Int(1)),
                       static_cast<int32_t>(s.Int(2)),
                       static_cast<int32_t>(s.Int(3)),
@@ -142,9 +193,9 @@ TUnpaidFeeReductions UnpaidFeeReductionsAsAt(SqliteDb& db, int32_t day) {
   const auto fundings = FundingByApproval(db);
   // What is left of the paid lines matched no record.
   for (const auto& [id, lines] : paid) {
-    for (const auto& [approval, amount] : lines) {
-      if (const auto funding = fundings.find(approval); funding != fundings.end()) {
-        totalOf(funding->second.first, funding->second.second).Unmatched += amount;
+    for (const TPaidLines& line : lines) {
+      if (const auto funding = fundings.find(CCMSUpper(line.Approval)); funding != fundings.end()) {
+        totalOf(funding->second.first, funding->second.second).Unmatched += line.Amount();
       }
     }
   }
