@@ -108,12 +108,6 @@ void SetListBoxTabStop(QListWidget* listWidget, int dialogUnits) {
   listWidget->setItemDelegate(new TTabStopDelegate(listWidget, ListBoxTabStopPixels(dialogUnits)));
 }
 
-void AutoSizeListViewColumns(QTreeView* view) {
-  for (int column = 0; column < view->header()->count(); ++column) {
-    view->resizeColumnToContents(column);
-  }
-}
-
 void ScaleListViewColumns(QTreeView* view, int numerator, int denominator) {
   if (denominator == 0) {
     return;

@@ -4,11 +4,15 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFont>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
+#include <functional>
 
 namespace qb {
 namespace {
@@ -173,6 +177,88 @@ TEST_F(ListViewTest, AutoSizeFitsContentsAndHeaders) {
   EXPECT_GE(view_.columnWidth(1), TextWidth(view_.headerItem()->text(1), view_.header()->font()));
   EXPECT_GE(view_.columnWidth(2), TextWidth(view_.topLevelItem(0)->text(2), view_.font()));
   EXPECT_LT(view_.columnWidth(1), view_.columnWidth(0));
+}
+
+// The widths the view's own measure gives each column, then those the
+// auto-size gives from narrow columns: the same, however the cells repeat
+// their texts or differ by font, icon, check box, nesting or visibility.
+TEST(AutoSizeListViewColumns, GivesTheViewsOwnMeasureOfEveryColumn) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::blue);
+  QFont bold;
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() + 4);
+  struct Case {
+    const char* what;
+    std::function<void(QTreeWidget&)> fill;
+  } cases[] = {
+      {"repeated texts, the widest seen late",
+       [](QTreeWidget& v) {
+         for (int i = 0; i < 40; ++i) {
+           new QTreeWidgetItem(&v, {"9/03/2025", i % 3 ? "Processed" : "Cancel", "$300.00"});
+         }
+         new QTreeWidgetItem(&v, {"19/12/2025", "Processed", "$12,300.00"});
+       }},
+      {"a repeated text in a larger font",
+       [&bold](QTreeWidget& v) {
+         new QTreeWidgetItem(&v, {"Processed", "Processed", "x"});
+         auto* row = new QTreeWidgetItem(&v, {"Processed", "Processed", "x"});
+         row->setFont(1, bold);
+       }},
+      {"a repeated text with an icon and a check box",
+       [&pixmap](QTreeWidget& v) {
+         new QTreeWidgetItem(&v, {"Processed", "Processed", "x"});
+         auto* row = new QTreeWidgetItem(&v, {"Processed", "Processed", "x"});
+         row->setIcon(0, QIcon(pixmap));
+         row->setCheckState(1, Qt::Checked);
+       }},
+      {"the widest row hidden and a spanning row",
+       [](QTreeWidget& v) {
+         new QTreeWidgetItem(&v, {"short", "s", "s"});
+         auto* hidden = new QTreeWidgetItem(&v, {"a hidden row far wider than the others", "", ""});
+         hidden->setHidden(true);
+         auto* spanning = new QTreeWidgetItem(&v, {"a spanning row wider than the others too"});
+         spanning->setFirstColumnSpanned(true);
+       }},
+      {"expanded children",
+       [](QTreeWidget& v) {
+         auto* parent = new QTreeWidgetItem(&v, {"parent", "p", "p"});
+         new QTreeWidgetItem(parent, {"a child row wider than its parent", "c", "c"});
+         parent->setExpanded(true);
+       }},
+      {"two lines of text",
+       [](QTreeWidget& v) {
+         new QTreeWidgetItem(&v, {"one\ntwo", "1", ""});
+       }},
+      {"no rows", [](QTreeWidget&) {}},
+  };
+  for (bool decorated : {false, true}) {
+    for (bool headerShown : {true, false}) {
+      for (const Case& c : cases) {
+        QTreeWidget view;
+        view.setHeaderLabels({"Week", "A much longer header caption", "Fee"});
+        view.setRootIsDecorated(decorated);
+        view.header()->setMinimumSectionSize(1);
+        view.header()->setStretchLastSection(false);
+        view.header()->setVisible(headerShown);
+        c.fill(view);
+        view.resize(800, 300);
+        view.show();
+        int expected[3];
+        for (int col = 0; col < 3; ++col) {
+          view.resizeColumnToContents(col);
+          expected[col] = view.columnWidth(col);
+          view.setColumnWidth(col, 5);
+        }
+        AutoSizeListViewColumns(&view);
+        for (int col = 0; col < 3; ++col) {
+          EXPECT_EQ(view.columnWidth(col), expected[col])
+              << c.what << ", column " << col << (decorated ? ", decorated" : "")
+              << (headerShown ? "" : ", no header");
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ListViewTest, ScaleRoundsHalfAwayFromZero) {
