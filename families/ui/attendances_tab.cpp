@@ -8,8 +8,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/day_numbers.h"
 #include "core/message_table.h"
@@ -23,6 +25,7 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/beep.h"
+#include "platform/ui/column_autosize.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/wait_cursor.h"
@@ -335,47 +338,62 @@ void TAttendancesTab::LoadAttendanceRecords() {
     return std::tie(a.WeekEnd, a.LocationID, a.CareType, a.ChildID, a.RecordNo) <
            std::tie(b.WeekEnd, b.LocationID, b.CareType, b.ChildID, b.RecordNo);
   });
-  QTreeWidgetItem* remembered = nullptr;
+  // The rows are made apart from the list and put in at once: the list
+  // hears of one insertion rather than of every text of every row.
+  std::vector<std::unique_ptr<QTreeWidgetItem>> made;
+  made.reserve(records.size());
+  TColumnTexts texts;
+  int remembered = -1;
+  for (const TCCMSAttendance& r : records) {
+    const int index = static_cast<int>(made.size());
+    QTreeWidgetItem& row = *made.emplace_back(std::make_unique<QTreeWidgetItem>());
+    const auto put = [&row, &texts, index](int column, const QString& text) {
+      row.setText(column, text);
+      texts.Add(index, column, text);
+    };
+    row.setData(0, Qt::UserRole, r.RecordNo);
+    if (r.RecordNo == SelAttRecNo) {
+      remembered = index;
+    }
+    put(rcWeek, Utf8Text(DayNoToText(r.WeekEnd)));
+    put(rcFunding, Utf8Text(CareLabel(r.LocationID, r.CareType)));
+    put(rcChild, Utf8Text(Children().StringOfData(r.ChildID)));
+    put(rcSess, QString::number(r.SessCount));
+    put(rcAbs, QString::number(r.NumberofAbsences));
+    put(rc24Hr, QString::number(r.ClaimedPeriodsOf24HourCare));
+    put(rcFee, Money(r.FeeForAllChargedHours));
+    put(rcTotal, Money(r.TotalFee));
+    put(rcHrs, Hours(r.ChargedHours));
+    put(rcSCCB, Utf8Text(r.IncreaseEntitlementReason));
+    put(rcJFAHrs, Hours(r.ChargedJFAHours));
+    put(rcJFAFee, Money(r.FeeForAllChargedJFAHours));
+    put(rcChildren, QString::number(r.ClaimedMultipleChildCount));
+    const bool cancelShown = r.Cancelled && ((r.AttendanceStatus >= 1 && r.AttendanceStatus <= 3) ||
+                                             r.AttendanceStatus == 7);
+    put(rcStatus, cancelShown ? QStringLiteral("Cancel")
+                              : Utf8Text(LookupNameOrUnspecified(*statuses_, r.AttendanceStatus)));
+    AlignColumns(&row, {rcSess, rcAbs, rc24Hr, rcChildren}, Qt::AlignHCenter);
+    AlignColumns(&row, {rcFee, rcTotal, rcHrs, rcJFAHrs, rcJFAFee}, Qt::AlignRight);
+  }
   {
     const TListUpdates updates(lvwAttRecs);
-    for (const TCCMSAttendance& r : records) {
-      auto* row = new QTreeWidgetItem(lvwAttRecs);
-      row->setData(0, Qt::UserRole, r.RecordNo);
-      if (r.RecordNo == SelAttRecNo) {
-        remembered = row;
-      }
-      row->setText(rcWeek, Utf8Text(DayNoToText(r.WeekEnd)));
-      row->setText(rcFunding, Utf8Text(CareLabel(r.LocationID, r.CareType)));
-      row->setText(rcChild, Utf8Text(Children().StringOfData(r.ChildID)));
-      row->setText(rcSess, QString::number(r.SessCount));
-      row->setText(rcAbs, QString::number(r.NumberofAbsences));
-      row->setText(rc24Hr, QString::number(r.ClaimedPeriodsOf24HourCare));
-      row->setText(rcFee, Money(r.FeeForAllChargedHours));
-      row->setText(rcTotal, Money(r.TotalFee));
-      row->setText(rcHrs, Hours(r.ChargedHours));
-      row->setText(rcSCCB, Utf8Text(r.IncreaseEntitlementReason));
-      row->setText(rcJFAHrs, Hours(r.ChargedJFAHours));
-      row->setText(rcJFAFee, Money(r.FeeForAllChargedJFAHours));
-      row->setText(rcChildren, QString::number(r.ClaimedMultipleChildCount));
-      const bool cancelShown =
-          r.Cancelled &&
-          ((r.AttendanceStatus >= 1 && r.AttendanceStatus <= 3) || r.AttendanceStatus == 7);
-      row->setText(rcStatus,
-                   cancelShown ? QStringLiteral("Cancel")
-                               : Utf8Text(LookupNameOrUnspecified(*statuses_, r.AttendanceStatus)));
-      AlignColumns(row, {rcSess, rcAbs, rc24Hr, rcChildren}, Qt::AlignHCenter);
-      AlignColumns(row, {rcFee, rcTotal, rcHrs, rcJFAHrs, rcJFAFee}, Qt::AlignRight);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(made.size()));
+    for (std::unique_ptr<QTreeWidgetItem>& row : made) {
+      rows.push_back(row.release());
     }
+    lvwAttRecs->addTopLevelItems(rows);
   }
   if (!records.empty()) {
-    AutoSizeListViewColumns(lvwAttRecs);
+    AutoSizeTextColumns(lvwAttRecs, texts);
     AttachSelection(true);
-    if (!remembered) {
+    if (remembered < 0) {
       SelAttRecNo = 0;
-      remembered = lvwAttRecs->topLevelItem(lvwAttRecs->topLevelItemCount() - 1);
+      remembered = lvwAttRecs->topLevelItemCount() - 1;
     }
-    lvwAttRecs->setCurrentItem(remembered);
-    lvwAttRecs->scrollToItem(remembered);
+    QTreeWidgetItem* shown = lvwAttRecs->topLevelItem(remembered);
+    lvwAttRecs->setCurrentItem(shown);
+    lvwAttRecs->scrollToItem(shown);
   }
 }
 

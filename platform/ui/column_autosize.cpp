@@ -3,15 +3,15 @@
 // when wider), but a cell that is plain text is measured once per distinct
 // text: its size hint depends on nothing else, and long lists repeat the
 // same dates, amounts and statuses in every column.
+#include "platform/ui/column_autosize.h"
+
 #include <QHeaderView>
 #include <QModelRoleData>
-#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
 #include <array>
 #include <typeinfo>
-#include <vector>
 
 #include "platform/ui/list_controls.h"
 
@@ -65,62 +65,108 @@ bool FindMeasuredRows(const QTreeView& view, TMeasuredRows& measured) {
   return true;
 }
 
-// The column the tree's decoration is drawn in.
-int TreeColumn(const QTreeView& view) {
-  return view.treePosition() < 0 ? view.header()->logicalIndex(0) : view.treePosition();
-}
-
-// The widest size hint of the column's cells in the measured rows; -1 when
-// no row is shown.
-int ContentsWidth(const QTreeView& view, int column, const TMeasuredRows& measuredRows) {
-  if (!measuredRows.anyShown) {
-    return -1;
-  }
+// The rows of the column whose cells are measured: the first of each
+// distinct plain text, and every cell with a font, icon, check box, size
+// or value other than text.
+std::vector<int> RowsToMeasure(const QTreeView& view, int column, const std::vector<int>& rows) {
   const QAbstractItemModel& model = *view.model();
   const QModelIndex root = view.rootIndex();
-  const int indent = view.rootIsDecorated() && column == TreeColumn(view) ? view.indentation() : 0;
   std::array<QModelRoleData, 5> roles{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::FontRole),
                                       QModelRoleData(Qt::DecorationRole),
                                       QModelRoleData(Qt::CheckStateRole),
                                       QModelRoleData(Qt::SizeHintRole)};
-  QSet<QString> measured;
-  int width = 0;
-  for (int row : measuredRows.rows) {
-    const QModelIndex index = model.index(row, column, root);
-    model.multiData(index, roles);
+  TColumnTexts texts;
+  std::vector<int> measured;
+  for (int row : rows) {
+    model.multiData(model.index(row, column, root), roles);
     const QVariant& display = roles[0].data();
     const bool plainText = display.typeId() == QMetaType::QString &&
                            std::all_of(roles.begin() + 1, roles.end(),
                                        [](const QModelRoleData& r) { return !r.data().isValid(); });
     if (plainText) {
-      const qsizetype before = measured.size();
-      measured.insert(display.toString());
-      if (measured.size() == before) {
-        continue;
-      }
+      texts.Add(row, 0, display.toString());
+    } else {
+      measured.push_back(row);
     }
-    width = std::max(width, view.sizeHintForIndex(index).width() + indent);
+  }
+  const std::vector<int> distinct = texts.Rows(0);
+  measured.insert(measured.end(), distinct.begin(), distinct.end());
+  return measured;
+}
+
+// The column the tree's decoration is drawn in.
+int TreeColumn(const QTreeView& view) {
+  return view.treePosition() < 0 ? view.header()->logicalIndex(0) : view.treePosition();
+}
+
+// The widest size hint of the column's cells in the given rows, as the
+// view measures it; -1 when no row is shown.
+int ContentsWidth(const QTreeView& view, int column, const std::vector<int>& rows, bool anyShown) {
+  if (!anyShown) {
+    return -1;
+  }
+  const QAbstractItemModel& model = *view.model();
+  const QModelIndex root = view.rootIndex();
+  const int indent = view.rootIsDecorated() && column == TreeColumn(view) ? view.indentation() : 0;
+  int width = 0;
+  for (int row : rows) {
+    width = std::max(width, view.sizeHintForIndex(model.index(row, column, root)).width() + indent);
   }
   return width;
 }
 
+// Each column as wide as its measured cells or its header, the cells
+// measured in the rows given for the column.
+template <class RowsOfColumn>
+void SizeColumns(QTreeView& view, bool anyShown, RowsOfColumn rowsOf) {
+  view.ensurePolished();
+  QHeaderView& header = *view.header();
+  for (int column = 0; column < header.count(); ++column) {
+    const int contents = ContentsWidth(view, column, rowsOf(column), anyShown);
+    const int caption = header.isHidden() ? 0 : header.sectionSizeHint(column);
+    header.resizeSection(column, std::max(contents, caption));
+  }
+}
+
 }  // namespace
 
+void TColumnTexts::Add(int row, int column, const QString& text) {
+  if (static_cast<size_t>(column) >= firstRows_.size()) {
+    firstRows_.resize(static_cast<size_t>(column) + 1);
+  }
+  firstRows_[static_cast<size_t>(column)].try_emplace(text, row);
+}
+
+std::vector<int> TColumnTexts::Rows(int column) const {
+  std::vector<int> rows;
+  if (static_cast<size_t>(column) < firstRows_.size()) {
+    for (const auto& [text, row] : firstRows_[static_cast<size_t>(column)]) {
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
 void AutoSizeListViewColumns(QTreeView* view) {
-  QHeaderView* header = view->header();
-  TMeasuredRows rows;
-  if (!FindMeasuredRows(*view, rows)) {
-    for (int column = 0; column < header->count(); ++column) {
+  TMeasuredRows measured;
+  if (!FindMeasuredRows(*view, measured)) {
+    for (int column = 0; column < view->header()->count(); ++column) {
       view->resizeColumnToContents(column);
     }
     return;
   }
-  view->ensurePolished();
-  for (int column = 0; column < header->count(); ++column) {
-    const int contents = ContentsWidth(*view, column, rows);
-    const int caption = header->isHidden() ? 0 : header->sectionSizeHint(column);
-    header->resizeSection(column, std::max(contents, caption));
+  SizeColumns(*view, measured.anyShown,
+              [&](int column) { return RowsToMeasure(*view, column, measured.rows); });
+}
+
+void AutoSizeTextColumns(QTreeView* view, const TColumnTexts& texts) {
+  TMeasuredRows measured;
+  if (!FindMeasuredRows(*view, measured) ||
+      static_cast<int>(measured.rows.size()) != view->model()->rowCount(view->rootIndex())) {
+    AutoSizeListViewColumns(view);
+    return;
   }
+  SizeColumns(*view, measured.anyShown, [&texts](int column) { return texts.Rows(column); });
 }
 
 }  // namespace qb

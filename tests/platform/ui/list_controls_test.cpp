@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/ui/column_autosize.h"
+
 namespace qb {
 namespace {
 
@@ -190,29 +192,30 @@ TEST(AutoSizeListViewColumns, GivesTheViewsOwnMeasureOfEveryColumn) {
   bold.setPointSize(bold.pointSize() + 4);
   struct Case {
     const char* what;
+    bool plainText;
     std::function<void(QTreeWidget&)> fill;
   } cases[] = {
-      {"repeated texts, the widest seen late",
+      {"repeated texts, the widest seen late", true,
        [](QTreeWidget& v) {
          for (int i = 0; i < 40; ++i) {
            new QTreeWidgetItem(&v, {"9/03/2025", i % 3 ? "Processed" : "Cancel", "$300.00"});
          }
          new QTreeWidgetItem(&v, {"19/12/2025", "Processed", "$12,300.00"});
        }},
-      {"a repeated text in a larger font",
+      {"a repeated text in a larger font", false,
        [&bold](QTreeWidget& v) {
          new QTreeWidgetItem(&v, {"Processed", "Processed", "x"});
          auto* row = new QTreeWidgetItem(&v, {"Processed", "Processed", "x"});
          row->setFont(1, bold);
        }},
-      {"a repeated text with an icon and a check box",
+      {"a repeated text with an icon and a check box", false,
        [&pixmap](QTreeWidget& v) {
          new QTreeWidgetItem(&v, {"Processed", "Processed", "x"});
          auto* row = new QTreeWidgetItem(&v, {"Processed", "Processed", "x"});
          row->setIcon(0, QIcon(pixmap));
          row->setCheckState(1, Qt::Checked);
        }},
-      {"the widest row hidden and a spanning row",
+      {"the widest row hidden and a spanning row", true,
        [](QTreeWidget& v) {
          new QTreeWidgetItem(&v, {"short", "s", "s"});
          auto* hidden = new QTreeWidgetItem(&v, {"a hidden row far wider than the others", "", ""});
@@ -220,17 +223,17 @@ TEST(AutoSizeListViewColumns, GivesTheViewsOwnMeasureOfEveryColumn) {
          auto* spanning = new QTreeWidgetItem(&v, {"a spanning row wider than the others too"});
          spanning->setFirstColumnSpanned(true);
        }},
-      {"expanded children",
+      {"expanded children", true,
        [](QTreeWidget& v) {
          auto* parent = new QTreeWidgetItem(&v, {"parent", "p", "p"});
          new QTreeWidgetItem(parent, {"a child row wider than its parent", "c", "c"});
          parent->setExpanded(true);
        }},
-      {"two lines of text",
+      {"two lines of text", true,
        [](QTreeWidget& v) {
          new QTreeWidgetItem(&v, {"one\ntwo", "1", ""});
        }},
-      {"no rows", [](QTreeWidget&) {}},
+      {"no rows", true, [](QTreeWidget&) {}},
   };
   for (bool decorated : {false, true}) {
     for (bool headerShown : {true, false}) {
@@ -250,11 +253,25 @@ TEST(AutoSizeListViewColumns, GivesTheViewsOwnMeasureOfEveryColumn) {
           expected[col] = view.columnWidth(col);
           view.setColumnWidth(col, 5);
         }
+        const auto expectSame = [&](const char* how) {
+          for (int col = 0; col < 3; ++col) {
+            EXPECT_EQ(view.columnWidth(col), expected[col])
+                << how << ", " << c.what << ", column " << col << (decorated ? ", decorated" : "")
+                << (headerShown ? "" : ", no header");
+            view.setColumnWidth(col, 5);
+          }
+        };
         AutoSizeListViewColumns(&view);
-        for (int col = 0; col < 3; ++col) {
-          EXPECT_EQ(view.columnWidth(col), expected[col])
-              << c.what << ", column " << col << (decorated ? ", decorated" : "")
-              << (headerShown ? "" : ", no header");
+        expectSame("read from the list");
+        if (c.plainText) {
+          TColumnTexts texts;
+          for (int row = 0; row < view.topLevelItemCount(); ++row) {
+            for (int col = 0; col < 3; ++col) {
+              texts.Add(row, col, view.topLevelItem(row)->text(col));
+            }
+          }
+          AutoSizeTextColumns(&view, texts);
+          expectSame("noted by the filler");
         }
       }
     }
