@@ -8,9 +8,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/day_numbers.h"
@@ -129,6 +132,98 @@ QString Percent(double value) {
   return Utf8Text(FloatToStrF(value, TFloatFormat::ffFixed, 5, 2) + "%");
 }
 
+// The records listed: all but those cancelled before they were sent.
+// Each column is looked up once, then read row by row.
+std::vector<TCCMSAttendance> ReadAttendances(Recordset& rs) {
+  std::vector<TCCMSAttendance> records;
+  if (rs.Eof()) {
+    return records;
+  }
+  Fields& f = rs.Fields();
+  const Field &cancelled = f["Cancelled"], &status = f["AttendanceStatus"],
+              &recordNo = f["RecordNo"], &childID = f["ChildID"], &locationID = f["LocationID"],
+              &careType = f["CareType"], &weekEnd = f["WeekEnd"],
+              &chargedFee = f["FeeForAllChargedHours"], &totalFee = f["TotalFee"],
+              &jfaFee = f["FeeForAllChargedJFAHours"], &standard = f["ChargedStandardHours"],
+              &nonStandard = f["ChargedNonStandardHours"],
+              &jfaStandard = f["ChargedJFAStandardHours"],
+              &jfaNonStandard = f["ChargedJFANonStandardHours"],
+              &reason = f["IncreaseEntitlementReason"], &absences = f["NumberofAbsences"],
+              &care24 = f["ClaimedPeriodsOf24HourCare"], &children = f["ClaimedMultipleChildCount"],
+              &sessions = f["SessCount"];
+  records.reserve(static_cast<size_t>(rs.RecordCount()));
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    TCCMSAttendance r;
+    r.Cancelled = cancelled.AsBoolean();
+    r.AttendanceStatus = IntOrZero(status);
+    if (r.Cancelled && r.AttendanceStatus == 0) {
+      continue;
+    }
+    r.RecordNo = recordNo.AsInteger();
+    r.ChildID = IntOrZero(childID);
+    r.LocationID = IntOrZero(locationID);
+    r.CareType = IntOrZero(careType);
+    r.WeekEnd = IntOrZero(weekEnd);
+    r.FeeForAllChargedHours = MoneyOrZero(chargedFee);
+    r.TotalFee = MoneyOrZero(totalFee);
+    r.FeeForAllChargedJFAHours = MoneyOrZero(jfaFee);
+    r.ChargedHours = DoubleOrZero(standard) + DoubleOrZero(nonStandard);
+    r.ChargedJFAHours = DoubleOrZero(jfaStandard) + DoubleOrZero(jfaNonStandard);
+    r.IncreaseEntitlementReason = TextOrEmpty(reason);
+    r.NumberofAbsences = IntOrZero(absences);
+    r.ClaimedPeriodsOf24HourCare = IntOrZero(care24);
+    r.ClaimedMultipleChildCount = IntOrZero(children);
+    r.SessCount = IntOrZero(sessions);
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+// Each distinct value's text made once a fill: the same weeks, amounts,
+// hours and names repeat down a long list.
+template <class Key, class Make>
+class TTextOnce {
+ public:
+  explicit TTextOnce(Make make) : make_(std::move(make)) {}
+  const QString& operator()(const Key& key) {
+    auto found = texts_.find(key);
+    if (found == texts_.end()) {
+      found = texts_.emplace(key, make_(key)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  Make make_;
+  std::map<Key, QString> texts_;
+};
+
+// A record's row: its counts centred and its amounts and hours to the
+// right, told by column rather than kept in every cell.
+class TAttRecItem : public QTreeWidgetItem {
+ public:
+  QVariant data(int column, int role) const override {
+    if (role != Qt::TextAlignmentRole) {
+      return QTreeWidgetItem::data(column, role);
+    }
+    switch (column) {
+      case rcSess:
+      case rcAbs:
+      case rc24Hr:
+      case rcChildren:
+        return static_cast<int>(Qt::AlignHCenter | Qt::AlignVCenter);
+      case rcFee:
+      case rcTotal:
+      case rcHrs:
+      case rcJFAHrs:
+      case rcJFAFee:
+        return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+      default:
+        return {};
+    }
+  }
+};
+
 QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromLatin1(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -144,7 +239,7 @@ void AlignColumns(QTreeWidgetItem* row, std::initializer_list<int> columns, Qt::
 }  // namespace
 
 TAttendancesTab::TAttendancesTab(TCustomerFrame& frame, TVyDataModule& gateway, QWidget* sheet)
-    : TCCMSSheet(frame, gateway) {
+    : TCCMSSheet(frame, gateway), recordWidths_(std::make_unique<TTextWidths>()) {
   auto* layout = new QVBoxLayout(sheet);
   auto* splitter = new QSplitter(Qt::Vertical, sheet);
   auto* upper = new QWidget(splitter);
@@ -304,36 +399,8 @@ void TAttendancesTab::LoadAttendanceRecords() {
     SelAttRecNo = 0;
     return;
   }
-  std::vector<TCCMSAttendance> records;
-  std::unique_ptr<Recordset> rs =
-      gateway_.GetRecordset(Format(kSqlRecords, childIDs.GetCommaText()));
-  for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-    Fields& f = rs->Fields();
-    TCCMSAttendance r;
-    r.Cancelled = f["Cancelled"].AsBoolean();
-    r.AttendanceStatus = IntOrZero(f["AttendanceStatus"]);
-    if (r.Cancelled && r.AttendanceStatus == 0) {
-      continue;
-    }
-    r.RecordNo = f["RecordNo"].AsInteger();
-    r.ChildID = IntOrZero(f["ChildID"]);
-    r.LocationID = IntOrZero(f["LocationID"]);
-    r.CareType = IntOrZero(f["CareType"]);
-    r.WeekEnd = IntOrZero(f["WeekEnd"]);
-    r.FeeForAllChargedHours = MoneyOrZero(f["FeeForAllChargedHours"]);
-    r.TotalFee = MoneyOrZero(f["TotalFee"]);
-    r.FeeForAllChargedJFAHours = MoneyOrZero(f["FeeForAllChargedJFAHours"]);
-    r.ChargedHours =
-        DoubleOrZero(f["ChargedStandardHours"]) + DoubleOrZero(f["ChargedNonStandardHours"]);
-    r.ChargedJFAHours =
-        DoubleOrZero(f["ChargedJFAStandardHours"]) + DoubleOrZero(f["ChargedJFANonStandardHours"]);
-    r.IncreaseEntitlementReason = TextOrEmpty(f["IncreaseEntitlementReason"]);
-    r.NumberofAbsences = IntOrZero(f["NumberofAbsences"]);
-    r.ClaimedPeriodsOf24HourCare = IntOrZero(f["ClaimedPeriodsOf24HourCare"]);
-    r.ClaimedMultipleChildCount = IntOrZero(f["ClaimedMultipleChildCount"]);
-    r.SessCount = IntOrZero(f["SessCount"]);
-    records.push_back(std::move(r));
-  }
+  std::vector<TCCMSAttendance> records =
+      ReadAttendances(*gateway_.GetRecordset(Format(kSqlRecords, childIDs.GetCommaText())));
   std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
     return std::tie(a.WeekEnd, a.LocationID, a.CareType, a.ChildID, a.RecordNo) <
            std::tie(b.WeekEnd, b.LocationID, b.CareType, b.ChildID, b.RecordNo);
@@ -343,10 +410,26 @@ void TAttendancesTab::LoadAttendanceRecords() {
   std::vector<std::unique_ptr<QTreeWidgetItem>> made;
   made.reserve(records.size());
   TColumnTexts texts;
+  TTextOnce<int32_t, QString (*)(int32_t)> week(
+      [](int32_t day) { return Utf8Text(DayNoToText(day)); });
+  const auto careText = [this](const std::pair<int32_t, int32_t>& care) {
+    return Utf8Text(CareLabel(care.first, care.second));
+  };
+  TTextOnce<std::pair<int32_t, int32_t>, decltype(careText)> funding(careText);
+  const auto childText = [this](int32_t child) { return Utf8Text(Children().StringOfData(child)); };
+  TTextOnce<int32_t, decltype(childText)> child(childText);
+  TTextOnce<Currency, QString (*)(Currency)> money(&Money);
+  // Hours by their bits: every value its own text, -0 apart from 0.
+  TTextOnce<uint64_t, QString (*)(uint64_t)> hours(
+      [](uint64_t bits) { return Hours(std::bit_cast<double>(bits)); });
+  const auto statusText = [this](int32_t status) {
+    return Utf8Text(LookupNameOrUnspecified(*statuses_, status));
+  };
+  TTextOnce<int32_t, decltype(statusText)> status(statusText);
   int remembered = -1;
   for (const TCCMSAttendance& r : records) {
     const int index = static_cast<int>(made.size());
-    QTreeWidgetItem& row = *made.emplace_back(std::make_unique<QTreeWidgetItem>());
+    QTreeWidgetItem& row = *made.emplace_back(std::make_unique<TAttRecItem>());
     const auto put = [&row, &texts, index](int column, const QString& text) {
       row.setText(column, text);
       texts.Add(index, column, text);
@@ -355,25 +438,23 @@ void TAttendancesTab::LoadAttendanceRecords() {
     if (r.RecordNo == SelAttRecNo) {
       remembered = index;
     }
-    put(rcWeek, Utf8Text(DayNoToText(r.WeekEnd)));
-    put(rcFunding, Utf8Text(CareLabel(r.LocationID, r.CareType)));
-    put(rcChild, Utf8Text(Children().StringOfData(r.ChildID)));
+    // The last column first: the row's cells are made at once.
+    const bool cancelShown = r.Cancelled && ((r.AttendanceStatus >= 1 && r.AttendanceStatus <= 3) ||
+                                             r.AttendanceStatus == 7);
+    put(rcStatus, cancelShown ? QStringLiteral("Cancel") : status(r.AttendanceStatus));
+    put(rcWeek, week(r.WeekEnd));
+    put(rcFunding, funding({r.LocationID, r.CareType}));
+    put(rcChild, child(r.ChildID));
     put(rcSess, QString::number(r.SessCount));
     put(rcAbs, QString::number(r.NumberofAbsences));
     put(rc24Hr, QString::number(r.ClaimedPeriodsOf24HourCare));
-    put(rcFee, Money(r.FeeForAllChargedHours));
-    put(rcTotal, Money(r.TotalFee));
-    put(rcHrs, Hours(r.ChargedHours));
+    put(rcFee, money(r.FeeForAllChargedHours));
+    put(rcTotal, money(r.TotalFee));
+    put(rcHrs, hours(std::bit_cast<uint64_t>(r.ChargedHours)));
     put(rcSCCB, Utf8Text(r.IncreaseEntitlementReason));
-    put(rcJFAHrs, Hours(r.ChargedJFAHours));
-    put(rcJFAFee, Money(r.FeeForAllChargedJFAHours));
+    put(rcJFAHrs, hours(std::bit_cast<uint64_t>(r.ChargedJFAHours)));
+    put(rcJFAFee, money(r.FeeForAllChargedJFAHours));
     put(rcChildren, QString::number(r.ClaimedMultipleChildCount));
-    const bool cancelShown = r.Cancelled && ((r.AttendanceStatus >= 1 && r.AttendanceStatus <= 3) ||
-                                             r.AttendanceStatus == 7);
-    put(rcStatus, cancelShown ? QStringLiteral("Cancel")
-                              : Utf8Text(LookupNameOrUnspecified(*statuses_, r.AttendanceStatus)));
-    AlignColumns(&row, {rcSess, rcAbs, rc24Hr, rcChildren}, Qt::AlignHCenter);
-    AlignColumns(&row, {rcFee, rcTotal, rcHrs, rcJFAHrs, rcJFAFee}, Qt::AlignRight);
   }
   {
     const TListUpdates updates(lvwAttRecs);
@@ -385,7 +466,7 @@ void TAttendancesTab::LoadAttendanceRecords() {
     lvwAttRecs->addTopLevelItems(rows);
   }
   if (!records.empty()) {
-    AutoSizeTextColumns(lvwAttRecs, texts);
+    AutoSizeTextColumns(lvwAttRecs, texts, *recordWidths_);
     AttachSelection(true);
     if (remembered < 0) {
       SelAttRecNo = 0;

@@ -20,6 +20,7 @@ class QWidget;
 namespace qb {
 
 class TIDNameList;
+class TTextWidths;
 struct TCPOFRQueryRec;
 
 class TAttendancesTab : public TCCMSSheet {
@@ -90,6 +91,8 @@ class TAttendancesTab : public TCCMSSheet {
   std::unique_ptr<TIDNameList> statuses_;
   std::unique_ptr<TIDNameList> advanceStatuses_;
   std::unique_ptr<TIDNameList> cpofrStatuses_;
+  // The records list's text widths, measured once while the tab lasts.
+  std::unique_ptr<TTextWidths> recordWidths_;
 };
 
 }  // namespace qb

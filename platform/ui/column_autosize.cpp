@@ -2,7 +2,9 @@
 // measure of it would make it (the widest cell's size hint, or the header's
 // when wider), but a cell that is plain text is measured once per distinct
 // text: its size hint depends on nothing else, and long lists repeat the
-// same dates, amounts and statuses in every column.
+// same dates, amounts and statuses in every column. A list that notes its
+// texts while filling is not read back, and may keep the widths measured
+// for its next fill.
 #include "platform/ui/column_autosize.h"
 
 #include <QHeaderView>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/ui/list_controls.h"
 
@@ -89,9 +92,15 @@ std::vector<int> RowsToMeasure(const QTreeView& view, int column, const std::vec
       measured.push_back(row);
     }
   }
-  const std::vector<int> distinct = texts.Rows(0);
-  measured.insert(measured.end(), distinct.begin(), distinct.end());
+  for (const auto& [text, row] : texts.FirstRows(0)) {
+    measured.push_back(row);
+  }
   return measured;
+}
+
+// The cell's size hint width, as the view measures it.
+int HintWidth(const QTreeView& view, int row, int column) {
+  return view.sizeHintForIndex(view.model()->index(row, column, view.rootIndex())).width();
 }
 
 // The column the tree's decoration is drawn in.
@@ -99,52 +108,63 @@ int TreeColumn(const QTreeView& view) {
   return view.treePosition() < 0 ? view.header()->logicalIndex(0) : view.treePosition();
 }
 
-// The widest size hint of the column's cells in the given rows, as the
-// view measures it; -1 when no row is shown.
-int ContentsWidth(const QTreeView& view, int column, const std::vector<int>& rows, bool anyShown) {
-  if (!anyShown) {
-    return -1;
-  }
-  const QAbstractItemModel& model = *view.model();
-  const QModelIndex root = view.rootIndex();
-  const int indent = view.rootIsDecorated() && column == TreeColumn(view) ? view.indentation() : 0;
-  int width = 0;
-  for (int row : rows) {
-    width = std::max(width, view.sizeHintForIndex(model.index(row, column, root)).width() + indent);
-  }
-  return width;
-}
-
-// Each column as wide as its measured cells or its header, the cells
-// measured in the rows given for the column.
-template <class RowsOfColumn>
-void SizeColumns(QTreeView& view, bool anyShown, RowsOfColumn rowsOf) {
-  view.ensurePolished();
+// Each column as wide as its widest measured cell (given by widest, -1 for
+// none) or its header; no shown row leaves the header alone to decide.
+template <class WidestCell>
+void SizeColumns(QTreeView& view, bool anyShown, WidestCell widest) {
   QHeaderView& header = *view.header();
   for (int column = 0; column < header.count(); ++column) {
-    const int contents = ContentsWidth(view, column, rowsOf(column), anyShown);
+    int contents = -1;
+    if (anyShown) {
+      const int cell = widest(column);
+      const int indent =
+          view.rootIsDecorated() && column == TreeColumn(view) ? view.indentation() : 0;
+      contents = cell < 0 ? 0 : cell + indent;
+    }
     const int caption = header.isHidden() ? 0 : header.sectionSizeHint(column);
     header.resizeSection(column, std::max(contents, caption));
   }
 }
 
+// A bound on the widths a long session keeps.
+constexpr size_t kMaxKeptWidths = 10000;
+
 }  // namespace
 
 void TColumnTexts::Add(int row, int column, const QString& text) {
-  if (static_cast<size_t>(column) >= firstRows_.size()) {
-    firstRows_.resize(static_cast<size_t>(column) + 1);
+  if (static_cast<size_t>(column) >= columns_.size()) {
+    columns_.resize(static_cast<size_t>(column) + 1);
   }
-  firstRows_[static_cast<size_t>(column)].try_emplace(text, row);
+  TColumn& noted = columns_[static_cast<size_t>(column)];
+  if (!noted.firstRows.empty() && text == noted.last) {
+    return;
+  }
+  noted.firstRows.try_emplace(text, row);
+  noted.last = text;
 }
 
-std::vector<int> TColumnTexts::Rows(int column) const {
-  std::vector<int> rows;
-  if (static_cast<size_t>(column) < firstRows_.size()) {
-    for (const auto& [text, row] : firstRows_[static_cast<size_t>(column)]) {
-      rows.push_back(row);
-    }
+const std::unordered_map<QString, int>& TColumnTexts::FirstRows(int column) const {
+  static const std::unordered_map<QString, int> none;
+  return static_cast<size_t>(column) < columns_.size()
+             ? columns_[static_cast<size_t>(column)].firstRows
+             : none;
+}
+
+void TTextWidths::Follow(const QTreeView& view) {
+  TLook look{view.font(), view.style(), view.iconSize(), view.wordWrap(), view.logicalDpiX()};
+  if (!(look == look_) || widths_.size() > kMaxKeptWidths) {
+    widths_.clear();
+    look_ = std::move(look);
   }
-  return rows;
+}
+
+std::optional<int> TTextWidths::Find(const QString& text) const {
+  const auto found = widths_.find(text);
+  return found == widths_.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+void TTextWidths::Keep(const QString& text, int width) {
+  widths_.emplace(text, width);
 }
 
 void AutoSizeListViewColumns(QTreeView* view) {
@@ -155,18 +175,37 @@ void AutoSizeListViewColumns(QTreeView* view) {
     }
     return;
   }
-  SizeColumns(*view, measured.anyShown,
-              [&](int column) { return RowsToMeasure(*view, column, measured.rows); });
+  view->ensurePolished();
+  SizeColumns(*view, measured.anyShown, [&](int column) {
+    int widest = -1;
+    for (int row : RowsToMeasure(*view, column, measured.rows)) {
+      widest = std::max(widest, HintWidth(*view, row, column));
+    }
+    return widest;
+  });
 }
 
-void AutoSizeTextColumns(QTreeView* view, const TColumnTexts& texts) {
+void AutoSizeTextColumns(QTreeView* view, const TColumnTexts& texts, TTextWidths& widths) {
   TMeasuredRows measured;
   if (!FindMeasuredRows(*view, measured) ||
       static_cast<int>(measured.rows.size()) != view->model()->rowCount(view->rootIndex())) {
     AutoSizeListViewColumns(view);
     return;
   }
-  SizeColumns(*view, measured.anyShown, [&texts](int column) { return texts.Rows(column); });
+  view->ensurePolished();
+  widths.Follow(*view);
+  SizeColumns(*view, measured.anyShown, [&](int column) {
+    int widest = -1;
+    for (const auto& [text, row] : texts.FirstRows(column)) {
+      std::optional<int> width = widths.Find(text);
+      if (!width) {
+        width = HintWidth(*view, row, column);
+        widths.Keep(text, *width);
+      }
+      widest = std::max(widest, *width);
+    }
+    return widest;
+  });
 }
 
 }  // namespace qb

@@ -3,10 +3,14 @@
 // each cell's text as it goes, so that a text repeated down a column is
 // measured once and the cells need not be read back.
 
+#include <QFont>
+#include <QSize>
 #include <QString>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+class QStyle;
 class QTreeView;
 
 namespace qb {
@@ -15,16 +19,45 @@ namespace qb {
 class TColumnTexts {
  public:
   void Add(int row, int column, const QString& text);
-  // The rows whose cell in the column is measured, in no order.
-  std::vector<int> Rows(int column) const;
+  // The column's distinct texts, each with the first row holding it.
+  const std::unordered_map<QString, int>& FirstRows(int column) const;
 
  private:
-  std::vector<std::unordered_map<QString, int>> firstRows_;
+  struct TColumn {
+    std::unordered_map<QString, int> firstRows;
+    // The text noted last, mostly the next one too.
+    QString last;
+  };
+  std::vector<TColumn> columns_;
+};
+
+// The widths a list's texts measured, kept from one fill to the next while
+// the list looks the same (font, style, icon size, wrapping, resolution):
+// a list refilled with the same weeks, amounts and names measures them once.
+class TTextWidths {
+ public:
+  // Forgets every width when the list's look changed since they were kept.
+  void Follow(const QTreeView& view);
+  std::optional<int> Find(const QString& text) const;
+  void Keep(const QString& text, int width);
+
+ private:
+  struct TLook {
+    QFont font;
+    const QStyle* style = nullptr;
+    QSize iconSize;
+    bool wordWrap = false;
+    int dpi = 0;
+    bool operator==(const TLook&) const = default;
+  };
+  TLook look_;
+  std::unordered_map<QString, int> widths_;
 };
 
 // Every column as wide as AutoSizeListViewColumns makes it, for a list
 // whose cells are all plain text (no font, icon, check box or size of
-// their own), each noted in texts.
-void AutoSizeTextColumns(QTreeView* view, const TColumnTexts& texts);
+// their own), each noted in texts; widths known from earlier fills are
+// taken from widths, the others measured and kept there.
+void AutoSizeTextColumns(QTreeView* view, const TColumnTexts& texts, TTextWidths& widths);
 
 }  // namespace qb

@@ -123,6 +123,15 @@ TEST_F(AttendancesTabTest, RecordsListedInWeekOrderAndTheSelectionKeptAcrossRelo
                    w + "|LDC|Amy|3|1|0|$95.50|$110.00|32.25|TFH|4|$12.00|2|Processed",
                    next + "|LDC|Amy|1|0|0|$50.00|$50.00|10||0|$0.00|1|Submitted",
                    next + "|LDC|<blank>|0|0|0|$0.00|$0.00|0||0|$0.00|1|Cancel"}));
+  // Counts centred, amounts and hours to the right, the rest as the list
+  // has them.
+  const int c = Qt::AlignHCenter | Qt::AlignVCenter;
+  const int r = Qt::AlignRight | Qt::AlignVCenter;
+  const int alignments[14] = {0, 0, 0, c, c, c, r, r, r, 0, r, r, c, 0};
+  for (int column = 0; column < 14; ++column) {
+    EXPECT_EQ(Tab().lvwAttRecs->topLevelItem(1)->textAlignment(column), alignments[column])
+        << column;
+  }
   // With nothing selected before, the last (latest) record is.
   EXPECT_EQ(Tab().SelAttRecNo, 4);
   SelectRecord(1);

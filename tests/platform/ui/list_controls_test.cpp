@@ -270,12 +270,43 @@ TEST(AutoSizeListViewColumns, GivesTheViewsOwnMeasureOfEveryColumn) {
               texts.Add(row, col, view.topLevelItem(row)->text(col));
             }
           }
-          AutoSizeTextColumns(&view, texts);
+          TTextWidths widths;
+          AutoSizeTextColumns(&view, texts, widths);
           expectSame("noted by the filler");
+          AutoSizeTextColumns(&view, texts, widths);
+          expectSame("with the widths kept");
         }
       }
     }
   }
+}
+
+// Widths kept from a fill in one font are not taken for the next in a
+// larger one.
+TEST(AutoSizeTextColumns, KeptWidthsFollowTheListsFont) {
+  QTreeWidget view;
+  view.setHeaderLabels({"Week", "Fee"});
+  view.header()->setStretchLastSection(false);
+  TColumnTexts texts;
+  for (int row = 0; row < 3; ++row) {
+    auto* item = new QTreeWidgetItem(&view, {"19/12/2025", "$12,300.00"});
+    texts.Add(row, 0, item->text(0));
+    texts.Add(row, 1, item->text(1));
+  }
+  view.show();
+  TTextWidths widths;
+  AutoSizeTextColumns(&view, texts, widths);
+  const int before = view.columnWidth(1);
+  QFont larger = view.font();
+  larger.setPointSize(larger.pointSize() * 2);
+  view.setFont(larger);
+  view.resizeColumnToContents(0);
+  view.resizeColumnToContents(1);
+  const int expected[2] = {view.columnWidth(0), view.columnWidth(1)};
+  AutoSizeTextColumns(&view, texts, widths);
+  EXPECT_GT(view.columnWidth(1), before);
+  EXPECT_EQ(view.columnWidth(0), expected[0]);
+  EXPECT_EQ(view.columnWidth(1), expected[1]);
 }
 
 TEST_F(ListViewTest, ScaleRoundsHalfAwayFromZero) {
