@@ -486,6 +486,13 @@ std::string EmailTablesSql() {
          "OLD.SentLT <> 0 BEGIN SELECT RAISE(ABORT, 'A sent e-mail cannot be changed.'); END;";
 }
 
+// The four-weekly statements look up each child's year-to-date absences as
+// at a day, which otherwise reads the whole table for every child.
+std::string PreviousAbsencesByChildSql() {
+  return "CREATE INDEX IF NOT EXISTS PreviousAbsencesByChild ON PreviousAbsences (ChildID, "
+         "YearEnded, DateUpTo);";
+}
+
 const StepSql kSteps[] = {StatusReseedSql,
                           SessionTypeDeleteTriggersSql,
                           ChildNoteTextsSql,
@@ -515,7 +522,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           ISInnoAcquittalStatusesSql,
                           CCMSPaymentTypesSql,
                           ServiceProfileCodesSql,
-                          EmailTablesSql};
+                          EmailTablesSql,
+                          PreviousAbsencesByChildSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
