@@ -375,8 +375,9 @@ ModalScript::Step EnterWeekDay(const char* date) {
 
 // The week to 12/01: Ann at North in long day care, processed (its
 // history gives her CCB), and at South; Zed in after school care and long
-// day care, Cy 12, Cy 13, Dot and Gus, none sent to CCMS; Fay's cancelled
-// record; Cy 13 at an unnamed site 3 in care type 7. Ann in the week after.
+// day care (two fundings), Cy 12, Cy 13, Dot and Gus, none sent to CCMS;
+// Fay's cancelled record; Cy 13 at an unnamed site 3 in care type 7. Ann
+// in the week after.
 TEST_F(IncomeReportsTest, FeesAndCCBOfTheWeekByFunding) {
   // The sites page always gives a site an abbreviation and session types
   // take care types 0 to 5: a site and a session type an older server left.
@@ -405,6 +406,7 @@ TEST_F(IncomeReportsTest, FeesAndCCBOfTheWeekByFunding) {
          "Total for After School Care $30.00 3 $0.00 $0.00 $30.00 $0.00",
          "Week Ending Sunday, 12 January 2025", "Funding Type: NTH - Long Day Care",
          "Lee, Ann $305.00 30 30 100.00% $132.00 $0.00 $173.00 $0.00",
+         "adams, Zed $115.00 10 0 0.00% $0.00 $0.00 $115.00 $0.00",
          "Total for Long Day Care $787.00 76 $132.00 $0.00 $655.00 $0.00",
          "Funding Type: STH - Long Day Care", "Lee, Ann $90.00 10 0 0.00% $0.00 $0.00 $90.00 $0.00",
          "Total for Long Day Care $90.00 10 $0.00 $0.00 $90.00 $0.00",
