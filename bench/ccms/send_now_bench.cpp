@@ -1,14 +1,15 @@
 // Send Now over the demo service's job list and over that of a service ten
 // times its size (ten times the families, sessions taking ten times the
 // children), each after the booking charges run that activating the page
-// makes. Sending changes the service, so each size has two identical
-// installations, each sent once:
+// makes. Sending changes the service, so every run sends an installation
+// of its own, made for it:
 //   - SendNow: the page's Send Now, from the click to the backup started
 //     (the checks, the error tables emptied, the loop with its repaints);
 //   - JobRoundTrips: the same jobs sent one after the other straight
 //     through the gateway, the sum of their round trips.
 // Reported: the cost per job at both sizes and their ratio, and Send Now's
-// time against the sum of the round trips.
+// time against the sum of the round trips, each the median of the runs
+// (--benchmark_repetitions).
 // Aims: ten times the service within 1.2 times the cost per job; Send Now
 // within 1.3 times the round trips.
 #include <benchmark/benchmark.h>
@@ -17,10 +18,13 @@
 #include <QDialog>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/ccms/charges_to_cut_off.h"
 #include "bench/support/demo_installation.h"
@@ -44,29 +48,43 @@ struct Service {
   int32_t cutOff = 0;
   qb::TCCMSJobsData data;
   int jobs = 0;
-  double ms = 0;
 };
 
-// Made at first use, gone before the application object: the installation
-// the page sends and its twin sent through the gateway.
-qb::bench::ServicesBySize<Service> g_page;
-qb::bench::ServicesBySize<Service> g_direct;
-
-// The service with its booking charges created up to the cut-off week and
-// its job list built, as the page's activation leaves them.
-void Prepare(Service& s) {
-  qb::TVyDataModule& gateway = *s.installation->gateway;
-  s.cutOff = qb::bench::CreateChargesToCutOff(gateway);
-  qb::TGetCCMSJobsThread thread(gateway, s.cutOff);
+// A new installation of that many families with its booking charges
+// created up to the cut-off week and its job list built, as the page's
+// activation leaves them.
+std::unique_ptr<Service> PreparedService(int families) {
+  auto s = std::make_unique<Service>();
+  s->installation =
+      std::make_unique<qb::bench::DemoInstallation>(families, families / kDemoFamilies);
+  qb::TVyDataModule& gateway = *s->installation->gateway;
+  s->cutOff = qb::bench::CreateChargesToCutOff(gateway);
+  qb::TGetCCMSJobsThread thread(gateway, s->cutOff);
   thread.start();
   thread.wait();
-  s.data = std::move(thread.Result);
-  s.jobs = s.data.Jobs ? s.data.Jobs->Count() : 0;
+  s->data = std::move(thread.Result);
+  s->jobs = s->data.Jobs ? s->data.Jobs->Count() : 0;
+  return s;
 }
 
-Service& ServiceOf(qb::bench::ServicesBySize<Service>& services, int families) {
-  return services.Of(families, families / kDemoFamilies, Prepare);
-}
+// The times of each benchmark's runs by size, and the jobs each size sent.
+struct Runs {
+  std::vector<double> ms;
+  int jobs = 0;
+
+  void Add(double runMs, int jobCount) {
+    ms.push_back(runMs);
+    jobs = jobCount;
+  }
+  double Median() const {
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+};
+std::map<int, Runs> g_sendNow;
+std::map<int, Runs> g_roundTrips;
 
 double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -74,14 +92,15 @@ double MsSince(std::chrono::steady_clock::time_point start) {
 }
 
 void SendNow(benchmark::State& state) {
-  Service& service = ServiceOf(g_page, static_cast<int>(state.range(0)));
-  qb::TCCMSErrorsFrame page(nullptr, *service.installation->gateway);
+  const int families = static_cast<int>(state.range(0));
+  const std::unique_ptr<Service> service = PreparedService(families);
+  qb::TCCMSErrorsFrame page(nullptr, *service->installation->gateway);
   page.resize(900, 600);
   page.show();
-  page.CutOffWeekEnd = service.cutOff;
-  page.Data = std::move(service.data);
+  page.CutOffWeekEnd = service->cutOff;
+  page.Data = std::move(service->data);
   qb::PostMessage(qb::WindowHandle(&page), qb::WM_JOBLISTLOADED);
-  while (page.lvwCCMSJobs->model()->rowCount() != service.jobs) {
+  while (page.lvwCCMSJobs->model()->rowCount() != service->jobs) {
     QCoreApplication::processEvents();
   }
   // A box would stop the send: it is closed and the run marked failed.
@@ -97,8 +116,11 @@ void SendNow(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     page.btnSendNowClick();
-    service.ms = MsSince(start);
-    state.SetIterationTime(service.ms / 1000);
+    const double ms = MsSince(start);
+    state.SetIterationTime(ms / 1000);
+    if (box.empty()) {
+      g_sendNow[families].Add(ms, service->jobs);
+    }
   }
   page.tmrAsyncBackup->stop();
   page.BackingUp = false;
@@ -108,18 +130,19 @@ void SendNow(benchmark::State& state) {
 }
 
 void JobRoundTrips(benchmark::State& state) {
-  Service& service = ServiceOf(g_direct, static_cast<int>(state.range(0)));
-  qb::TVyDataModule& gateway = *service.installation->gateway;
+  const int families = static_cast<int>(state.range(0));
+  const std::unique_ptr<Service> service = PreparedService(families);
+  qb::TVyDataModule& gateway = *service->installation->gateway;
   for (auto _ : state) {
     int32_t enrolmentErrors = 0;
     double sum = 0;
-    for (qb::TCCMSJob* job : *service.data.Jobs) {
+    for (qb::TCCMSJob* job : *service->data.Jobs) {
       const auto start = std::chrono::steady_clock::now();
       job->State = qb::SendCCMSJob(gateway, *job, enrolmentErrors);
       sum += MsSince(start);
     }
-    service.ms = sum;
     state.SetIterationTime(sum / 1000);
+    g_roundTrips[families].Add(sum, service->jobs);
   }
 }
 
@@ -139,26 +162,26 @@ int main(int argc, char** argv) {
         ->Iterations(1);
   }
   const int result = qb::bench::RunWithMedians(argc, argv, [](const qb::bench::Medians&) {
+    std::map<int, double> perJob;
     for (int families : {kDemoFamilies, kDemoFamilies * kScale}) {
-      const Service& page = g_page[families];
-      const Service& direct = g_direct[families];
-      if (page.jobs == 0 || direct.jobs == 0) {
+      const auto page = g_sendNow.find(families);
+      const auto direct = g_roundTrips.find(families);
+      if (page == g_sendNow.end() || direct == g_roundTrips.end() || page->second.jobs == 0) {
         continue;
       }
+      const double pageMs = page->second.Median();
+      const double directMs = direct->second.Median();
+      perJob[families] = pageMs / page->second.jobs;
       std::printf(
           "%d families, %d jobs: Send Now %.1f ms (%.3f ms a job), round trips %.1f ms; "
           "%.2fx the round trips (aim <= %.1fx)\n",
-          families, page.jobs, page.ms, page.ms / page.jobs, direct.ms, page.ms / direct.ms,
+          families, page->second.jobs, pageMs, perJob[families], directMs, pageMs / directMs,
           kAimLoop);
     }
-    const Service& demo = g_page[kDemoFamilies];
-    const Service& ten = g_page[kDemoFamilies * kScale];
-    if (demo.jobs > 0 && ten.jobs > 0) {
+    if (perJob.size() == 2) {
       std::printf("Ten times the service: %.2fx the cost per job (aim <= %.1fx)\n",
-                  (ten.ms / ten.jobs) / (demo.ms / demo.jobs), kAimRatio);
+                  perJob[kDemoFamilies * kScale] / perJob[kDemoFamilies], kAimRatio);
     }
   });
-  g_page.Clear();
-  g_direct.Clear();
   return result;
 }
