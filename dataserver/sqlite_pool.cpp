@@ -1,6 +1,8 @@
 #include "dataserver/sqlite_pool.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace qb {
 
@@ -9,6 +11,10 @@ namespace {
 // Connections open at once to one file: more calls at a time than this
 // gain nothing from the machine's cores and would each read the schema.
 constexpr size_t kConnectionsPerFile = 16;
+
+// How much of a file its connections map into memory; what lies beyond is
+// read by system calls.
+constexpr int64_t kMappedBytesPerFile = int64_t{1} << 30;
 
 // The pools whose connections this thread holds, once per lease.
 thread_local std::vector<const SqlitePool*> tlLeasedFrom;
@@ -53,8 +59,12 @@ std::unique_ptr<SqliteDb> SqlitePool::Connect() {
   // local disk, so WAL's shared-memory index serves every connection. With
   // synchronous=NORMAL a commit does not wait for the disk: a crash of the
   // server loses nothing committed, a power cut may lose the last commits
-  // before a checkpoint, and neither leaves a damaged file.
+  // before a checkpoint, and neither leaves a damaged file. Pages are read
+  // through a memory map of the file, so that a read beyond the connection's
+  // own page cache is a copy from the system's shared one rather than a
+  // system call for each page.
   db->ExecScript("PRAGMA synchronous=NORMAL");
+  db->ExecScript("PRAGMA mmap_size=" + std::to_string(kMappedBytesPerFile));
   db->JoinWriters(writers_);
   if (setup_) {
     setup_(*db);
