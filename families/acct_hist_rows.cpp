@@ -1,7 +1,11 @@
 #include "families/acct_hist_rows.h"
 
+#include <functional>
+#include <utility>
+
 #include "core/code_tables.h"
 #include "core/day_numbers.h"
+#include "families/text_memo.h"
 #include "platform/rtl/currency_text.h"
 #include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
@@ -62,10 +66,25 @@ std::string InvoiceDescription(const TInvoiceItem& item) {
   return text;
 }
 
-bool AcctHistRowTexts(const TAcctBalHistory& item, const TLocations* locations,
-                      TAcctHistRowTexts& texts) {
+struct TAcctHistRowMaker::TMemos {
+  using CareKey = std::pair<int32_t, int32_t>;
+  explicit TMemos(const TLocations* locations)
+      : care([locations](const CareKey& key) {
+          return CareLabelOf(locations, key.first, key.second);
+        }) {}
+  TTextMemo<Currency, std::string, std::string (*)(Currency)> amount{&SignedAmountText};
+  TTextMemo<int32_t, std::string, std::string (*)(int32_t)> week{&DayNoToText};
+  TTextMemo<CareKey, std::string, std::function<std::string(const CareKey&)>> care;
+};
+
+TAcctHistRowMaker::TAcctHistRowMaker(const TLocations* locations)
+    : memos_(std::make_unique<TMemos>(locations)) {}
+
+TAcctHistRowMaker::~TAcctHistRowMaker() = default;
+
+bool TAcctHistRowMaker::Texts(const TAcctBalHistory& item, TAcctHistRowTexts& texts) {
   const std::string entered = LongTimeToText(item.EntryLT);
-  const std::string amount = SignedAmountText(item.Amount);
+  const std::string& amount = memos_->amount(item.Amount);
   const std::string balance = BalanceText(item.Balance);
   switch (item.Kind) {
     case akBalance:
@@ -76,7 +95,7 @@ bool AcctHistRowTexts(const TAcctBalHistory& item, const TLocations* locations,
       const auto& w = static_cast<const TWeeklyChgsItem&>(item);
       texts = {item.Kind == akEstWeeklyFees ? "Estimate" : entered, ChargeKindText(w.ChargeKind),
                Format("%s - %s. Week ending %s", w.Description,
-                      CareLabelOf(locations, w.LocationID, w.CareType), DayNoToText(w.WeekEnd)),
+                      memos_->care({w.LocationID, w.CareType}), memos_->week(w.WeekEnd)),
                amount, balance};
       return true;
     }
@@ -100,6 +119,11 @@ bool AcctHistRowTexts(const TAcctBalHistory& item, const TLocations* locations,
     default:
       return false;
   }
+}
+
+bool AcctHistRowTexts(const TAcctBalHistory& item, const TLocations* locations,
+                      TAcctHistRowTexts& texts) {
+  return TAcctHistRowMaker(locations).Texts(item, texts);
 }
 
 bool AcctHistReportTexts(const TAcctBalHistory& item, const TLocations* locations,

@@ -4,6 +4,7 @@
 // history report shares with it.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "server/acct_history.h"
@@ -17,6 +18,23 @@ class TLocations;
 using TAcctHistRowTexts = std::array<std::string, 5>;
 bool AcctHistRowTexts(const AcctHist::TAcctBalHistory& item, const TLocations* locations,
                       TAcctHistRowTexts& texts);
+
+// The same texts for the rows of one history, each distinct amount, week
+// and care label formatted once: a long history repeats them week after
+// week.
+class TAcctHistRowMaker {
+ public:
+  explicit TAcctHistRowMaker(const TLocations* locations);
+  ~TAcctHistRowMaker();
+  TAcctHistRowMaker(const TAcctHistRowMaker&) = delete;
+  TAcctHistRowMaker& operator=(const TAcctHistRowMaker&) = delete;
+
+  bool Texts(const AcctHist::TAcctBalHistory& item, TAcctHistRowTexts& texts);
+
+ private:
+  struct TMemos;
+  std::unique_ptr<TMemos> memos_;
+};
 
 // The same item as the family's account history report prints it: a
 // starting balance for kind 0, "CCMS Adjmt" for charge kind 3, "w/e" weeks,

@@ -115,9 +115,10 @@ void TAcctHistModel::Fill(TAcctHistoryList& list, const TLocations* locations) {
       items.push_back(list.Extract(list.Count() - 1));
     }
     rows_.reserve(items.size());
+    TAcctHistRowMaker maker(locations);
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
       Row row{std::move(*item), {}};
-      if (AcctHistRowTexts(*row.item, locations, row.texts)) {
+      if (maker.Texts(*row.item, row.texts)) {
         rows_.push_back(std::move(row));
       }
     }

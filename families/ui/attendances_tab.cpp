@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <bit>
-#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -18,6 +17,7 @@
 
 #include "core/day_numbers.h"
 #include "core/message_table.h"
+#include "families/text_memo.h"
 #include "families/ui/cpofr_dlgs.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/list_views.h"
@@ -179,24 +179,12 @@ std::vector<TCCMSAttendance> ReadAttendances(Recordset& rs) {
   return records;
 }
 
-// Each distinct value's text made once a fill: the same weeks, amounts,
-// hours and names repeat down a long list.
-template <class Key, class Make>
-class TTextOnce {
- public:
-  explicit TTextOnce(Make make) : make_(std::move(make)) {}
-  const QString& operator()(const Key& key) {
-    auto found = texts_.find(key);
-    if (found == texts_.end()) {
-      found = texts_.emplace(key, make_(key)).first;
-    }
-    return found->second;
-  }
-
- private:
-  Make make_;
-  std::map<Key, QString> texts_;
-};
+// The cell's text set, and noted for its column's width.
+void SetNotedText(QTreeWidgetItem& row, int index, int column, const QString& text,
+                  TColumnTexts& texts) {
+  row.setText(column, text);
+  texts.Add(index, column, text);
+}
 
 // A record's row: its counts centred and its amounts and hours to the
 // right, told by column rather than kept in every cell.
@@ -239,7 +227,9 @@ void AlignColumns(QTreeWidgetItem* row, std::initializer_list<int> columns, Qt::
 }  // namespace
 
 TAttendancesTab::TAttendancesTab(TCustomerFrame& frame, TVyDataModule& gateway, QWidget* sheet)
-    : TCCMSSheet(frame, gateway), recordWidths_(std::make_unique<TTextWidths>()) {
+    : TCCMSSheet(frame, gateway),
+      recordWidths_(std::make_unique<TTextWidths>()),
+      historyWidths_(std::make_unique<TTextWidths>()) {
   auto* layout = new QVBoxLayout(sheet);
   auto* splitter = new QSplitter(Qt::Vertical, sheet);
   auto* upper = new QWidget(splitter);
@@ -410,29 +400,28 @@ void TAttendancesTab::LoadAttendanceRecords() {
   std::vector<std::unique_ptr<QTreeWidgetItem>> made;
   made.reserve(records.size());
   TColumnTexts texts;
-  TTextOnce<int32_t, QString (*)(int32_t)> week(
+  TTextMemo<int32_t, QString, QString (*)(int32_t)> week(
       [](int32_t day) { return Utf8Text(DayNoToText(day)); });
   const auto careText = [this](const std::pair<int32_t, int32_t>& care) {
     return Utf8Text(CareLabel(care.first, care.second));
   };
-  TTextOnce<std::pair<int32_t, int32_t>, decltype(careText)> funding(careText);
+  TTextMemo<std::pair<int32_t, int32_t>, QString, decltype(careText)> funding(careText);
   const auto childText = [this](int32_t child) { return Utf8Text(Children().StringOfData(child)); };
-  TTextOnce<int32_t, decltype(childText)> child(childText);
-  TTextOnce<Currency, QString (*)(Currency)> money(&Money);
+  TTextMemo<int32_t, QString, decltype(childText)> child(childText);
+  TTextMemo<Currency, QString, QString (*)(Currency)> money(&Money);
   // Hours by their bits: every value its own text, -0 apart from 0.
-  TTextOnce<uint64_t, QString (*)(uint64_t)> hours(
+  TTextMemo<uint64_t, QString, QString (*)(uint64_t)> hours(
       [](uint64_t bits) { return Hours(std::bit_cast<double>(bits)); });
   const auto statusText = [this](int32_t status) {
     return Utf8Text(LookupNameOrUnspecified(*statuses_, status));
   };
-  TTextOnce<int32_t, decltype(statusText)> status(statusText);
+  TTextMemo<int32_t, QString, decltype(statusText)> status(statusText);
   int remembered = -1;
   for (const TCCMSAttendance& r : records) {
     const int index = static_cast<int>(made.size());
     QTreeWidgetItem& row = *made.emplace_back(std::make_unique<TAttRecItem>());
     const auto put = [&row, &texts, index](int column, const QString& text) {
-      row.setText(column, text);
-      texts.Add(index, column, text);
+      SetNotedText(row, index, column, text, texts);
     };
     row.setData(0, Qt::UserRole, r.RecordNo);
     if (r.RecordNo == SelAttRecNo) {
@@ -528,24 +517,29 @@ void TAttendancesTab::LoadAttendanceHistory(int32_t recordNo) {
   std::stable_sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) {
     return a.version.Updated < b.version.Updated;
   });
+  TColumnTexts texts;
   for (const TRow& r : rows) {
+    const int index = lvwAttHist->topLevelItemCount();
     auto* row = new QTreeWidgetItem(lvwAttHist);
-    row->setText(0, Utf8Text(LongTimeToText(r.version.Updated)));
-    row->setText(1, Utf8Text(LookupNameOrUnspecified(*statuses_, r.status)));
-    row->setText(2, Utf8Text(LookupNameOrUnspecified(*advanceStatuses_, r.ccbPayment)));
-    row->setText(3, Hours(r.ccbHours));
-    row->setText(4, Money(r.ccb));
-    row->setText(5, Utf8Text(LookupNameOrUnspecified(*advanceStatuses_, r.jfaPayment)));
-    row->setText(6, Hours(r.jfaHours));
-    row->setText(7, Money(r.jfa));
-    row->setText(8, Money(r.ccr));
-    row->setText(9, Percent(r.ccbPct));
-    row->setText(10, Percent(r.ldcPct));
+    const auto put = [row, &texts, index](int column, const QString& text) {
+      SetNotedText(*row, index, column, text, texts);
+    };
+    put(0, Utf8Text(LongTimeToText(r.version.Updated)));
+    put(1, Utf8Text(LookupNameOrUnspecified(*statuses_, r.status)));
+    put(2, Utf8Text(LookupNameOrUnspecified(*advanceStatuses_, r.ccbPayment)));
+    put(3, Hours(r.ccbHours));
+    put(4, Money(r.ccb));
+    put(5, Utf8Text(LookupNameOrUnspecified(*advanceStatuses_, r.jfaPayment)));
+    put(6, Hours(r.jfaHours));
+    put(7, Money(r.jfa));
+    put(8, Money(r.ccr));
+    put(9, Percent(r.ccbPct));
+    put(10, Percent(r.ldcPct));
     AlignColumns(row, {3, 4, 6, 7, 8, 9, 10}, Qt::AlignRight);
     versions_.push_back(r.version);
   }
   if (!rows.empty()) {
-    AutoSizeListViewColumns(lvwAttHist);
+    AutoSizeTextColumns(lvwAttHist, texts, *historyWidths_);
   }
 }
 

@@ -91,8 +91,9 @@ class TAttendancesTab : public TCCMSSheet {
   std::unique_ptr<TIDNameList> statuses_;
   std::unique_ptr<TIDNameList> advanceStatuses_;
   std::unique_ptr<TIDNameList> cpofrStatuses_;
-  // The records list's text widths, measured once while the tab lasts.
+  // The lists' text widths, measured once while the tab lasts.
   std::unique_ptr<TTextWidths> recordWidths_;
+  std::unique_ptr<TTextWidths> historyWidths_;
 };
 
 }  // namespace qb
