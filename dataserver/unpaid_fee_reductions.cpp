@@ -41,35 +41,38 @@ struct TRecordCharges {
 // Each record's charges up to the end of the day, in RecordNo order, read
 // in one pass over the table (through the AttRecNo index every row would be
 // a seek of its own) and added up as the database's Sum() adds them: as
-// doubles, a record's rows in the order they were stored, Null as 0.
+// doubles, a record's rows in the order they were stored, Null as 0. A
+// row's record is found by binary search among the records' numbers, so
+// that the sums are made in place rather than by sorting the rows.
 std::vector<TRecordCharges> AppliedByRecord(SqliteDb& db, int32_t day) {
+  std::vector<int64_t> records;
+  SqliteStatement numbers = db.Prepare("SELECT RecordNo FROM AttendanceRecords ORDER BY RecordNo");
+  while (numbers.Step()) {
+    records.push_back(numbers.Int(0));
+  }
   SqliteStatement s = db.Prepare(
       "SELECT AttRecNo, CCB, JFA, CCR FROM WeeklyCharges NOT INDEXED WHERE AttRecNo IS NOT NULL "
       "AND CreatedDT < " +
       StoredLongTimeSql(1) + " ORDER BY rowid");
   s.Bind(1, static_cast<int64_t>(DayNoToLongTime(day + 1)));
-  struct TRow {
-    int64_t RecordNo;
-    std::array<double, 3> Amounts;
-  };
-  std::vector<TRow> rows;
+  std::vector<std::array<double, 3>> sums(records.size());
   while (s.Step()) {
-    rows.push_back({s.Int(0), {s.Real(1), s.Real(2), s.Real(3)}});
-  }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const TRow& a, const TRow& b) { return a.RecordNo < b.RecordNo; });
-  std::vector<TRecordCharges> applied;
-  for (auto row = rows.begin(); row != rows.end();) {
-    const int64_t recordNo = row->RecordNo;
-    std::array<double, 3> sum{};
-    for (; row != rows.end() && row->RecordNo == recordNo; ++row) {
-      for (size_t i = 0; i < sum.size(); ++i) {
-        sum[i] += row->Amounts[i];
-      }
+    const int64_t recordNo = s.Int(0);
+    const auto record = std::lower_bound(records.begin(), records.end(), recordNo);
+    if (record == records.end() || *record != recordNo) {
+      continue;
     }
+    std::array<double, 3>& sum = sums[static_cast<size_t>(record - records.begin())];
+    for (size_t i = 0; i < sum.size(); ++i) {
+      sum[i] += s.Real(static_cast<int>(i) + 1);
+    }
+  }
+  std::vector<TRecordCharges> applied;
+  applied.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
     applied.push_back(
-        {recordNo, TApplied{Currency::FromDouble(sum[0]), Currency::FromDouble(sum[1]),
-                            Currency::FromDouble(sum[2])}});
+        {records[i], TApplied{Currency::FromDouble(sums[i][0]), Currency::FromDouble(sums[i][1]),
+                              Currency::FromDouble(sums[i][2])}});
   }
   return applied;
 }
