@@ -416,6 +416,8 @@ void TAttendancesTab::LoadAttendanceRecords() {
     return Utf8Text(LookupNameOrUnspecified(*statuses_, status));
   };
   TTextMemo<int32_t, QString, decltype(statusText)> status(statusText);
+  TTextMemo<int32_t, QString, QString (*)(int32_t)> count(
+      [](int32_t n) { return QString::number(n); });
   int remembered = -1;
   for (const TCCMSAttendance& r : records) {
     const int index = static_cast<int>(made.size());
@@ -434,16 +436,16 @@ void TAttendancesTab::LoadAttendanceRecords() {
     put(rcWeek, week(r.WeekEnd));
     put(rcFunding, funding({r.LocationID, r.CareType}));
     put(rcChild, child(r.ChildID));
-    put(rcSess, QString::number(r.SessCount));
-    put(rcAbs, QString::number(r.NumberofAbsences));
-    put(rc24Hr, QString::number(r.ClaimedPeriodsOf24HourCare));
+    put(rcSess, count(r.SessCount));
+    put(rcAbs, count(r.NumberofAbsences));
+    put(rc24Hr, count(r.ClaimedPeriodsOf24HourCare));
     put(rcFee, money(r.FeeForAllChargedHours));
     put(rcTotal, money(r.TotalFee));
     put(rcHrs, hours(std::bit_cast<uint64_t>(r.ChargedHours)));
     put(rcSCCB, Utf8Text(r.IncreaseEntitlementReason));
     put(rcJFAHrs, hours(std::bit_cast<uint64_t>(r.ChargedJFAHours)));
     put(rcJFAFee, money(r.FeeForAllChargedJFAHours));
-    put(rcChildren, QString::number(r.ClaimedMultipleChildCount));
+    put(rcChildren, count(r.ClaimedMultipleChildCount));
   }
   {
     const TListUpdates updates(lvwAttRecs);
