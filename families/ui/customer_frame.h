@@ -21,6 +21,7 @@
 #include "families/set_child_option.h"
 #include "families/ui/child_group_run.h"
 #include "families/ui/contacts_rows.h"
+#include "platform/ui/column_autosize.h"
 #include "shell/page_frame.h"
 #include "shell/page_registry.h"
 
@@ -486,6 +487,9 @@ class TCustomerFrame : public TPageFrame {
   void FillFieldMaps();
   // One field of the Customer tab's row shown in its control.
   void ShowFamilyField(Field& field);
+  // The page's control of that name, none when there is none; found once,
+  // since the page's controls stay as long as the page.
+  QWidget* NamedControl(const std::string& controlName);
   void ShowCardNumber(TOrvMaskEdit* edit, const std::string& stored);
   // The card number box emptied, usable only with the card key.
   void ResetCardBox();
@@ -615,6 +619,9 @@ class TCustomerFrame : public TPageFrame {
   QThreadPool loadWorkers_;
   TChecklistSaveQueue optionSaves_;
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
+  std::map<std::string, QWidget*, std::less<>> namedControls_;
+  // The widths of the texts the Summary tab's children list measured.
+  TTextWidths childrenWidths_;
   // The family name as last shown or saved, put back when a blank one is refused.
   std::string savedFamilyName_;
   bool summaryAgain_ = false;

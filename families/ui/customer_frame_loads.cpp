@@ -14,8 +14,8 @@
 #include "families/fam_summary.h"
 #include "families/parent_notes.h"
 #include "families/ui/acct_hist_sheet.h"
-#include "families/ui/bookings_sheet.h"
 #include "families/ui/attendances_tab.h"
+#include "families/ui/bookings_sheet.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/enrolments_tab.h"
 #include "families/ui/parent_note_dlg.h"
@@ -23,6 +23,7 @@
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
+#include "platform/ui/column_autosize.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/window_messages.h"
@@ -211,17 +212,23 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
 
   lvwChildren->setUpdatesEnabled(false);
   lvwChildren->clear();
+  TColumnTexts texts;
+  int row = 0;
   for (const TChildSummary* child : s.Children) {
     auto* item = new QTreeWidgetItem(lvwChildren);
-    item->setText(0, QString::fromStdString(child->FirstName));
+    const QString cells[] = {
+        QString::fromStdString(child->FirstName),
+        QString::fromStdString(AgeInYearsText(child->BirthDate, s.Children.Today)),
+        child->Active ? QStringLiteral("Active") : QStringLiteral("Inactive")};
+    for (int c = 0; c < 3; ++c) {
+      item->setText(c, cells[c]);
+      texts.Add(row, c, cells[c]);
+    }
     item->setData(0, Qt::UserRole, child->ChildID);
-    item->setText(1, QString::fromStdString(AgeInYearsText(child->BirthDate, s.Children.Today)));
     item->setTextAlignment(1, Qt::AlignCenter);
-    item->setText(2, child->Active ? QStringLiteral("Active") : QStringLiteral("Inactive"));
+    ++row;
   }
-  for (int c = 0; c < lvwChildren->columnCount(); ++c) {
-    lvwChildren->resizeColumnToContents(c);
-  }
+  AutoSizeTextColumns(lvwChildren, texts, childrenWidths_);
   lvwChildren->setUpdatesEnabled(true);
 
   cboDistribChild->clear();

@@ -387,8 +387,7 @@ void TCustomerFrame::ShowFamilyDetails() {
 
 void TCustomerFrame::ShowFamilyField(Field& field) {
   const std::string controlName = CustomerDetailsControls.GetValue(field.Name());
-  QWidget* control =
-      controlName.empty() ? nullptr : findChild<QWidget*>(QString::fromStdString(controlName));
+  QWidget* control = controlName.empty() ? nullptr : NamedControl(controlName);
   auto* masked = qobject_cast<TOrvMaskEdit*>(control);
   auto* edit = qobject_cast<QLineEdit*>(control);
   switch (field.Type()) {
@@ -450,6 +449,14 @@ void TCustomerFrame::ShowFamilyField(Field& field) {
     default:
       throw Exception(Format("Unrecognised field type field: %s", field.Name()));
   }
+}
+
+QWidget* TCustomerFrame::NamedControl(const std::string& controlName) {
+  const auto [found, added] = namedControls_.try_emplace(controlName, nullptr);
+  if (added) {
+    found->second = findChild<QWidget*>(QString::fromStdString(controlName));
+  }
+  return found->second;
 }
 
 void TCustomerFrame::ResetCardBox() {
