@@ -493,6 +493,12 @@ std::string PreviousAbsencesByChildSql() {
          "YearEnded, DateUpTo);";
 }
 
+// Send Now's check of IS case carer timings asks, week by week, whether an
+// IS case has bookings, which otherwise reads every booking of the week.
+std::string BookingsByISCaseSql() {
+  return "CREATE INDEX IF NOT EXISTS BookingsByISCase ON Bookings (ISCaseDBID, SessionDate);";
+}
+
 const StepSql kSteps[] = {StatusReseedSql,
                           SessionTypeDeleteTriggersSql,
                           ChildNoteTextsSql,
@@ -523,7 +529,8 @@ const StepSql kSteps[] = {StatusReseedSql,
                           CCMSPaymentTypesSql,
                           ServiceProfileCodesSql,
                           EmailTablesSql,
-                          PreviousAbsencesByChildSql};
+                          PreviousAbsencesByChildSql,
+                          BookingsByISCaseSql};
 
 int64_t StepReached(SqliteDb& db) {
   SqliteStatement s = db.Prepare(
