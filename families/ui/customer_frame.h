@@ -334,6 +334,8 @@ class TCustomerFrame : public TPageFrame {
   TIntegerList DefaultFalseOptions;
 
   void RefreshPage();
+  // The active tab's part of the refresh; tag is the tab's Tag.
+  void RefreshTab(int tag);
   // The shown family's text in the family box, cut to 80 characters.
   std::string FamilyBoxName() const;
   // Customer tab, doctor group and starting percentage.

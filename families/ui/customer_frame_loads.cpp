@@ -49,10 +49,24 @@ void TCustomerFrame::RefreshPage() {
   if (!NavList) {
     return;
   }
+  // A tab read in the background starts its load before the navigator and
+  // the family box are brought up to date, so that the server reads
+  // meanwhile; the other tabs are read once they are.
+  const int tag = ActiveTag();
+  const bool background = tag == 0 || tag == 2 || tag == 6;
+  if (background) {
+    RefreshTab(tag);
+  }
   spbtnNew->setChecked(ParentID == 0);
   UpdateNavigator();
   SelectFamilyBoxItem();
-  switch (ActiveTag()) {
+  if (!background) {
+    RefreshTab(tag);
+  }
+}
+
+void TCustomerFrame::RefreshTab(int tag) {
+  switch (tag) {
     case 0:
       if (SummaryShownFor != ParentID) {
         CopyDownArmed = true;
