@@ -23,6 +23,7 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_float.h"
+#include "platform/ui/column_autosize.h"
 #include "platform/ui/list_controls.h"
 #include "server/lookup_lists.h"
 #include "server/service_records.h"
@@ -120,7 +121,9 @@ QAction* AddMenuItem(QMenu* menu, const char* name, const char* caption) {
 }  // namespace
 
 TEnrolmentsTab::TEnrolmentsTab(TCustomerFrame& frame, TVyDataModule& gateway, QWidget* sheet)
-    : TCCMSSheet(frame, gateway) {
+    : TCCMSSheet(frame, gateway),
+      enrolmentWidths_(std::make_unique<TTextWidths>()),
+      historyWidths_(std::make_unique<TTextWidths>()) {
   auto* layout = new QVBoxLayout(sheet);
   auto* splitter = new QSplitter(Qt::Vertical, sheet);
   lvwEnrolments =
@@ -226,6 +229,7 @@ void TEnrolmentsTab::LoadEnrolments() {
   FamilyChildIDs(*children, childIDs);
   LoadLookups();
   Enrolments.Clear();
+  TColumnTexts texts;
   {
     const TListUpdates updates(lvwEnrolments);
     lvwEnrolments->clear();
@@ -234,28 +238,34 @@ void TEnrolmentsTab::LoadEnrolments() {
       for (int i = 0; i < Enrolments.Count(); ++i) {
         const TEnrolment& e = *Enrolments[i];
         auto* row = new QTreeWidgetItem(lvwEnrolments);
+        const auto put = [row, i, &texts](int column, const QString& text) {
+          row->setText(column, text);
+          texts.Add(i, column, text);
+        };
         row->setData(0, Qt::UserRole, i);
-        row->setText(ecStartDate, Utf8Text(DayNoToText(e.StartDate)));
-        row->setText(ecFunding, Utf8Text(CareLabel(e.LocationID, e.CareType)));
-        row->setText(ecChild, Utf8Text(children->StringOfData(e.ChildID)));
-        row->setText(ecEnrolID, Utf8Text(e.FaCSIAEnrolmentID));
+        put(ecStartDate, Utf8Text(DayNoToText(e.StartDate)));
+        put(ecFunding, Utf8Text(CareLabel(e.LocationID, e.CareType)));
+        put(ecChild, Utf8Text(children->StringOfData(e.ChildID)));
+        put(ecEnrolID, Utf8Text(e.FaCSIAEnrolmentID));
         if (e.CCBType != 0) {
-          row->setText(ecCCBType, Utf8Text(LookupNameOrUnspecified(*ccbTypes_, e.CCBType)));
+          put(ecCCBType, Utf8Text(LookupNameOrUnspecified(*ccbTypes_, e.CCBType)));
+        } else {
+          texts.Add(i, ecCCBType, QString());  // the empty cell is measured as it is
         }
-        row->setText(ecEnrolType, Utf8Text(EnrolTypeName(e.EnrolType)));
-        row->setText(ecStatus, Utf8Text(LookupNameOrUnspecified(*statuses_, e.Status)));
-        row->setText(ecEndDate, Utf8Text(DayNoToText(e.EndDate)));
+        put(ecEnrolType, Utf8Text(EnrolTypeName(e.EnrolType)));
+        put(ecStatus, Utf8Text(LookupNameOrUnspecified(*statuses_, e.Status)));
+        put(ecEndDate, Utf8Text(DayNoToText(e.EndDate)));
         row->setTextAlignment(ecEndDate, Qt::AlignRight | Qt::AlignVCenter);
-        row->setText(ecAdvance, Utf8Text(BooleanText(e.AdvanceRequested)));
-        row->setText(ecAmount, Utf8Text(CurrToStrF(e.AdvanceAmount, TFloatFormat::ffCurrency, 2)));
-        row->setText(ecCCRMethod, e.CCRMethodID == 0 ? QStringLiteral("(not yet known)")
-                                                     : Utf8Text(LookupNameOrUnspecified(
-                                                           *ccrMethods_, e.CCRMethodID)));
+        put(ecAdvance, Utf8Text(BooleanText(e.AdvanceRequested)));
+        put(ecAmount, Utf8Text(CurrToStrF(e.AdvanceAmount, TFloatFormat::ffCurrency, 2)));
+        put(ecCCRMethod, e.CCRMethodID == 0
+                             ? QStringLiteral("(not yet known)")
+                             : Utf8Text(LookupNameOrUnspecified(*ccrMethods_, e.CCRMethodID)));
       }
     }
   }
   if (Enrolments.Count() > 0) {
-    AutoSizeListViewColumns(lvwEnrolments);
+    AutoSizeTextColumns(lvwEnrolments, texts, *enrolmentWidths_);
     AttachSelection(true);
     lvwEnrolments->setCurrentItem(lvwEnrolments->topLevelItem(0));
   }
@@ -285,26 +295,33 @@ void TEnrolmentsTab::ShowEnrolmentHistory() {
   }
   TEnrolmentHistoryList history;
   history.Load(gateway_, {e->LocationID, e->CareType, e->ChildID, e->StartDate});
+  TColumnTexts texts;
   {
     const TListUpdates updates(lvwEnrolHistory);
     lvwEnrolHistory->clear();
     for (int i = 0; i < history.Count(); ++i) {
       const TEnrolmentHistory& h = *history[i];
       auto* row = new QTreeWidgetItem(lvwEnrolHistory);
-      row->setText(hcUpdated, Utf8Text(LongTimeToText(h.Updated)));
-      row->setText(hcAction, Utf8Text(ActionName(h.Action)));
-      row->setText(hcStatus, Utf8Text(LookupNameOrUnspecified(*statuses_, h.Status)));
-      row->setText(hcCCBStatus, h.CCBStatus == 0 ? QStringLiteral("n/a")
-                                                 : Utf8Text(LookupNameOrUnspecified(
-                                                       *parentChildStatuses_, h.CCBStatus)));
-      row->setText(hcMaxHrs, Utf8Text(FormatFloat("0.##", h.MaxHrs)));
-      row->setText(hcCCBPct, Utf8Text(FloatToStrF(h.CCBPct, TFloatFormat::ffFixed, 5, 2) + "%"));
-      row->setText(hcAbs, QString::number(h.Abs));
+      const auto put = [row, i, &texts](int column, const QString& text) {
+        row->setText(column, text);
+        texts.Add(i, column, text);
+      };
+      put(hcUpdated, Utf8Text(LongTimeToText(h.Updated)));
+      put(hcAction, Utf8Text(ActionName(h.Action)));
+      put(hcStatus, Utf8Text(LookupNameOrUnspecified(*statuses_, h.Status)));
+      put(hcCCBStatus, h.CCBStatus == 0
+                           ? QStringLiteral("n/a")
+                           : Utf8Text(LookupNameOrUnspecified(*parentChildStatuses_, h.CCBStatus)));
+      put(hcMaxHrs, Utf8Text(FormatFloat("0.##", h.MaxHrs)));
+      put(hcCCBPct, Utf8Text(FloatToStrF(h.CCBPct, TFloatFormat::ffFixed, 5, 2) + "%"));
+      put(hcAbs, QString::number(h.Abs));
       if (h.HasDeemedExit && h.DeemedExit != 0) {
-        row->setText(hcDeemedExit, Utf8Text(DayNoToText(h.DeemedExit)));
+        put(hcDeemedExit, Utf8Text(DayNoToText(h.DeemedExit)));
+      } else {
+        texts.Add(i, hcDeemedExit, QString());  // the empty cell is measured as it is
       }
-      row->setText(hcCCBUpdated, h.CCBUpdated == 0 ? QStringLiteral("n/a")
-                                                   : Utf8Text(LongTimeToText(h.CCBUpdated)));
+      put(hcCCBUpdated,
+          h.CCBUpdated == 0 ? QStringLiteral("n/a") : Utf8Text(LongTimeToText(h.CCBUpdated)));
       for (int c : {int{hcMaxHrs}, int{hcAbs}}) {
         row->setTextAlignment(c, Qt::AlignHCenter | Qt::AlignVCenter);
       }
@@ -313,7 +330,7 @@ void TEnrolmentsTab::ShowEnrolmentHistory() {
       }
     }
   }
-  AutoSizeListViewColumns(lvwEnrolHistory);
+  AutoSizeTextColumns(lvwEnrolHistory, texts, *historyWidths_);
 }
 
 void TEnrolmentsTab::DeleteEnrolment1Click() {

@@ -18,6 +18,7 @@ class QWidget;
 namespace qb {
 
 class TIDNameList;
+class TTextWidths;
 
 class TEnrolmentsTab : public TCCMSSheet {
  public:
@@ -55,6 +56,9 @@ class TEnrolmentsTab : public TCCMSSheet {
   std::unique_ptr<TIDNameList> ccbTypes_;
   std::unique_ptr<TIDNameList> parentChildStatuses_;
   std::unique_ptr<TIDNameList> ccrMethods_;
+  // The widths of the texts each list measured, kept from one fill to the next.
+  std::unique_ptr<TTextWidths> enrolmentWidths_;
+  std::unique_ptr<TTextWidths> historyWidths_;
 };
 
 }  // namespace qb
