@@ -384,6 +384,12 @@ void TAttendancesTab::LoadAttendanceRecords() {
     lvwAttRecs->clearSelection();
   }
   QCoreApplication::processEvents();
+  // The rows shown are taken out to be filled again rather than freed and
+  // made anew: the next list is mostly as long.
+  std::vector<std::unique_ptr<QTreeWidgetItem>> spare;
+  for (QTreeWidgetItem* row : lvwAttRecs->invisibleRootItem()->takeChildren()) {
+    spare.emplace_back(row);
+  }
   ClearRecords();
   if (childIDs.Count() == 0) {
     SelAttRecNo = 0;
@@ -395,8 +401,10 @@ void TAttendancesTab::LoadAttendanceRecords() {
     return std::tie(a.WeekEnd, a.LocationID, a.CareType, a.ChildID, a.RecordNo) <
            std::tie(b.WeekEnd, b.LocationID, b.CareType, b.ChildID, b.RecordNo);
   });
-  // The rows are made apart from the list and put in at once: the list
-  // hears of one insertion rather than of every text of every row.
+  // The rows are filled apart from the list and put in at once: the list
+  // hears of one insertion rather than of every text of every row. Every
+  // column of a row is set, so a row taken out keeps nothing of its last
+  // record.
   std::vector<std::unique_ptr<QTreeWidgetItem>> made;
   made.reserve(records.size());
   TColumnTexts texts;
@@ -421,7 +429,13 @@ void TAttendancesTab::LoadAttendanceRecords() {
   int remembered = -1;
   for (const TCCMSAttendance& r : records) {
     const int index = static_cast<int>(made.size());
-    QTreeWidgetItem& row = *made.emplace_back(std::make_unique<TAttRecItem>());
+    if (spare.empty()) {
+      made.push_back(std::make_unique<TAttRecItem>());
+    } else {
+      made.push_back(std::move(spare.back()));
+      spare.pop_back();
+    }
+    QTreeWidgetItem& row = *made.back();
     const auto put = [&row, &texts, index](int column, const QString& text) {
       SetNotedText(row, index, column, text, texts);
     };

@@ -157,7 +157,10 @@ TEST_F(AttendancesTabTest, RecordsListedInWeekOrderAndTheSelectionKeptAcrossRelo
   Run("INSERT INTO AttendanceHistory (RecordNo, Updated, AttendanceStatus, CCBIneligible) VALUES "
       "(4, #12/16/2025 09:00:00#, 2, 0)");
   frame_->PageShowing(true);
-  EXPECT_EQ(Tab().lvwAttRecs->topLevelItemCount(), 3);
+  EXPECT_EQ(Rows(Tab().lvwAttRecs),
+            (Texts{DayNoToText(kWeek - 7) + "|LDC|Amy|0|0|0|$0.00|$0.00|0||0|$0.00|1|Processed",
+                   next + "|LDC|Amy|1|0|0|$50.00|$50.00|10||0|$0.00|1|Submitted",
+                   next + "|LDC|<blank>|0|0|0|$0.00|$0.00|0||0|$0.00|1|Cancel"}));
   EXPECT_EQ(Tab().SelAttRecNo, 4);
 }
 
