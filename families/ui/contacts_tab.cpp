@@ -18,7 +18,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/column_autosize.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/scale.h"
 #include "platform/ui/wait_cursor.h"
@@ -154,20 +154,24 @@ void TCustomerFrame::LoadContactsList() {
   int parent2Index = 0;
   lvwContacts->setUpdatesEnabled(false);
   lvwContacts->clear();
+  TColumnTexts texts;
   int number = 0;
   for (const TContactSummary& contact : contacts) {
     const QString name = QString::fromStdString(contact.Name);
+    const QString relationship = QString::fromStdString(contact.Relationship);
     cboParent2->addItem(name, contact.ContactID);
     auto* row = new QTreeWidgetItem(lvwContacts);
     row->setText(0, name);
-    row->setText(1, QString::fromStdString(contact.Relationship));
+    row->setText(1, relationship);
+    texts.Add(number, 0, name);
+    texts.Add(number, 1, relationship);
     row->setData(0, Qt::UserRole, contact.ContactID);
     row->setData(0, kRowOrderRole, ++number);
     if (contact.ContactID == Parent2ContactID) {
       parent2Index = cboParent2->count() - 1;
     }
   }
-  AutoSizeListViewColumns(lvwContacts);
+  AutoSizeTextColumns(lvwContacts, texts, contactsWidths_);
   lvwContacts->setUpdatesEnabled(true);
   cboParent2->setCurrentIndex(parent2Index);
   lvwContactsSelectItem();

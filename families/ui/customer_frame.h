@@ -622,8 +622,10 @@ class TCustomerFrame : public TPageFrame {
   TChecklistSaveQueue optionSaves_;
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
   std::map<std::string, QWidget*, std::less<>> namedControls_;
-  // The widths of the texts the Summary tab's children list measured.
+  // The widths of the texts the Summary tab's children list and the
+  // contacts list measured.
   TTextWidths childrenWidths_;
+  TTextWidths contactsWidths_;
   // The family name as last shown or saved, put back when a blank one is refused.
   std::string savedFamilyName_;
   bool summaryAgain_ = false;
