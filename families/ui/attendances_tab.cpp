@@ -179,13 +179,6 @@ std::vector<TCCMSAttendance> ReadAttendances(Recordset& rs) {
   return records;
 }
 
-// The cell's text set, and noted for its column's width.
-void SetNotedText(QTreeWidgetItem& row, int index, int column, const QString& text,
-                  TColumnTexts& texts) {
-  row.setText(column, text);
-  texts.Add(index, column, text);
-}
-
 // A record's row: its counts centred and its amounts and hours to the
 // right, told by column rather than kept in every cell.
 class TAttRecItem : public QTreeWidgetItem {

@@ -158,13 +158,10 @@ void TCustomerFrame::LoadContactsList() {
   int number = 0;
   for (const TContactSummary& contact : contacts) {
     const QString name = QString::fromStdString(contact.Name);
-    const QString relationship = QString::fromStdString(contact.Relationship);
     cboParent2->addItem(name, contact.ContactID);
     auto* row = new QTreeWidgetItem(lvwContacts);
-    row->setText(0, name);
-    row->setText(1, relationship);
-    texts.Add(number, 0, name);
-    texts.Add(number, 1, relationship);
+    SetNotedText(*row, number, 0, name, texts);
+    SetNotedText(*row, number, 1, QString::fromStdString(contact.Relationship), texts);
     row->setData(0, Qt::UserRole, contact.ContactID);
     row->setData(0, kRowOrderRole, ++number);
     if (contact.ContactID == Parent2ContactID) {

@@ -235,8 +235,7 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
         QString::fromStdString(AgeInYearsText(child->BirthDate, s.Children.Today)),
         child->Active ? QStringLiteral("Active") : QStringLiteral("Inactive")};
     for (int c = 0; c < 3; ++c) {
-      item->setText(c, cells[c]);
-      texts.Add(row, c, cells[c]);
+      SetNotedText(*item, row, c, cells[c], texts);
     }
     item->setData(0, Qt::UserRole, child->ChildID);
     item->setTextAlignment(1, Qt::AlignCenter);

@@ -239,8 +239,7 @@ void TEnrolmentsTab::LoadEnrolments() {
         const TEnrolment& e = *Enrolments[i];
         auto* row = new QTreeWidgetItem(lvwEnrolments);
         const auto put = [row, i, &texts](int column, const QString& text) {
-          row->setText(column, text);
-          texts.Add(i, column, text);
+          SetNotedText(*row, i, column, text, texts);
         };
         row->setData(0, Qt::UserRole, i);
         put(ecStartDate, Utf8Text(DayNoToText(e.StartDate)));
@@ -303,8 +302,7 @@ void TEnrolmentsTab::ShowEnrolmentHistory() {
       const TEnrolmentHistory& h = *history[i];
       auto* row = new QTreeWidgetItem(lvwEnrolHistory);
       const auto put = [row, i, &texts](int column, const QString& text) {
-        row->setText(column, text);
-        texts.Add(i, column, text);
+        SetNotedText(*row, i, column, text, texts);
       };
       put(hcUpdated, Utf8Text(LongTimeToText(h.Updated)));
       put(hcAction, Utf8Text(ActionName(h.Action)));

@@ -11,6 +11,7 @@
 #include <QModelRoleData>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <QTreeWidgetItem>
 #include <algorithm>
 #include <array>
 #include <typeinfo>
@@ -148,6 +149,12 @@ const std::unordered_map<QString, int>& TColumnTexts::FirstRows(int column) cons
   return static_cast<size_t>(column) < columns_.size()
              ? columns_[static_cast<size_t>(column)].firstRows
              : none;
+}
+
+void SetNotedText(QTreeWidgetItem& item, int row, int column, const QString& text,
+                  TColumnTexts& texts) {
+  item.setText(column, text);
+  texts.Add(row, column, text);
 }
 
 void TTextWidths::Follow(const QTreeView& view) {

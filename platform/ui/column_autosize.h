@@ -12,6 +12,7 @@
 
 class QStyle;
 class QTreeView;
+class QTreeWidgetItem;
 
 namespace qb {
 
@@ -30,6 +31,10 @@ class TColumnTexts {
   };
   std::vector<TColumn> columns_;
 };
+
+// The item's cell given the text, noted in texts as the cell of `row`.
+void SetNotedText(QTreeWidgetItem& item, int row, int column, const QString& text,
+                  TColumnTexts& texts);
 
 // The widths a list's texts measured, kept from one fill to the next while
 // the list looks the same (font, style, icon size, wrapping, resolution):
