@@ -526,6 +526,9 @@ class TCustomerFrame : public TPageFrame {
   void SummaryDone();
   void WMSummary(int32_t parentID, std::unique_ptr<TFamSummary> summary);
   void ShowSummary(const TFamSummary& summary);
+  // The Summary tab's edits and commands usable, or not while another
+  // family's summary is on its way.
+  void EnableSummaryEdits(bool enabled);
   void WMCustError();
   int32_t SelectedNoteID() const;
 

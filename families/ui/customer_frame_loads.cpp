@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <initializer_list>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "families/fam_summary.h"
 #include "families/parent_notes.h"
@@ -43,6 +46,20 @@ constexpr int kMsgCaptionNoNote = 386;
 constexpr int kMsgNoteDeleted = 396;
 constexpr int kMsgCaptionNoteDeleted = 395;
 
+using TRows = std::vector<std::unique_ptr<QTreeWidgetItem>>;
+
+// The rows made apart from the list put in at once in place of what it
+// showed: one insertion for the list rather than a change per cell.
+void ReplaceRows(QTreeWidget* list, TRows rows) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (std::unique_ptr<QTreeWidgetItem>& row : rows) {
+    items.append(row.release());
+  }
+  list->clear();
+  list->addTopLevelItems(items);
+}
+
 }  // namespace
 
 void TCustomerFrame::RefreshPage() {
@@ -72,10 +89,11 @@ void TCustomerFrame::RefreshTab(int tag) {
         CopyDownArmed = true;
         LoadSummary();
         // Another family's data never stays beside this family's name. The
-        // tab is cleared while the server reads the new family.
+        // tab is cleared, its edits and commands disabled, while the server
+        // reads the new family.
         if (ParentID != 0 && SummaryShownFor != 0) {
           ClearSummaryTab();
-          pnlSummary->setEnabled(false);
+          EnableSummaryEdits(false);
           SummaryShownFor = 0;
         }
       }
@@ -120,7 +138,7 @@ void TCustomerFrame::LoadSummary() {
   if (!SummaryLoading) {
     if (ParentID == 0) {
       ClearSummaryTab();
-      pnlSummary->setEnabled(true);
+      EnableSummaryEdits(true);
       SummaryShownFor = 0;
       return;
     }
@@ -201,7 +219,7 @@ void TCustomerFrame::WMSummary(int32_t parentID, std::unique_ptr<TFamSummary> su
   if (summary && parentID == ParentID) {
     SummaryShownFor = parentID;
     ShowSummary(*summary);
-    pnlSummary->setEnabled(true);
+    EnableSummaryEdits(true);
   }
   RefreshPage();
 }
@@ -224,12 +242,11 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
     chkEmailInvoice->setChecked(s.EmailInvoice);
   }
 
-  lvwChildren->setUpdatesEnabled(false);
-  lvwChildren->clear();
+  TRows children;
   TColumnTexts texts;
   int row = 0;
   for (const TChildSummary* child : s.Children) {
-    auto* item = new QTreeWidgetItem(lvwChildren);
+    auto& item = children.emplace_back(std::make_unique<QTreeWidgetItem>());
     const QString cells[] = {
         QString::fromStdString(child->FirstName),
         QString::fromStdString(AgeInYearsText(child->BirthDate, s.Children.Today)),
@@ -241,8 +258,8 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
     item->setTextAlignment(1, Qt::AlignCenter);
     ++row;
   }
+  ReplaceRows(lvwChildren, std::move(children));
   AutoSizeTextColumns(lvwChildren, texts, childrenWidths_);
-  lvwChildren->setUpdatesEnabled(true);
 
   cboDistribChild->clear();
   cboDistribChild->addItem(QStringLiteral("(none)"), 0);
@@ -258,15 +275,14 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
   }
   cboDistribChild->setCurrentIndex(selected);
 
-  lvwParentNotes->setUpdatesEnabled(false);
-  lvwParentNotes->clear();
+  TRows notes;
   for (const TParentNote* note : s.Notes) {
-    auto* item = new QTreeWidgetItem(lvwParentNotes);
+    auto& item = notes.emplace_back(std::make_unique<QTreeWidgetItem>());
     item->setText(0, QString::fromStdString(FormatDateTime("d/mm/yy", note->NoteDate)));
     item->setData(0, Qt::UserRole, note->NoteID);
     item->setText(1, QString::fromStdString(NoteFirstLine(note->Notes)));
   }
-  lvwParentNotes->setUpdatesEnabled(true);
+  ReplaceRows(lvwParentNotes, std::move(notes));
 }
 
 void TCustomerFrame::ClearSummaryTab() {
@@ -282,6 +298,19 @@ void TCustomerFrame::ClearSummaryTab() {
   lvwChildren->clear();
   lvwParentNotes->clear();
   cboDistribChild->clear();
+}
+
+void TCustomerFrame::EnableSummaryEdits(bool enabled) {
+  // Only the controls that edit the family or act on it: the labels and the
+  // emptied lists need no change of state, and each widget disabled tells
+  // every widget inside it.
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           edtFamilyName, edtBPAYCustRef, edtAccountName, edtHomePhone, edtHAddress1, edtHAddress2,
+           spbtnCopyHAddress, edtMAddress1, edtMAddress2, edtMMobile, edtEmailAddresses,
+           chkEmailInvoice, btnChangeStatus, btnAddParentNote, edtEditParentNote,
+           btnDeleteParentNote, cboDistribChild}) {
+    control->setEnabled(enabled);
+  }
 }
 
 void TCustomerFrame::WMCustError() {

@@ -8,8 +8,13 @@
 
 namespace qb {
 
+// A box already showing the text is left as it is: setting a text lays the
+// box out again even when it does not change.
 inline void SetSavedEditText(QLineEdit* edit, const std::string& text) {
-  edit->setText(QString::fromStdString(text));
+  const QString shown = QString::fromStdString(text);
+  if (edit->text() != shown) {
+    edit->setText(shown);
+  }
   edit->setProperty("SavedText", edit->text());
   edit->setModified(false);
 }

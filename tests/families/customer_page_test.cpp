@@ -14,6 +14,7 @@
 #include <QtTest/QTest>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "core/settings_file.h"
 #include "customer_page_fixture.h"
@@ -43,6 +44,20 @@ std::vector<std::string> Rows(const QTreeWidget* list, int column) {
 
 bool Down(const QPushButton* b) {
   return b->isChecked();
+}
+
+// How many of the Summary tab's edits and commands (boxes and buttons) can
+// be used, and how many there are.
+std::pair<int, int> UsableSummaryEdits(const TCustomerFrame* f) {
+  std::pair<int, int> counts{0, 0};
+  for (const QWidget* w : f->pnlSummary->findChildren<QWidget*>()) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+        qobject_cast<const QComboBox*>(w)) {
+      counts.first += w->isEnabled() ? 1 : 0;
+      ++counts.second;
+    }
+  }
+  return counts;
 }
 
 TEST_F(CustomerPageTest, ActivationChoosesTheCurrentFamily) {
@@ -434,7 +449,7 @@ TEST_F(CustomerPageTest, SummaryLoadsEndOnTheFinalFamily) {
     ASSERT_TRUE(gate_.WaitHeld(1));
     EXPECT_FALSE(f->CanLeave(true));
     EXPECT_TRUE(Text(f->edtFamilyName).empty());
-    EXPECT_FALSE(f->pnlSummary->isEnabled());
+    EXPECT_EQ(UsableSummaryEdits(f).first, 0);
     gate_.Release();
     ASSERT_TRUE(WaitFor([&] { return !f->LoadsPending() && f->SummaryShownFor == f->ParentID; }));
     QCoreApplication::processEvents();
@@ -442,7 +457,9 @@ TEST_F(CustomerPageTest, SummaryLoadsEndOnTheFinalFamily) {
     EXPECT_EQ(mixed, 0);
     EXPECT_EQ(f->ParentID, c.final);
     EXPECT_EQ(Text(f->edtFamilyName), c.finalName);
-    EXPECT_TRUE(f->pnlSummary->isEnabled());
+    const auto [usable, edits] = UsableSummaryEdits(f);
+    EXPECT_GT(edits, 0);
+    EXPECT_EQ(usable, edits);
     EXPECT_TRUE(f->CanLeave(true));
     delete f;
   }
