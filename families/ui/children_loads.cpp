@@ -107,6 +107,16 @@ QString PaddedDate(int32_t dayNo) {
   return QString::fromStdString(DateTimeToPaddedDMY(dayNo));
 }
 
+// Fills the box as SetSavedEditText does, unless it already shows the text
+// as saved and untouched: a box lays its text out again on every setText,
+// and most boxes of one child's details read the same for the next.
+void ShowSavedText(QLineEdit* edit, const std::string& text) {
+  const QString value = QString::fromStdString(text);
+  if (edit->isModified() || edit->text() != value || edit->property("SavedText") != value) {
+    SetSavedEditText(edit, text);
+  }
+}
+
 }  // namespace
 
 bool TCustomerFrame::ChildLoadsPending() const {
@@ -272,7 +282,8 @@ void TCustomerFrame::RefreshChildrenTab() {
   if (ParentID == 0) {
     ChildID = 0;
     ClearChildrenTab();
-    pnlChildren->setEnabled(true);
+    EnableChildFields(true);
+    EnableChildCommands(true);
     ChildrenShownFor = 0;
     return;
   }
@@ -282,12 +293,14 @@ void TCustomerFrame::RefreshChildrenTab() {
   LoadChildPage();
   LoadExtChildren();
   // Another family's children never stay beside this family's name, and
-  // nothing is typed into the tab until the new family's list is shown.
+  // nothing is typed or clicked in the tab until the new family's list is
+  // shown; the details stay closed until its child's details are.
+  EnableChildFields(false);
+  EnableChildCommands(false);
   if (ChildrenShownFor != 0) {
     ClearChildrenTab();
     ChildrenShownFor = 0;
   }
-  pnlChildren->setEnabled(false);
 }
 
 void TCustomerFrame::ClearChildrenTab() {
@@ -296,7 +309,7 @@ void TCustomerFrame::ClearChildrenTab() {
     lbxChildFirstNames->clear();
   }
   lvwExtChildren->clear();
-  ResetChildPanel();
+  ClearChildPanel();
 }
 
 void TCustomerFrame::StartChildLoads() {
@@ -339,7 +352,7 @@ void TCustomerFrame::WMChildList(int32_t parentID, std::unique_ptr<TShortStringL
   const int last = lbxChildFirstNames->count() - 1;
   SelectChildEntry(last);
   ChildID = lbxChildFirstNames->item(last)->data(Qt::UserRole).toInt();
-  pnlChildren->setEnabled(true);
+  EnableChildCommands(true);
   if (ChildID != 0) {
     StartChildLoads();
   } else {
@@ -377,10 +390,10 @@ void TCustomerFrame::WMChildDetails(int32_t childID, std::unique_ptr<TChildDetai
     return;
   }
   const TChildDetails& d = *details;
-  SetSavedEditText(edtFirstName, d.FirstName);
-  SetSavedEditText(edtLastName, d.LastName);
-  SetSavedEditText(edtSex, d.Sex);
-  SetSavedEditText(edtGrade, d.Grade);
+  ShowSavedText(edtFirstName, d.FirstName);
+  ShowSavedText(edtLastName, d.LastName);
+  ShowSavedText(edtSex, d.Sex);
+  ShowSavedText(edtGrade, d.Grade);
   edtBirthdate->SetText(PaddedDate(d.Birthdate));
   edtChildCRN->SetText(QString::fromStdString(d.ChildCRN));
   lblChildCLinkName->setText(QString::fromStdString(CentrelinkNameText(d)));
@@ -396,7 +409,7 @@ void TCustomerFrame::WMChildDetails(int32_t childID, std::unique_ptr<TChildDetai
 
 void TCustomerFrame::ClearChildFields() {
   for (QLineEdit* edit : {edtFirstName, edtLastName, edtSex, edtGrade}) {
-    SetSavedEditText(edit, {});
+    ShowSavedText(edit, {});
   }
   for (TOrvMaskEdit* edit :
        {edtBirthdate, edtChildCRN, mskedtDisabilityDate, mskedtSpecialNeedsDate}) {
@@ -416,9 +429,13 @@ void TCustomerFrame::EnableChildFields(bool enabled) {
 }
 
 void TCustomerFrame::ResetChildPanel() {
-  ClearChildFields();
-  SetSavedEditText(edtChildGroup, {});
+  ClearChildPanel();
   EnableChildFields(true);
+}
+
+void TCustomerFrame::ClearChildPanel() {
+  ClearChildFields();
+  ShowSavedText(edtChildGroup, {});
   ClearChildOptions();
   ClearChildNotes();
   lvwChildLocations->clear();

@@ -330,10 +330,25 @@ void TCustomerFrame::BuildChildLocationsSheet(QWidget* sheet) {
 
 void TCustomerFrame::LockChildDetails(bool locked) {
   childDetailsLocked_ = locked;
-  for (QWidget* w :
-       {pnlChildDetails, static_cast<QWidget*>(btnAddNewChild),
-        static_cast<QWidget*>(btnDeleteChild), static_cast<QWidget*>(btnExternalChildren)}) {
-    w->setEnabled(!locked);
+  pnlChildDetails->setEnabled(!locked);
+  EnableChildListCommands();
+}
+
+void TCustomerFrame::EnableChildCommands(bool enabled) {
+  childCommandsEnabled_ = enabled;
+  EnableChildListCommands();
+  for (QPushButton* button :
+       {btnAddChildNote, btnEditChildNote, btnDeleteChildNote, btnAddChildLocation,
+        btnDeleteChildLocation, btnAddChildOther, btnDeleteChildOther, btnAddChildDocument,
+        btnViewChildDocument, btnDeleteChildDocument}) {
+    button->setEnabled(enabled);
+  }
+}
+
+void TCustomerFrame::EnableChildListCommands() {
+  const bool enabled = childCommandsEnabled_ && !childDetailsLocked_;
+  for (QPushButton* button : {btnAddNewChild, btnDeleteChild, btnExternalChildren}) {
+    button->setEnabled(enabled);
   }
 }
 

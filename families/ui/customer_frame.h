@@ -551,6 +551,10 @@ class TCustomerFrame : public TPageFrame {
   void AddFieldExit(QLineEdit* edit, std::function<void()> handler);
   // The pgChildren lock-out: details panel and child buttons disabled.
   void LockChildDetails(bool locked);
+  // The tab's buttons usable or not (not while a family's children are on
+  // their way); the child list's buttons stay disabled under the lock-out.
+  void EnableChildCommands(bool enabled);
+  void EnableChildListCommands();
   void RefreshChildrenTab();
   void ClearChildrenTab();
   void StartChildLoad(TChildLoad load);
@@ -569,7 +573,10 @@ class TCustomerFrame : public TPageFrame {
   void WMChildDetails(int32_t childID, std::unique_ptr<TChildDetails> details);
   void WMChildNotes(int32_t childID, std::unique_ptr<TChildNotesList> notes);
   void WMChildLocations(int32_t childID, std::unique_ptr<TChildLocationsList> sites);
+  // The details panel and its sheets emptied; a reset also makes the
+  // details usable again.
   void ResetChildPanel();
+  void ClearChildPanel();
   // The details boxes and census choices emptied without their events, and
   // whether they can be typed into (not while another child's load).
   void ClearChildFields();
@@ -640,6 +647,7 @@ class TCustomerFrame : public TPageFrame {
   TChildGroupRun childRun_;
   TChildLoad childRunLoad_ = clChildPage;
   bool childDetailsLocked_ = false;
+  bool childCommandsEnabled_ = true;
   // The child whose details the panel shows (0: none).
   int32_t detailsShownFor_ = 0;
   TOrderedMoves contactMoves_;

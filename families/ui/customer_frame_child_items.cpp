@@ -163,7 +163,12 @@ void TCustomerFrame::WMChildOtherItems(int32_t childID, TWinMsgEvent& msg) {
   if (!items || childID != ChildID) {
     return;
   }
-  edtChildGroup->setText(QString::fromStdString(ChildGroupOf(*items)));
+  // A box lays its text out again on every setText: the same group is
+  // left as it is.
+  const QString group = QString::fromStdString(ChildGroupOf(*items));
+  if (edtChildGroup->text() != group) {
+    edtChildGroup->setText(group);
+  }
   edtChildGroup->setModified(false);
   lvwChildOther->clear();
   for (const TOtherItemRow& row : ListedOtherItems(*items)) {
@@ -174,7 +179,9 @@ void TCustomerFrame::WMChildOtherItems(int32_t childID, TWinMsgEvent& msg) {
 }
 
 void TCustomerFrame::ClearChildOtherItems() {
-  edtChildGroup->clear();
+  if (!edtChildGroup->text().isEmpty()) {
+    edtChildGroup->clear();
+  }
   edtChildGroup->setModified(false);
   lvwChildOther->clear();
 }

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -91,6 +92,43 @@ class ChildrenTabTest : public CustomerPageTest {
     return named;
   }
 
+  // The tab's controls that edit or act (boxes, choices, the checklist and
+  // the buttons), each with whether it can be used.
+  static std::vector<std::pair<std::string, bool>> EditsAndCommands(const TCustomerFrame* f) {
+    std::vector<QWidget*> controls{f->chklbxChildOptions};
+    for (QLineEdit* edit : f->pnlChildren->findChildren<QLineEdit*>()) {
+      if (!edit->isReadOnly()) {
+        controls.push_back(edit);
+      }
+    }
+    for (QComboBox* box : f->pnlChildren->findChildren<QComboBox*>()) {
+      controls.push_back(box);
+    }
+    for (QAbstractButton* button : f->pnlChildren->findChildren<QAbstractButton*>()) {
+      if (qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button) ||
+          qobject_cast<QRadioButton*>(button)) {
+        controls.push_back(button);
+      }
+    }
+    std::vector<std::pair<std::string, bool>> states;
+    for (QWidget* w : controls) {
+      const auto* button = qobject_cast<QAbstractButton*>(w);
+      const QString name = w->objectName().isEmpty() && button ? button->text() : w->objectName();
+      states.emplace_back(name.toStdString(), w->isEnabled());
+    }
+    return states;
+  }
+
+  static std::vector<std::string> Usable(const TCustomerFrame* f, bool usable) {
+    std::vector<std::string> names;
+    for (const auto& [name, enabled] : EditsAndCommands(f)) {
+      if (enabled == usable) {
+        names.push_back(name);
+      }
+    }
+    return names;
+  }
+
   static std::vector<std::string> ListEntries(const QListWidget* list) {
     std::vector<std::string> entries;
     for (int i = 0; i < list->count(); ++i) {
@@ -144,7 +182,8 @@ TEST_F(ChildrenTabTest, FamilyChangeDuringADetailsLoadLoadsTheNewListFirst) {
   // The other family's children are gone and nothing can be typed meanwhile.
   EXPECT_EQ(f->lbxChildFirstNames->count(), 0);
   EXPECT_TRUE(f->edtFirstName->text().isEmpty());
-  EXPECT_FALSE(f->pnlChildren->isEnabled());
+  EXPECT_GE(EditsAndCommands(f).size(), 30u);
+  EXPECT_EQ(Usable(f, true), ChildNames{});
   gate_.Release();
   SettleChildren();
 
@@ -153,7 +192,7 @@ TEST_F(ChildrenTabTest, FamilyChangeDuringADetailsLoadLoadsTheNewListFirst) {
   EXPECT_EQ(ListEntries(f->lbxChildFirstNames), (ChildNames{"Cat"}));
   EXPECT_EQ(f->ChildID, 31);
   EXPECT_EQ(f->edtFirstName->text().toStdString(), "Cat");
-  EXPECT_TRUE(f->pnlChildren->isEnabled());
+  EXPECT_EQ(Usable(f, false), ChildNames{});
 }
 
 TEST_F(ChildrenTabTest, AFailedLoadIsReportedAndTheNextChildLoadsAgain) {
