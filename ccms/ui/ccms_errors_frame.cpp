@@ -21,6 +21,7 @@
 #include "ccms/cut_off_weeks.h"
 #include "ccms/get_ccms_jobs_thread.h"
 #include "ccms/ui/auth_persons_dlg.h"
+#include "ccms/ui/cached_cell_delegate.h"
 #include "core/day_numbers.h"
 #include "core/integer_list.h"
 #include "core/settings_file.h"
@@ -206,6 +207,8 @@ TCCMSErrorsFrame::TCCMSErrorsFrame(QWidget* owner, TVyDataModule& gateway)
   lvwCCMSJobs->setIconSize(QSize(16, 16));
   lvwCCMSJobs->header()->setStretchLastSection(false);
   lvwCCMSJobs->setModel(model_);
+  // Redrawn every screen frame while sent: most of its cells repeat.
+  lvwCCMSJobs->setItemDelegate(new TCachedCellDelegate(lvwCCMSJobs));
   for (int i = 0; i < kCCMSJobColumns; ++i) {
     lvwCCMSJobs->setColumnWidth(i, kJobColumns[i].Width);
   }

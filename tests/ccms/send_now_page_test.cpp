@@ -7,11 +7,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ccms_page_fixture.h"
@@ -325,6 +328,35 @@ TEST_F(SendNowPageTest, TheListKeepsTheRowReachedInViewAndEndsWithNoRowFocused) 
   Send(2);
   EXPECT_FALSE(list.currentIndex().isValid());
   EXPECT_TRUE(inView(Jobs() - 1));
+}
+
+TEST_F(SendNowPageTest, TheListDrawsTheCellsItKeptAsItWouldDrawThemAfresh) {
+  QTreeView& list = *frame_->lvwCCMSJobs;
+  auto drawn = [&list] { return list.viewport()->grab().toImage(); };
+  auto drawnAfresh = [&list, &drawn] {
+    QAbstractItemDelegate* own = list.itemDelegate();
+    QStyledItemDelegate plain;
+    list.setItemDelegate(&plain);
+    const QImage image = drawn();
+    list.setItemDelegate(own);
+    return image;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"listed", [] {}},
+      {"a row focused",
+       [&list] {
+         list.setFocus();
+         list.setCurrentIndex(list.model()->index(1, 0));
+       }},
+      {"every image changed by a send", [this] { Send(3); }},
+  };
+  for (const auto& [step, act] : steps) {
+    act();
+    const QImage afresh = drawnAfresh();
+    // Drawn once to keep what was missing, then from what was kept.
+    EXPECT_TRUE(drawn() == afresh) << step;
+    EXPECT_TRUE(drawn() == afresh) << step;
+  }
 }
 
 TEST_F(SendNowPageTest, ALeaveRequestStopsTheSendAfterTheCurrentJob) {
