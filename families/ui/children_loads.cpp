@@ -107,16 +107,6 @@ QString PaddedDate(int32_t dayNo) {
   return QString::fromStdString(DateTimeToPaddedDMY(dayNo));
 }
 
-// Fills the box as SetSavedEditText does, unless it already shows the text
-// as saved and untouched: a box lays its text out again on every setText,
-// and most boxes of one child's details read the same for the next.
-void ShowSavedText(QLineEdit* edit, const std::string& text) {
-  const QString value = QString::fromStdString(text);
-  if (edit->isModified() || edit->text() != value || edit->property("SavedText") != value) {
-    SetSavedEditText(edit, text);
-  }
-}
-
 }  // namespace
 
 bool TCustomerFrame::ChildLoadsPending() const {
@@ -390,10 +380,10 @@ void TCustomerFrame::WMChildDetails(int32_t childID, std::unique_ptr<TChildDetai
     return;
   }
   const TChildDetails& d = *details;
-  ShowSavedText(edtFirstName, d.FirstName);
-  ShowSavedText(edtLastName, d.LastName);
-  ShowSavedText(edtSex, d.Sex);
-  ShowSavedText(edtGrade, d.Grade);
+  SetSavedEditText(edtFirstName, d.FirstName);
+  SetSavedEditText(edtLastName, d.LastName);
+  SetSavedEditText(edtSex, d.Sex);
+  SetSavedEditText(edtGrade, d.Grade);
   edtBirthdate->SetText(PaddedDate(d.Birthdate));
   edtChildCRN->SetText(QString::fromStdString(d.ChildCRN));
   lblChildCLinkName->setText(QString::fromStdString(CentrelinkNameText(d)));
@@ -409,7 +399,7 @@ void TCustomerFrame::WMChildDetails(int32_t childID, std::unique_ptr<TChildDetai
 
 void TCustomerFrame::ClearChildFields() {
   for (QLineEdit* edit : {edtFirstName, edtLastName, edtSex, edtGrade}) {
-    ShowSavedText(edit, {});
+    SetSavedEditText(edit, {});
   }
   for (TOrvMaskEdit* edit :
        {edtBirthdate, edtChildCRN, mskedtDisabilityDate, mskedtSpecialNeedsDate}) {
@@ -435,7 +425,7 @@ void TCustomerFrame::ResetChildPanel() {
 
 void TCustomerFrame::ClearChildPanel() {
   ClearChildFields();
-  ShowSavedText(edtChildGroup, {});
+  SetSavedEditText(edtChildGroup, {});
   ClearChildOptions();
   ClearChildNotes();
   lvwChildLocations->clear();
