@@ -155,8 +155,6 @@ TAcctHistThread::TAcctHistThread(int32_t parentID, TLoader load)
     : ParentID(parentID), load_(std::move(load)) {}
 
 TAcctHistThread::~TAcctHistThread() {
-  Stop();
-  wait();
   if (list_) {
     list_->SetOwnsObjects(true);
   }
@@ -169,7 +167,7 @@ std::unique_ptr<TAcctHistoryList> TAcctHistThread::TakeList() {
   return std::move(list_);
 }
 
-void TAcctHistThread::run() {
+void TAcctHistThread::Execute() {
   auto list = std::make_unique<TAcctHistoryList>();
   try {
     load_(ParentID, *list);

@@ -1,9 +1,8 @@
 #pragma once
 // A family's account history: opening balance, weekly fees, invoices,
 // payments, adjustments and released deposits in time order, each with the
-// running balance after it; and the worker thread that loads it.
+// running balance after it; and the load that reads it on a worker.
 
-#include <QThread>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -76,21 +75,27 @@ std::unique_ptr<TAcctBalHistory> ReadAcctHistRecord(const TPackedReader& r);
 // Adds one item per record of a GetAcctHistory reply.
 void AddAcctHistRecords(std::string_view reply, TAcctHistoryList& list);
 
-// Loads a family's history off the main thread. The owner connects to
-// finished() (delivered in the owner's thread), then reads Failed and
-// ErrorMessage or takes the list. Stop() makes the thread drop what it
-// loaded instead of handing it over.
-class TAcctHistThread : public QThread {
+// Loads a family's history off the main thread: the owner runs Execute on a
+// worker and, once told the worker is done with it, reads Failed and
+// ErrorMessage or takes the list. Stop() (from any thread) makes the load
+// drop what it loaded instead of handing it over. The owner frees it only
+// after Execute has returned.
+class TAcctHistThread {
  public:
   // Fills the list for a ParentID; the gateway's GetAcctHistory.
   using TLoader = std::function<void(int32_t parentID, TAcctHistoryList& list)>;
 
   TAcctHistThread(int32_t parentID, TLoader load);
-  ~TAcctHistThread() override;
+  ~TAcctHistThread();
+  TAcctHistThread(const TAcctHistThread&) = delete;
+  TAcctHistThread& operator=(const TAcctHistThread&) = delete;
 
   const int32_t ParentID;
 
-  // Valid once finished() was delivered.
+  // The load and its balance pass, in the worker's thread.
+  void Execute();
+
+  // Valid once Execute has returned.
   bool Failed() const { return failed_; }
   const std::string& ErrorMessage() const { return errorMessage_; }
   bool Stopped() const { return stopped_.load(); }
@@ -98,9 +103,6 @@ class TAcctHistThread : public QThread {
   std::unique_ptr<TAcctHistoryList> TakeList();
 
   void Stop() { stopped_.store(true); }
-
- protected:
-  void run() override;
 
  private:
   TLoader load_;

@@ -258,8 +258,7 @@ void TAcctHistSheet::LoadAcctHist() {
                                               [gateway](int32_t parentID, TAcctHistoryList& list) {
                                                 gateway->GetAcctHistory(parentID, list);
                                               });
-  connect(thread_.get(), &QThread::finished, this, [this] { AcctHistDone(); });
-  thread_->start();
+  page_.RunLoad([load = thread_.get()] { load->Execute(); }, [this] { AcctHistDone(); });
 }
 
 void TAcctHistSheet::AcctHistDone() {

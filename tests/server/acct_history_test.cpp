@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "dataserver/payload.h"
 #include "gateway_fixture.h"
@@ -175,17 +174,10 @@ TEST(AcctHistoryTest, CompareItemsAtTheSameMoment) {
   EXPECT_GT(TAcctHistoryList::CompareItems(&fees, &other), 0);
 }
 
-// Waits for the thread's finished() in this (the owner's) thread, then for
-// the thread itself to end: finished() comes while it is still winding down.
-void WaitFinished(TAcctHistThread& thread) {
-  QEventLoop loop;
-  QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  if (!thread.isFinished()) {
-    loop.exec();
-  }
-  ASSERT_TRUE(thread.isFinished());
-  ASSERT_TRUE(thread.wait(10000));
+// Runs the load on a worker, as the page does, and waits for it to return.
+void RunOnWorker(TAcctHistThread& load) {
+  std::thread worker([&load] { load.Execute(); });
+  worker.join();
 }
 
 TEST(AcctHistThreadTest, LoadsThroughTheGatewayAndHandsTheListOver) {
@@ -209,8 +201,7 @@ TEST(AcctHistThreadTest, LoadsThroughTheGatewayAndHandsTheListOver) {
   };
 
   TAcctHistThread thread(120, loader);
-  thread.start();
-  WaitFinished(thread);
+  RunOnWorker(thread);
   EXPECT_FALSE(thread.Failed());
   std::unique_ptr<TAcctHistoryList> list = thread.TakeList();
   ASSERT_NE(list, nullptr);
@@ -222,8 +213,7 @@ TEST(AcctHistThreadTest, LoadsThroughTheGatewayAndHandsTheListOver) {
 
   fail = true;
   TAcctHistThread failing(7, loader);
-  failing.start();
-  WaitFinished(failing);
+  RunOnWorker(failing);
   EXPECT_TRUE(failing.Failed());
   EXPECT_NE(failing.ErrorMessage().find("Login As"), std::string::npos);
   EXPECT_EQ(failing.TakeList(), nullptr);
@@ -242,7 +232,7 @@ TEST(AcctHistThreadTest, AStoppedThreadDropsWhatItLoaded) {
     auto item = std::make_unique<TAcctBalHistory>();
     list.Add(item.release());
   });
-  thread.start();
+  std::thread worker([&thread] { thread.Execute(); });
   {
     std::unique_lock<std::mutex> lock(m);
     cv.wait(lock, [&] { return entered; });
@@ -253,7 +243,7 @@ TEST(AcctHistThreadTest, AStoppedThreadDropsWhatItLoaded) {
     release = true;
   }
   cv.notify_all();
-  WaitFinished(thread);
+  worker.join();
   EXPECT_TRUE(thread.Stopped());
   EXPECT_FALSE(thread.Failed());
   EXPECT_EQ(thread.TakeList(), nullptr);
