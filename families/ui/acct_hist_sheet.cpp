@@ -224,13 +224,16 @@ void TAcctHistSheet::Refresh() {
   if (page_.AcctHistShownFor == page_.ParentID) {
     return;
   }
-  // Another family's history never stays beside this family's name.
-  if (page_.ParentID != 0 && page_.AcctHistShownFor != 0) {
+  // Another family's history never stays beside this family's name. It is
+  // taken away once the load has started, so that the server reads
+  // meanwhile; the load's result comes later, as a posted message.
+  const bool otherFamilyShown = page_.ParentID != 0 && page_.AcctHistShownFor != 0;
+  LoadAcctHist();
+  if (otherFamilyShown) {
     Model->Clear();
     setEnabled(false);
     page_.AcctHistShownFor = 0;
   }
-  LoadAcctHist();
 }
 
 void TAcctHistSheet::ClearAcctHist() {
