@@ -110,9 +110,10 @@ int TreeColumn(const QTreeView& view) {
 }
 
 // Each column as wide as its widest measured cell (given by widest, -1 for
-// none) or its header; no shown row leaves the header alone to decide.
-template <class WidestCell>
-void SizeColumns(QTreeView& view, bool anyShown, WidestCell widest) {
+// none) or its header's caption (given by caption); no shown row leaves the
+// header alone to decide.
+template <class WidestCell, class Caption>
+void SizeColumns(QTreeView& view, bool anyShown, WidestCell widest, Caption caption) {
   QHeaderView& header = *view.header();
   for (int column = 0; column < header.count(); ++column) {
     int contents = -1;
@@ -122,13 +123,15 @@ void SizeColumns(QTreeView& view, bool anyShown, WidestCell widest) {
           view.rootIsDecorated() && column == TreeColumn(view) ? view.indentation() : 0;
       contents = cell < 0 ? 0 : cell + indent;
     }
-    const int caption = header.isHidden() ? 0 : header.sectionSizeHint(column);
-    header.resizeSection(column, std::max(contents, caption));
+    header.resizeSection(column, std::max(contents, header.isHidden() ? 0 : caption(column)));
   }
 }
 
 // A bound on the widths a long session keeps.
 constexpr size_t kMaxKeptWidths = 10000;
+
+// The header data that gives a caption a size other than its text's.
+constexpr std::array<int, 3> kOwnLookRoles{Qt::FontRole, Qt::DecorationRole, Qt::SizeHintRole};
 
 }  // namespace
 
@@ -158,9 +161,21 @@ void SetNotedText(QTreeWidgetItem& item, int row, int column, const QString& tex
 }
 
 void TTextWidths::Follow(const QTreeView& view) {
-  TLook look{view.font(), view.style(), view.iconSize(), view.wordWrap(), view.logicalDpiX()};
+  const QHeaderView& header = *view.header();
+  TLook look{view.font(),
+             view.style(),
+             view.iconSize(),
+             view.wordWrap(),
+             view.logicalDpiX(),
+             header.font(),
+             header.style(),
+             header.isSortIndicatorShown(),
+             header.sortIndicatorSection(),
+             header.minimumSectionSize(),
+             header.maximumSectionSize()};
   if (!(look == look_) || widths_.size() > kMaxKeptWidths) {
     widths_.clear();
+    captions_.clear();
     look_ = std::move(look);
   }
 }
@@ -174,6 +189,27 @@ void TTextWidths::Keep(const QString& text, int width) {
   widths_.emplace(text, width);
 }
 
+int TTextWidths::CaptionWidth(const QHeaderView& header, int section) {
+  const QAbstractItemModel& model = *header.model();
+  const Qt::Orientation orientation = header.orientation();
+  const QVariant caption = model.headerData(section, orientation, Qt::DisplayRole);
+  const bool plain = !header.isSectionHidden(section) && caption.typeId() == QMetaType::QString &&
+                     std::none_of(kOwnLookRoles.begin(), kOwnLookRoles.end(), [&](int role) {
+                       return model.headerData(section, orientation, role).isValid();
+                     });
+  if (!plain) {
+    return header.sectionSizeHint(section);
+  }
+  const QString text = caption.toString();
+  const auto found = captions_.find(text);
+  if (found != captions_.end()) {
+    return found->second;
+  }
+  const int width = header.sectionSizeHint(section);
+  captions_.emplace(text, width);
+  return width;
+}
+
 void AutoSizeListViewColumns(QTreeView* view) {
   TMeasuredRows measured;
   if (!FindMeasuredRows(*view, measured)) {
@@ -183,13 +219,16 @@ void AutoSizeListViewColumns(QTreeView* view) {
     return;
   }
   view->ensurePolished();
-  SizeColumns(*view, measured.anyShown, [&](int column) {
-    int widest = -1;
-    for (int row : RowsToMeasure(*view, column, measured.rows)) {
-      widest = std::max(widest, HintWidth(*view, row, column));
-    }
-    return widest;
-  });
+  SizeColumns(
+      *view, measured.anyShown,
+      [&](int column) {
+        int widest = -1;
+        for (int row : RowsToMeasure(*view, column, measured.rows)) {
+          widest = std::max(widest, HintWidth(*view, row, column));
+        }
+        return widest;
+      },
+      [view](int column) { return view->header()->sectionSizeHint(column); });
 }
 
 void AutoSizeTextColumns(QTreeView* view, const TColumnTexts& texts, TTextWidths& widths) {
@@ -201,18 +240,21 @@ void AutoSizeTextColumns(QTreeView* view, const TColumnTexts& texts, TTextWidths
   }
   view->ensurePolished();
   widths.Follow(*view);
-  SizeColumns(*view, measured.anyShown, [&](int column) {
-    int widest = -1;
-    for (const auto& [text, row] : texts.FirstRows(column)) {
-      std::optional<int> width = widths.Find(text);
-      if (!width) {
-        width = HintWidth(*view, row, column);
-        widths.Keep(text, *width);
-      }
-      widest = std::max(widest, *width);
-    }
-    return widest;
-  });
+  SizeColumns(
+      *view, measured.anyShown,
+      [&](int column) {
+        int widest = -1;
+        for (const auto& [text, row] : texts.FirstRows(column)) {
+          std::optional<int> width = widths.Find(text);
+          if (!width) {
+            width = HintWidth(*view, row, column);
+            widths.Keep(text, *width);
+          }
+          widest = std::max(widest, *width);
+        }
+        return widest;
+      },
+      [&widths, view](int column) { return widths.CaptionWidth(*view->header(), column); });
 }
 
 }  // namespace qb

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QHeaderView;
 class QStyle;
 class QTreeView;
 class QTreeWidgetItem;
@@ -36,15 +37,20 @@ class TColumnTexts {
 void SetNotedText(QTreeWidgetItem& item, int row, int column, const QString& text,
                   TColumnTexts& texts);
 
-// The widths a list's texts measured, kept from one fill to the next while
-// the list looks the same (font, style, icon size, wrapping, resolution):
-// a list refilled with the same weeks, amounts and names measures them once.
+// The widths a list's texts and header captions measured, kept from one
+// fill to the next while the list looks the same (font, style, icon size,
+// wrapping, resolution, and its header's font, style, sort indicator and
+// section size bounds): a list refilled with the same weeks, amounts and
+// names measures them once, and its captions once.
 class TTextWidths {
  public:
   // Forgets every width when the list's look changed since they were kept.
   void Follow(const QTreeView& view);
   std::optional<int> Find(const QString& text) const;
   void Keep(const QString& text, int width);
+  // The header's size hint of the section; a plain caption (no font, icon
+  // or size of its own) is measured once.
+  int CaptionWidth(const QHeaderView& header, int section);
 
  private:
   struct TLook {
@@ -53,10 +59,17 @@ class TTextWidths {
     QSize iconSize;
     bool wordWrap = false;
     int dpi = 0;
+    QFont headerFont;
+    const QStyle* headerStyle = nullptr;
+    bool sortIndicatorShown = false;
+    int sortIndicatorSection = -1;
+    int minimumSectionSize = 0;
+    int maximumSectionSize = 0;
     bool operator==(const TLook&) const = default;
   };
   TLook look_;
   std::unordered_map<QString, int> widths_;
+  std::unordered_map<QString, int> captions_;
 };
 
 // Every column as wide as AutoSizeListViewColumns makes it, for a list

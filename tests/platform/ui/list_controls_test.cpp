@@ -309,6 +309,56 @@ TEST(AutoSizeTextColumns, KeptWidthsFollowTheListsFont) {
   EXPECT_EQ(view.columnWidth(1), expected[1]);
 }
 
+// Caption widths kept from one fill are not taken for the next once the
+// header shows the caption otherwise: the columns still come out as the
+// view's own measure makes them.
+TEST(AutoSizeTextColumns, KeptCaptionWidthsFollowTheHeader) {
+  QPixmap pixmap(40, 16);
+  pixmap.fill(Qt::blue);
+  const struct {
+    const char* what;
+    std::function<void(QTreeWidget&)> change;
+  } cases[] = {
+      {"a longer caption",
+       [](QTreeWidget& v) {
+         v.setHeaderLabels({"Week", "A much longer fee caption"});
+       }},
+      {"a larger header font",
+       [](QTreeWidget& v) {
+         QFont larger = v.header()->font();
+         larger.setPointSize(larger.pointSize() * 2);
+         v.header()->setFont(larger);
+       }},
+      {"the sort indicator shown", [](QTreeWidget& v) { v.header()->setSortIndicatorShown(true); }},
+      {"an icon beside the caption",
+       [&pixmap](QTreeWidget& v) { v.headerItem()->setIcon(1, QIcon(pixmap)); }},
+      {"a wider least section", [](QTreeWidget& v) { v.header()->setMinimumSectionSize(150); }},
+  };
+  for (const auto& c : cases) {
+    QTreeWidget view;
+    view.setHeaderLabels({"Week", "Fee"});
+    view.header()->setStretchLastSection(false);
+    TColumnTexts texts;
+    auto* item = new QTreeWidgetItem(&view, {"1/1/25", "$1"});
+    texts.Add(0, 0, item->text(0));
+    texts.Add(0, 1, item->text(1));
+    view.show();
+    TTextWidths widths;
+    AutoSizeTextColumns(&view, texts, widths);
+    const int before = view.columnWidth(1);
+    c.change(view);
+    view.resizeColumnToContents(0);
+    view.resizeColumnToContents(1);
+    const int expected[2] = {view.columnWidth(0), view.columnWidth(1)};
+    view.setColumnWidth(0, 5);
+    view.setColumnWidth(1, 5);
+    AutoSizeTextColumns(&view, texts, widths);
+    EXPECT_GT(expected[1], before) << c.what;
+    EXPECT_EQ(view.columnWidth(0), expected[0]) << c.what;
+    EXPECT_EQ(view.columnWidth(1), expected[1]) << c.what;
+  }
+}
+
 TEST_F(ListViewTest, ScaleRoundsHalfAwayFromZero) {
   const int widths[] = {100, 45, 35};
   struct Case {
