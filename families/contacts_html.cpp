@@ -86,7 +86,13 @@ std::string ContactHeading(const TContactSummary& contact) {
 
 void BuildContactsHtml(TVyDataModule& gateway, int32_t parentID, int32_t parent2ContactID,
                        std::vector<std::string>& lines, int tableWidth) {
-  const std::vector<TContactSummary> contacts = ReadContactSummary(gateway, parentID);
+  BuildContactsHtml(gateway, ReadContactSummary(gateway, parentID), parentID, parent2ContactID,
+                    lines, tableWidth);
+}
+
+void BuildContactsHtml(TVyDataModule& gateway, const std::vector<TContactSummary>& contacts,
+                       int32_t parentID, int32_t parent2ContactID, std::vector<std::string>& lines,
+                       int tableWidth) {
   if (contacts.empty()) {
     return;
   }

@@ -56,5 +56,9 @@ std::string ContactHeading(const TContactSummary& contact);
 // it shows as typed.
 void BuildContactsHtml(TVyDataModule& gateway, int32_t parentID, int32_t parent2ContactID,
                        std::vector<std::string>& lines, int tableWidth);
+// The same for the family's contacts as just read.
+void BuildContactsHtml(TVyDataModule& gateway, const std::vector<TContactSummary>& contacts,
+                       int32_t parentID, int32_t parent2ContactID, std::vector<std::string>& lines,
+                       int tableWidth);
 
 }  // namespace qb

@@ -141,14 +141,13 @@ void TCustomerFrame::RefreshContactsTab() {
   Guarded([this] {
     TWaitCursor wait;
     ShowDoctorDetails();
-    LoadContactsList();
-    ShowContactsHtml();
+    ShowContactsHtml(LoadContactsList());
     ContactsShownFor = ParentID;
   });
 }
 
-void TCustomerFrame::LoadContactsList() {
-  const std::vector<TContactSummary> contacts = ReadContactSummary(gateway_, ParentID);
+std::vector<TContactSummary> TCustomerFrame::LoadContactsList() {
+  std::vector<TContactSummary> contacts = ReadContactSummary(gateway_, ParentID);
   cboParent2->clear();
   cboParent2->addItem(QString::fromLatin1(kNoParent2), 0);
   int parent2Index = 0;
@@ -172,11 +171,16 @@ void TCustomerFrame::LoadContactsList() {
   lvwContacts->setUpdatesEnabled(true);
   cboParent2->setCurrentIndex(parent2Index);
   lvwContactsSelectItem();
+  return contacts;
 }
 
 void TCustomerFrame::ShowContactsHtml() {
+  ShowContactsHtml(ReadContactSummary(gateway_, ParentID));
+}
+
+void TCustomerFrame::ShowContactsHtml(const std::vector<TContactSummary>& contacts) {
   std::vector<std::string> lines = {"<HTML><HEAD><TITLE>Contact Detail</TITLE></HEAD><BODY>"};
-  BuildContactsHtml(gateway_, ParentID, Parent2ContactID, lines,
+  BuildContactsHtml(gateway_, contacts, ParentID, Parent2ContactID, lines,
                     htmlLite1->viewport()->width() * 9 / 10 + 1);
   lines.push_back("</BODY></HTML>");
   std::string html;
@@ -231,8 +235,7 @@ void TCustomerFrame::btnDeleteContactClick() {
   }
   gateway_.ExecuteSQL(Format(kSqlDeleteContact, RowContactID(row)));
   lvwContacts->clearSelection();
-  LoadContactsList();
-  ShowContactsHtml();
+  ShowContactsHtml(LoadContactsList());
 }
 
 void TCustomerFrame::btnNewContactClick() {
@@ -242,8 +245,7 @@ void TCustomerFrame::btnNewContactClick() {
   std::unique_ptr<TAddContactDlg> dlg = NewContactDlg(gateway_, ScaleNum);
   dlg->ParentID = ParentID;
   dlg->exec();
-  LoadContactsList();
-  ShowContactsHtml();
+  ShowContactsHtml(LoadContactsList());
 }
 
 void TCustomerFrame::btnEditContactClick() {

@@ -69,6 +69,7 @@ class TToolTipManager;
 class TVyDataModule;
 class TWinMsgEvent;
 struct TAssessmentRec;
+struct TContactSummary;
 struct TFamSummary;
 struct TJFAEligibility;
 struct TJFAOverride;
@@ -460,8 +461,11 @@ class TCustomerFrame : public TPageFrame {
   void chkRequestJFAClick();
   void btnChangeStatusClick();
   // Contacts tab.
-  void LoadContactsList();
+  // Lists the family's contacts as the server reads them, and gives them.
+  std::vector<TContactSummary> LoadContactsList();
   void ShowContactsHtml();
+  // The page of the contacts just listed, without reading them again.
+  void ShowContactsHtml(const std::vector<TContactSummary>& contacts);
   void lvwContactsSelectItem();
   void spbtnUpClick();
   void spbtnDownClick();
