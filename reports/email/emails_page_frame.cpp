@@ -414,6 +414,12 @@ void TEmailsPageFrame::FillGroups() {
   }
   auto* entry = new QListWidgetItem(kNewGroupEntry, lbxGroups);
   entry->setData(Qt::UserRole, 0);
+  // The families may have come first and chosen a group already.
+  for (int row = 0; CurrentGroupID != 0 && row < lbxGroups->count(); ++row) {
+    if (lbxGroups->item(row)->data(Qt::UserRole).toInt() == CurrentGroupID) {
+      lbxGroups->setCurrentRow(row);
+    }
+  }
   lbxGroups->blockSignals(false);
 }
 
