@@ -193,7 +193,6 @@ void NextRoundTrips(benchmark::State& state, void (*trips)(qb::TVyDataModule&, i
 void ContactsRoundTrips(qb::TVyDataModule& g, int32_t parentID) {
   g.GetRecordset(qb::Format(qb::kSqlDoctorDetails, parentID));
   qb::ReadContactSummary(g, parentID);
-  g.GetContactSummary(parentID);
   g.GetContactDetails(parentID, 0);
 }
 
