@@ -31,6 +31,7 @@
 #include "platform/ui/column_autosize.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/repeat_click.h"
+#include "platform/ui/tree_rows.h"
 #include "platform/ui/wait_cursor.h"
 #include "server/lookup_lists.h"
 #include "server/service_records.h"
@@ -398,7 +399,7 @@ void TAttendancesTab::LoadAttendanceRecords() {
   // hears of one insertion rather than of every text of every row. Every
   // column of a row is set, so a row taken out keeps nothing of its last
   // record.
-  std::vector<std::unique_ptr<QTreeWidgetItem>> made;
+  TTreeRows made;
   made.reserve(records.size());
   TColumnTexts texts;
   TTextMemo<int32_t, QString, QString (*)(int32_t)> week(
@@ -456,12 +457,7 @@ void TAttendancesTab::LoadAttendanceRecords() {
   }
   {
     const TListUpdates updates(lvwAttRecs);
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(made.size()));
-    for (std::unique_ptr<QTreeWidgetItem>& row : made) {
-      rows.push_back(row.release());
-    }
-    lvwAttRecs->addTopLevelItems(rows);
+    AddTopLevelRows(lvwAttRecs, std::move(made));
   }
   if (!records.empty()) {
     AutoSizeTextColumns(lvwAttRecs, texts, *recordWidths_);

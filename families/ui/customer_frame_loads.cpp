@@ -29,6 +29,7 @@
 #include "platform/ui/column_autosize.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/repeat_click.h"
+#include "platform/ui/tree_rows.h"
 #include "platform/ui/window_messages.h"
 #include "server/vy_data_module.h"
 #include "shell/app_exception.h"
@@ -46,18 +47,10 @@ constexpr int kMsgCaptionNoNote = 386;
 constexpr int kMsgNoteDeleted = 396;
 constexpr int kMsgCaptionNoteDeleted = 395;
 
-using TRows = std::vector<std::unique_ptr<QTreeWidgetItem>>;
-
-// The rows made apart from the list put in at once in place of what it
-// showed: one insertion for the list rather than a change per cell.
-void ReplaceRows(QTreeWidget* list, TRows rows) {
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(rows.size()));
-  for (std::unique_ptr<QTreeWidgetItem>& row : rows) {
-    items.append(row.release());
-  }
+// The rows made apart from the list in place of what it showed.
+void ReplaceRows(QTreeWidget* list, TTreeRows rows) {
   list->clear();
-  list->addTopLevelItems(items);
+  AddTopLevelRows(list, std::move(rows));
 }
 
 }  // namespace
@@ -242,7 +235,7 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
     chkEmailInvoice->setChecked(s.EmailInvoice);
   }
 
-  TRows children;
+  TTreeRows children;
   TColumnTexts texts;
   int row = 0;
   for (const TChildSummary* child : s.Children) {
@@ -275,7 +268,7 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
   }
   cboDistribChild->setCurrentIndex(selected);
 
-  TRows notes;
+  TTreeRows notes;
   for (const TParentNote* note : s.Notes) {
     auto& item = notes.emplace_back(std::make_unique<QTreeWidgetItem>());
     item->setText(0, QString::fromStdString(FormatDateTime("d/mm/yy", note->NoteDate)));
