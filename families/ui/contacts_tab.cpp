@@ -134,6 +134,7 @@ void TCustomerFrame::RefreshContactsTab() {
     lvwContacts->clear();
     cboParent2->clear();
     htmlLite1->clear();
+    contactsHtml_.clear();
     ContactsShownFor = 0;
     return;
   }
@@ -187,7 +188,11 @@ void TCustomerFrame::ShowContactsHtml(const std::vector<TContactSummary>& contac
   for (const std::string& line : lines) {
     html += line + "\r\n";
   }
+  if (html == contactsHtml_) {
+    return;
+  }
   htmlLite1->setHtml(QString::fromStdString(html));
+  contactsHtml_ = std::move(html);
 }
 
 void TCustomerFrame::lvwContactsSelectItem() {

@@ -640,6 +640,9 @@ class TCustomerFrame : public TPageFrame {
   // contacts list measured.
   TTextWidths childrenWidths_;
   TTextWidths contactsWidths_;
+  // The HTML the contacts page was last given, so that the same page is not
+  // parsed and laid out again.
+  std::string contactsHtml_;
   // The family name as last shown or saved, put back when a blank one is refused.
   std::string savedFamilyName_;
   bool summaryAgain_ = false;

@@ -308,6 +308,25 @@ TEST_F(ContactsTabTest, DialogAddsAndEditsFromTheTab) {
   EXPECT_EQ(Stored("SELECT ContactName FROM Contacts WHERE ContactID = 5"), "Nan Adams|;");
 }
 
+TEST_F(ContactsTabTest, AnUnchangedPageIsNotBuiltAgain) {
+  TCustomerFrame* f = OpenContacts(1);
+  const QTextDocument* page = f->htmlLite1->document();
+  const int built = page->revision();
+  Select(f->lvwContacts, 0);
+  WhenModal<TAddContactDlg>([](TAddContactDlg* dlg) { dlg->reject(); });
+  f->btnEditContact->click();
+  EXPECT_EQ(page->revision(), built);
+  EXPECT_EQ(PageLines(f->htmlLite1).front(), "Gran Adams, Grandmother");
+
+  // The same family's contacts changed on the server show at the next look.
+  Run("UPDATE Contacts SET ContactName = 'Nan Adams' WHERE ContactID = 5");
+  QTest::qWait(550);
+  WhenModal<TAddContactDlg>([](TAddContactDlg* dlg) { dlg->reject(); });
+  f->btnEditContact->click();
+  EXPECT_NE(page->revision(), built);
+  EXPECT_EQ(PageLines(f->htmlLite1).front(), "Nan Adams, Grandmother");
+}
+
 // The dialog on its own, shown as the tab shows it, for family 1.
 class ContactDlgTest : public ContactsTabTest {
  protected:
