@@ -1,7 +1,10 @@
 #include "core/day_numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 #include "platform/rtl/convert.h"
 #include "platform/rtl/exception.h"
@@ -74,14 +77,42 @@ void DecodeToSecond(TDateTime value, int& year, int& month, int& day, int& hour,
   }
 }
 
+// Appends a part of a date (never negative) as Format's "%.<digits>d"
+// writes it: its digits zero-filled to at least that many. Dates are
+// written this way, without the general Format, as long lists show one on
+// every row.
+void AppendNumber(std::string& text, int value, int digits = 1) {
+  char buffer[std::numeric_limits<unsigned>::digits10 + 1];
+  char* end = std::to_chars(std::begin(buffer), std::end(buffer), static_cast<unsigned>(value)).ptr;
+  const auto length = static_cast<int>(end - buffer);
+  if (length < digits) {
+    text.append(static_cast<size_t>(digits - length), '0');
+  }
+  text.append(buffer, end);
+}
+
+// "5/03/15 2:07:09pm".
 std::string Text12(int day, int month, int year, int hour, int min, int sec) {
   const bool pm = hour >= 12;
   int hour12 = hour % 12;
   if (hour12 == 0) {
     hour12 = 12;
   }
-  return Format(pm ? "%d/%2.2d/%2.2d %d:%2.2d:%2.2dpm" : "%d/%2.2d/%2.2d %d:%2.2d:%2.2dam", day,
-                month, year % 100, hour12, min, sec);
+  std::string text;
+  text.reserve(20);
+  AppendNumber(text, day);
+  text += '/';
+  AppendNumber(text, month, 2);
+  text += '/';
+  AppendNumber(text, year % 100, 2);
+  text += ' ';
+  AppendNumber(text, hour12);
+  text += ':';
+  AppendNumber(text, min, 2);
+  text += ':';
+  AppendNumber(text, sec, 2);
+  text += pm ? "pm" : "am";
+  return text;
 }
 
 }  // namespace
@@ -244,7 +275,14 @@ std::string DayNoToText(int32_t dayNo) {
   }
   int y = 0, m = 0, d = 0;
   DecodeDayNo(dayNo, y, m, d);
-  return Format("%d/%.2d/%d", d, m, y);
+  std::string text;
+  text.reserve(10);
+  AppendNumber(text, d);
+  text += '/';
+  AppendNumber(text, m, 2);
+  text += '/';
+  AppendNumber(text, y);
+  return text;
 }
 
 std::string DateToShortText(TDateTime date) {

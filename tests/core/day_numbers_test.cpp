@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "platform/rtl/exception.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/message_box_flags.h"
 
 namespace qb {
@@ -220,6 +221,40 @@ TEST(DayNumbers, LongTimes) {
   // The top of the 32-bit range, January 2068.
   const int32_t top = 2147483647;
   EXPECT_EQ(DateTimeToLongTime(LongTimeToDateTime(top)), top);
+}
+
+// The date texts are written by hand, digit by digit: across the whole range
+// of long times and day numbers they read as the Format patterns they stand
+// for.
+TEST(DayNumbers, DateTextsReadAsTheirFormatPatterns) {
+  for (int64_t t = INT32_MIN; t <= INT32_MAX; t += 293003) {
+    const auto longTime = static_cast<int32_t>(t);
+    int32_t day = 0, secs = 0;
+    LongTimeToDayAndSecs(longTime, day, secs);
+    int y = 0, m = 0, d = 0;
+    DecodeDayNo(day, y, m, d);
+    const int hour = secs / 3600;
+    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+    ASSERT_EQ(LongTimeToText(longTime), Format(hour >= 12 ? "%d/%2.2d/%2.2d %d:%2.2d:%2.2dpm"
+                                                          : "%d/%2.2d/%2.2d %d:%2.2d:%2.2dam",
+                                               d, m, y % 100, hour12, secs / 60 % 60, secs % 60))
+        << longTime;
+  }
+  for (int32_t dayNo = -2; dayNo < 80000; dayNo += 13) {
+    int y = 0, m = 0, d = 0;
+    DecodeDayNo(dayNo, y, m, d);
+    ASSERT_EQ(DayNoToText(dayNo), dayNo == 0 ? "" : Format("%d/%.2d/%d", d, m, y)) << dayNo;
+  }
+  const struct {
+    int32_t longTime;
+    const char* text;
+  } fixed[] = {{-1, "31/12/99 11:59:59pm"},
+               {43200, "1/01/00 12:00:00pm"},
+               {86400 * 40 + 3599, "10/02/00 12:59:59am"},
+               {INT32_MIN, "13/12/31 8:45:52pm"}};
+  for (const auto& f : fixed) {
+    EXPECT_EQ(LongTimeToText(f.longTime), f.text) << f.longTime;
+  }
 }
 
 TEST(DayNumbers, Ages) {
