@@ -1,6 +1,6 @@
 #include "families/acct_hist_rows.h"
 
-#include <functional>
+#include <map>
 #include <utility>
 
 #include "core/code_tables.h"
@@ -67,63 +67,90 @@ std::string InvoiceDescription(const TInvoiceItem& item) {
 }
 
 struct TAcctHistRowMaker::TMemos {
-  using CareKey = std::pair<int32_t, int32_t>;
-  explicit TMemos(const TLocations* locations)
-      : care([locations](const CareKey& key) {
-          return CareLabelOf(locations, key.first, key.second);
-        }) {}
   TTextMemo<Currency, std::string, std::string (*)(Currency)> amount{&SignedAmountText};
   TTextMemo<int32_t, std::string, std::string (*)(int32_t)> week{&DayNoToText};
-  TTextMemo<CareKey, std::string, std::function<std::string(const CareKey&)>> care;
+  // By site and care type.
+  std::map<std::pair<int32_t, int32_t>, std::string> care;
 };
 
-TAcctHistRowMaker::TAcctHistRowMaker(const TLocations* locations)
-    : memos_(std::make_unique<TMemos>(locations)) {}
+TAcctHistRowMaker::TAcctHistRowMaker() : memos_(std::make_unique<TMemos>()) {}
 
 TAcctHistRowMaker::~TAcctHistRowMaker() = default;
 
-bool TAcctHistRowMaker::Texts(const TAcctBalHistory& item, TAcctHistRowTexts& texts) {
-  const std::string entered = LongTimeToText(item.EntryLT);
-  const std::string& amount = memos_->amount(item.Amount);
-  const std::string balance = BalanceText(item.Balance);
+bool TAcctHistRowMaker::Note(const TAcctBalHistory& item, const TLocations* locations) {
   switch (item.Kind) {
-    case akBalance:
-      texts = {"", "Opening Debt", "From archived transactions", "", balance};
-      return true;
     case akWeeklyFees:
     case akEstWeeklyFees: {
       const auto& w = static_cast<const TWeeklyChgsItem&>(item);
-      texts = {item.Kind == akEstWeeklyFees ? "Estimate" : entered, ChargeKindText(w.ChargeKind),
-               Format("%s - %s. Week ending %s", w.Description,
-                      memos_->care({w.LocationID, w.CareType}), memos_->week(w.WeekEnd)),
-               amount, balance};
+      const std::pair key{w.LocationID, w.CareType};
+      if (memos_->care.find(key) == memos_->care.end()) {
+        memos_->care.emplace(key, CareLabelOf(locations, w.LocationID, w.CareType));
+      }
       return true;
     }
     case akPayment:
     case akPaymentNoBalance:
-      texts = {entered, item.Kind == akPayment ? "Payment" : "Deposit",
-               PaymentDescription(static_cast<const TPaymtItem&>(item)), amount, balance};
+      if (PaymentMethodText(static_cast<const TPaymtItem&>(item).PaymentMethod).empty()) {
+        throw ERangeError();
+      }
       return true;
-    case akInvoice: {
-      const auto& invoice = static_cast<const TInvoiceItem&>(item);
-      texts = {entered, Format("Invoice#%d", invoice.InvoiceNo), InvoiceDescription(invoice), "",
-               balance};
-      return true;
-    }
+    case akBalance:
+    case akInvoice:
     case akAdjustment:
-      texts = {entered, "Adjustment", item.Description, amount, balance};
-      return true;
     case akReleasedDeposit:
-      texts = {entered, "Deposit", "Deposit Released", amount, balance};
       return true;
     default:
       return false;
   }
 }
 
+void TAcctHistRowMaker::Texts(const TAcctBalHistory& item, TAcctHistRowTexts& texts) {
+  const std::string entered = LongTimeToText(item.EntryLT);
+  const std::string& amount = memos_->amount(item.Amount);
+  const std::string balance = BalanceText(item.Balance);
+  switch (item.Kind) {
+    case akBalance:
+      texts = {"", "Opening Debt", "From archived transactions", "", balance};
+      break;
+    case akWeeklyFees:
+    case akEstWeeklyFees: {
+      const auto& w = static_cast<const TWeeklyChgsItem&>(item);
+      texts = {item.Kind == akEstWeeklyFees ? "Estimate" : entered, ChargeKindText(w.ChargeKind),
+               Format("%s - %s. Week ending %s", w.Description,
+                      memos_->care.at({w.LocationID, w.CareType}), memos_->week(w.WeekEnd)),
+               amount, balance};
+      break;
+    }
+    case akPayment:
+    case akPaymentNoBalance:
+      texts = {entered, item.Kind == akPayment ? "Payment" : "Deposit",
+               PaymentDescription(static_cast<const TPaymtItem&>(item)), amount, balance};
+      break;
+    case akInvoice: {
+      const auto& invoice = static_cast<const TInvoiceItem&>(item);
+      texts = {entered, Format("Invoice#%d", invoice.InvoiceNo), InvoiceDescription(invoice), "",
+               balance};
+      break;
+    }
+    case akAdjustment:
+      texts = {entered, "Adjustment", item.Description, amount, balance};
+      break;
+    case akReleasedDeposit:
+      texts = {entered, "Deposit", "Deposit Released", amount, balance};
+      break;
+    default:
+      break;
+  }
+}
+
 bool AcctHistRowTexts(const TAcctBalHistory& item, const TLocations* locations,
                       TAcctHistRowTexts& texts) {
-  return TAcctHistRowMaker(locations).Texts(item, texts);
+  TAcctHistRowMaker maker;
+  if (!maker.Note(item, locations)) {
+    return false;
+  }
+  maker.Texts(item, texts);
+  return true;
 }
 
 bool AcctHistReportTexts(const TAcctBalHistory& item, const TLocations* locations,

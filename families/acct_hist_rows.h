@@ -21,15 +21,20 @@ bool AcctHistRowTexts(const AcctHist::TAcctBalHistory& item, const TLocations* l
 
 // The same texts for the rows of one history, each distinct amount, week
 // and care label formatted once: a long history repeats them week after
-// week.
+// week. An item is noted when its row is made, its care label taken from
+// the locations then; its texts can be made at any time after, the
+// locations no longer needed.
 class TAcctHistRowMaker {
  public:
-  explicit TAcctHistRowMaker(const TLocations* locations);
+  TAcctHistRowMaker();
   ~TAcctHistRowMaker();
   TAcctHistRowMaker(const TAcctHistRowMaker&) = delete;
   TAcctHistRowMaker& operator=(const TAcctHistRowMaker&) = delete;
 
-  bool Texts(const AcctHist::TAcctBalHistory& item, TAcctHistRowTexts& texts);
+  // Whether the tab lists the item. A payment mode outside 1..8 raises.
+  bool Note(const AcctHist::TAcctBalHistory& item, const TLocations* locations);
+  // The texts of a noted item.
+  void Texts(const AcctHist::TAcctBalHistory& item, TAcctHistRowTexts& texts);
 
  private:
   struct TMemos;

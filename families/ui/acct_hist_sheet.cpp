@@ -49,6 +49,11 @@ constexpr const char* kSentEzidebitText =
 
 }  // namespace
 
+TAcctHistModel::TAcctHistModel(QObject* parent)
+    : QAbstractTableModel(parent), maker_(std::make_unique<TAcctHistRowMaker>()) {}
+
+TAcctHistModel::~TAcctHistModel() = default;
+
 int TAcctHistModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -66,7 +71,7 @@ QVariant TAcctHistModel::data(const QModelIndex& index, int role) const {
   const bool flagged = invoice && static_cast<const TInvoiceItem&>(*row.item).NoBalanceEffect;
   switch (role) {
     case Qt::DisplayRole:
-      return QString::fromStdString(row.texts[static_cast<size_t>(index.column())]);
+      return QString::fromStdString(Texts(index.row())[static_cast<size_t>(index.column())]);
     case Qt::TextAlignmentRole:
       return index.column() >= 3 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::BackgroundRole:
@@ -99,12 +104,14 @@ QVariant TAcctHistModel::headerData(int section, Qt::Orientation orientation, in
 void TAcctHistModel::Clear() {
   beginResetModel();
   rows_.clear();
+  maker_ = std::make_unique<TAcctHistRowMaker>();
   endResetModel();
 }
 
 void TAcctHistModel::Fill(TAcctHistoryList& list, const TLocations* locations) {
   beginResetModel();
   rows_.clear();
+  maker_ = std::make_unique<TAcctHistRowMaker>();
   try {
     // Taken from the back, so that a long history is not moved up once per
     // item; shown in the list's order.
@@ -115,11 +122,9 @@ void TAcctHistModel::Fill(TAcctHistoryList& list, const TLocations* locations) {
       items.push_back(list.Extract(list.Count() - 1));
     }
     rows_.reserve(items.size());
-    TAcctHistRowMaker maker(locations);
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
-      Row row{std::move(*item), {}};
-      if (maker.Texts(*row.item, row.texts)) {
-        rows_.push_back(std::move(row));
+      if (maker_->Note(**item, locations)) {
+        rows_.push_back(Row{std::move(*item), std::nullopt});
       }
     }
   } catch (...) {
@@ -127,6 +132,14 @@ void TAcctHistModel::Fill(TAcctHistoryList& list, const TLocations* locations) {
     throw;
   }
   endResetModel();
+}
+
+const TAcctHistRowTexts& TAcctHistModel::Texts(int row) const {
+  const Row& r = rows_[static_cast<size_t>(row)];
+  if (!r.texts) {
+    maker_->Texts(*r.item, r.texts.emplace());
+  }
+  return *r.texts;
 }
 
 TAcctBalHistory* TAcctHistModel::Item(int row) const {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,12 @@ class TCustomerFrame;
 class TLocations;
 class TVyDataModule;
 
-// The tab's rows; each row owns its history item.
+// The tab's rows; each row owns its history item. A row's texts are made
+// when first asked for (the view asks for the rows it draws) and kept.
 class TAcctHistModel : public QAbstractTableModel {
  public:
-  explicit TAcctHistModel(QObject* parent) : QAbstractTableModel(parent) {}
+  explicit TAcctHistModel(QObject* parent);
+  ~TAcctHistModel() override;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -38,7 +41,7 @@ class TAcctHistModel : public QAbstractTableModel {
   // leaves the rows made so far.
   void Fill(AcctHist::TAcctHistoryList& list, const TLocations* locations);
   AcctHist::TAcctBalHistory* Item(int row) const;
-  const TAcctHistRowTexts& Texts(int row) const { return rows_[static_cast<size_t>(row)].texts; }
+  const TAcctHistRowTexts& Texts(int row) const;
   // The row goes with its item.
   void RemoveRow(int row);
   // Nothing is drawn while the page is being freed.
@@ -47,9 +50,11 @@ class TAcctHistModel : public QAbstractTableModel {
  private:
   struct Row {
     std::unique_ptr<AcctHist::TAcctBalHistory> item;
-    TAcctHistRowTexts texts;
+    mutable std::optional<TAcctHistRowTexts> texts;
   };
   std::vector<Row> rows_;
+  // Makes the texts of the rows' items; made afresh with each set of rows.
+  std::unique_ptr<TAcctHistRowMaker> maker_;
 };
 
 class TAcctHistSheet : public QWidget {

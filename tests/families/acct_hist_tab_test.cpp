@@ -23,8 +23,10 @@
 #include "customer_page_fixture.h"
 #include "families/ui/acct_hist_sheet.h"
 #include "families/ui/add_adjmt_dlg.h"
+#include "platform/rtl/exception.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
+#include "sessions/locations.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/options/service_options.h"
 
@@ -462,6 +464,41 @@ TEST_F(AcctHistTabTest, PrintHistoryStartsFromTheChosenEntryWithItsOpeningBalanc
   EXPECT_EQ(Captions(seen), (Texts{"Print Account History from ...", "Invalid Date",
                                    "Print Account History from ..."}));
   EXPECT_TRUE(PreviewTexts().empty());
+}
+
+// The rows' texts stay readable after the list and the locations they were
+// filled from have gone; a payment of an unknown mode stops the fill, the
+// rows before it kept.
+TEST(AcctHistModelTest, RowsOutliveTheirLocationsAndAnUnknownPaymentModeStopsTheFill) {
+  auto locations = std::make_unique<TLocations>();
+  for (const auto& [id, abbrev] : {std::pair{1, "NTH"}, std::pair{2, "STH"}}) {
+    auto site = std::make_unique<TLocationRec>();
+    site->LocationID = id;
+    SetLocationAbbrev(*site, abbrev);
+    locations->Add(std::move(site));
+  }
+  TAcctHistoryList list;
+  auto* charge = new AcctHist::TWeeklyChgsItem;
+  charge->Kind = AcctHist::akWeeklyFees;
+  charge->EntryLT = DayNoToLongTime(kClose1 + 1);
+  charge->Description = "Amy";
+  charge->LocationID = 2;
+  charge->CareType = 4;
+  charge->WeekEnd = kClose1;
+  list.Add(charge);
+  auto* payment = new AcctHist::TPaymtItem;
+  payment->Kind = AcctHist::akPayment;
+  payment->EntryLT = charge->EntryLT + 60;
+  payment->PaymentMethod = 9;
+  list.Add(payment);
+
+  TAcctHistModel model(nullptr);
+  EXPECT_THROW(model.Fill(list, locations.get()), ERangeError);
+  locations.reset();
+  ASSERT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(model.Texts(0)[2],
+            std::string("Amy - STH - ") + TLocations::CareTypeCode(4) + ". Week ending 8/03/2026");
+  EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Weekly Fees"));
 }
 
 }  // namespace
