@@ -24,6 +24,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_float.h"
 #include "platform/ui/column_autosize.h"
+#include "platform/ui/kept_sizes.h"
 #include "platform/ui/list_controls.h"
 #include "server/lookup_lists.h"
 #include "server/service_records.h"
@@ -130,6 +131,7 @@ TEnrolmentsTab::TEnrolmentsTab(TCustomerFrame& frame, TVyDataModule& gateway, QW
       NewReportList(splitter, "lvwEnrolments",
                     {"Start Date", "Funding", "Child", "Enrol ID", "CCB Type", "Enrol Type",
                      "Status", "End Date", "Advance", "Amount", "CCR Method"});
+  KeepMeasuredSizes(*lvwEnrolments);
   lvwEnrolments->headerItem()->setTextAlignment(ecEndDate, Qt::AlignRight);
   auto* lower = new QWidget(splitter);
   auto* lowerLayout = new QVBoxLayout(lower);
@@ -138,6 +140,7 @@ TEnrolmentsTab::TEnrolmentsTab(TCustomerFrame& frame, TVyDataModule& gateway, QW
   lvwEnrolHistory = NewReportList(lower, "lvwEnrolHistory",
                                   {"Updated", "Action", "Status", "CCB Status", "Max Hrs",
                                    "CCB Pct", "Abs", "Deemed Exit", "CCB Updated"});
+  KeepMeasuredSizes(*lvwEnrolHistory);
   for (int c : {int{hcMaxHrs}, int{hcAbs}}) {
     lvwEnrolHistory->headerItem()->setTextAlignment(c, Qt::AlignHCenter);
   }

@@ -17,6 +17,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "platform/ui/kept_sizes.h"
 #include "platform/ui/list_controls.h"
 
 namespace qb {
@@ -31,12 +32,14 @@ struct TMeasuredRows {
 };
 
 // False when the view's rows cannot be measured a cell at a time as the
-// view itself would: a delegate other than the standard one, editors or
-// widgets over the cells, expanded children, or more rows than the header
-// measures.
+// view itself would: a delegate other than the standard one or the one
+// that keeps its measures, editors or widgets over the cells, expanded
+// children, or more rows than the header measures.
 bool FindMeasuredRows(const QTreeView& view, TMeasuredRows& measured) {
   const QAbstractItemModel* model = view.model();
-  if (model == nullptr || typeid(*view.itemDelegate()) != typeid(QStyledItemDelegate) ||
+  const std::type_info& delegate = typeid(*view.itemDelegate());
+  if (model == nullptr ||
+      (delegate != typeid(QStyledItemDelegate) && delegate != typeid(TKeptSizeDelegate)) ||
       !view.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
     return false;
   }
