@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -222,9 +221,9 @@ void TEnrolmentsTab::LoadLookups() {
 }
 
 void TEnrolmentsTab::LoadEnrolments() {
+  // The selection handler empties the history rows as the row is deselected.
   if (SelectedRow(lvwEnrolments)) {
     lvwEnrolments->clearSelection();
-    QCoreApplication::processEvents();
   }
   AttachSelection(false);
   const std::unique_ptr<TShortStringList> children = FamilyChildren();
