@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/column_autosize.h"
+#include "platform/ui/html_lite.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/scale.h"
 #include "platform/ui/wait_cursor.h"
@@ -102,13 +102,8 @@ void TCustomerFrame::BuildContactsTab(QWidget* sheet) {
   left->addWidget(cboParent2);
   columns->addLayout(left, 2);
 
-  htmlLite1 = new QTextBrowser(sheet);
+  htmlLite1 = new THtmlLite(sheet);
   htmlLite1->setObjectName(QStringLiteral("htmlLite1"));
-  htmlLite1->setReadOnly(true);
-  htmlLite1->setFrameShape(QFrame::NoFrame);
-  htmlLite1->setTextInteractionFlags(Qt::NoTextInteraction);
-  htmlLite1->setOpenLinks(false);
-  htmlLite1->setStyleSheet(QStringLiteral("QTextBrowser { background: white; }"));
   columns->addWidget(htmlLite1, 3);
 
   connect(lvwContacts, &QTreeWidget::itemSelectionChanged, this,
@@ -133,7 +128,7 @@ void TCustomerFrame::RefreshContactsTab() {
     ClearDoctorBox();
     lvwContacts->clear();
     cboParent2->clear();
-    htmlLite1->clear();
+    htmlLite1->Clear();
     contactsHtml_.clear();
     ContactsShownFor = 0;
     return;
@@ -191,7 +186,7 @@ void TCustomerFrame::ShowContactsHtml(const std::vector<TContactSummary>& contac
   if (html == contactsHtml_) {
     return;
   }
-  htmlLite1->setHtml(QString::fromStdString(html));
+  htmlLite1->LoadFromString(html);
   contactsHtml_ = std::move(html);
 }
 

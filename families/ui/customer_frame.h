@@ -38,7 +38,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTextBrowser;
 class QTreeWidget;
 
 namespace qb {
@@ -56,6 +55,7 @@ class TChildLocationsList;
 class TChildNotesList;
 class TEnrolmentsTab;
 class TExtChildrenList;
+class THtmlLite;
 class TLocations;
 class TOrvMaskEdit;
 class TParentRelnsThread;
@@ -260,7 +260,7 @@ class TCustomerFrame : public TPageFrame {
   QPushButton* btnNewContact;
   QPushButton* btnEditContact;
   QPushButton* btnDeleteContact;
-  QTextBrowser* htmlLite1;
+  THtmlLite* htmlLite1;
   QComboBox* cboParent2;
   // Account History and Bookings tabs.
   TAcctHistSheet* AcctHistSheet;

@@ -8,9 +8,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -19,6 +16,7 @@
 #include "customer_page_fixture.h"
 #include "families/contacts_html.h"
 #include "families/ui/contacts_dlg.h"
+#include "platform/ui/html_lite.h"
 #include "shell/controls/ac_edit.h"
 #include "shell/modal_script.h"
 
@@ -72,9 +70,9 @@ class ContactsTabTest : public CustomerPageTest {
     return items;
   }
   // The page's lines as the viewer shows them.
-  static Texts PageLines(const QTextBrowser* view) {
+  static Texts PageLines(const THtmlLite* view) {
     Texts lines;
-    for (const QString& line : view->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line : view->PlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
       if (!line.trimmed().isEmpty()) {
         lines.push_back(line.trimmed().toStdString());
       }
@@ -159,13 +157,12 @@ TEST_F(ContactsTabTest, ListBoxAndPageOfEachFamily) {
 }
 
 // The names whose heading the page shows in the second parent's green.
-Texts GreenHeadings(const QTextBrowser* view) {
+Texts GreenHeadings(const THtmlLite* view) {
   Texts names;
-  for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      if (it.fragment().charFormat().foreground().color() == QColor(0x00, 0x7F, 0x00)) {
-        names.push_back(it.fragment().text().toStdString());
-      }
+  for (const THtmlRun& run : view->Runs()) {
+    if (run.Colour == QColor(0x00, 0x7F, 0x00)) {
+      EXPECT_TRUE(run.Bold) << run.Text.toStdString();
+      names.push_back(run.Text.toStdString());
     }
   }
   return names;
@@ -310,12 +307,11 @@ TEST_F(ContactsTabTest, DialogAddsAndEditsFromTheTab) {
 
 TEST_F(ContactsTabTest, AnUnchangedPageIsNotBuiltAgain) {
   TCustomerFrame* f = OpenContacts(1);
-  const QTextDocument* page = f->htmlLite1->document();
-  const int built = page->revision();
+  const int built = f->htmlLite1->LoadCount();
   Select(f->lvwContacts, 0);
   WhenModal<TAddContactDlg>([](TAddContactDlg* dlg) { dlg->reject(); });
   f->btnEditContact->click();
-  EXPECT_EQ(page->revision(), built);
+  EXPECT_EQ(f->htmlLite1->LoadCount(), built);
   EXPECT_EQ(PageLines(f->htmlLite1).front(), "Gran Adams, Grandmother");
 
   // The same family's contacts changed on the server show at the next look.
@@ -323,7 +319,7 @@ TEST_F(ContactsTabTest, AnUnchangedPageIsNotBuiltAgain) {
   QTest::qWait(550);
   WhenModal<TAddContactDlg>([](TAddContactDlg* dlg) { dlg->reject(); });
   f->btnEditContact->click();
-  EXPECT_NE(page->revision(), built);
+  EXPECT_NE(f->htmlLite1->LoadCount(), built);
   EXPECT_EQ(PageLines(f->htmlLite1).front(), "Nan Adams, Grandmother");
 }
 

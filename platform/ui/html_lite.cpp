@@ -1,0 +1,536 @@
+#include "platform/ui/html_lite.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+namespace qb {
+
+namespace {
+
+// The page's margin around its content, as rich text pages have it.
+constexpr int kPageMargin = 4;
+// HTML font size 2 is the "small" size: four fifths of the normal one.
+constexpr double kSmallSizeScale = 0.8;
+
+bool IsHtmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lowered;
+}
+
+// The text with its entities replaced; an entity not known stays as written.
+std::string DecodedEntities(std::string_view text) {
+  static const std::pair<std::string_view, std::string_view> kNamed[] = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"nbsp", "\xC2\xA0"}};
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t end = text[i] == '&' ? text.find(';', i) : std::string_view::npos;
+    if (end == std::string_view::npos || end - i > 8) {
+      out += text[i++];
+      continue;
+    }
+    const std::string_view name = text.substr(i + 1, end - i - 1);
+    std::string decoded;
+    if (name.size() > 1 && name[0] == '#' && std::all_of(name.begin() + 1, name.end(), [](char c) {
+          return std::isdigit(static_cast<unsigned char>(c));
+        })) {
+      const char32_t code = std::stoul(std::string(name.substr(1)));
+      decoded = QString::fromUcs4(&code, 1).toStdString();
+    }
+    for (const auto& [entity, character] : kNamed) {
+      if (name == entity) {
+        decoded = character;
+      }
+    }
+    if (decoded.empty()) {
+      out += text[i++];
+      continue;
+    }
+    out += decoded;
+    i = end + 1;
+  }
+  return out;
+}
+
+// A tag's name in lower case, whether it closes, and its attributes.
+struct THtmlTag {
+  std::string Name;
+  bool Closing = false;
+  std::vector<std::pair<std::string, std::string>> Attributes;
+
+  std::string Attribute(std::string_view name) const {
+    for (const auto& [key, value] : Attributes) {
+      if (key == name) {
+        return value;
+      }
+    }
+    return {};
+  }
+};
+
+THtmlTag ReadTag(std::string_view body) {
+  THtmlTag tag;
+  size_t i = 0;
+  if (i < body.size() && body[i] == '/') {
+    tag.Closing = true;
+    ++i;
+  }
+  const auto isNameChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  };
+  const auto readName = [&] {
+    const size_t start = i;
+    while (i < body.size() && isNameChar(body[i])) {
+      ++i;
+    }
+    return Lowered(body.substr(start, i - start));
+  };
+  tag.Name = readName();
+  while (i < body.size()) {
+    if (!isNameChar(body[i])) {
+      ++i;
+      continue;
+    }
+    std::string key = readName();
+    std::string value;
+    while (i < body.size() && IsHtmlSpace(body[i])) {
+      ++i;
+    }
+    if (i < body.size() && body[i] == '=') {
+      ++i;
+      while (i < body.size() && IsHtmlSpace(body[i])) {
+        ++i;
+      }
+      if (i < body.size() && (body[i] == '"' || body[i] == '\'')) {
+        const size_t close = body.find(body[i], i + 1);
+        const size_t end = close == std::string_view::npos ? body.size() : close;
+        value = DecodedEntities(body.substr(i + 1, end - i - 1));
+        i = end + 1;
+      } else {
+        const size_t start = i;
+        while (i < body.size() && !IsHtmlSpace(body[i])) {
+          ++i;
+        }
+        value = DecodedEntities(body.substr(start, i - start));
+      }
+    }
+    tag.Attributes.emplace_back(std::move(key), std::move(value));
+  }
+  return tag;
+}
+
+// Builds the page's blocks as tags and texts come.
+class THtmlLiteReader {
+ public:
+  void Text(std::string_view raw) {
+    if (inTitle_ || (table_ && !cell_)) {
+      return;
+    }
+    std::vector<THtmlRun>& runs = cell_ ? cell_->Runs : line_;
+    std::string text;
+    for (char c : DecodedEntities(raw)) {
+      if (IsHtmlSpace(c)) {
+        if (!spaceBefore_) {
+          text += ' ';
+        }
+        spaceBefore_ = true;
+      } else {
+        text += c;
+        spaceBefore_ = false;
+      }
+    }
+    if (text.empty() || (runs.empty() && text == " ")) {
+      return;
+    }
+    const QColor colour = colours_.empty() ? QColor(Qt::black) : colours_.back();
+    const bool bold = boldDepth_ > 0;
+    if (runs.empty() || runs.back().Colour != colour || runs.back().Bold != bold) {
+      runs.push_back({QString(), colour, bold});
+    }
+    runs.back().Text += QString::fromStdString(text);
+  }
+
+  void Tag(const THtmlTag& tag) {
+    const std::string& name = tag.Name;
+    if (name == "title") {
+      inTitle_ = !tag.Closing;
+    } else if (name == "b") {
+      boldDepth_ = std::max(0, boldDepth_ + (tag.Closing ? -1 : 1));
+    } else if (name == "font") {
+      FontTag(tag);
+    } else if (name == "br" && !table_) {
+      EndLine(true);
+    } else if (name == "table") {
+      tag.Closing ? EndTable() : StartTable(tag);
+    } else if (name == "tr" && table_) {
+      EndCell();
+      if (!tag.Closing) {
+        table_->Rows.emplace_back();
+      }
+    } else if (name == "td" && table_) {
+      EndCell();
+      if (!tag.Closing) {
+        if (table_->Rows.empty()) {
+          table_->Rows.emplace_back();
+        }
+        cell_ = &table_->Rows.back().emplace_back();
+        cell_->SpansColumns = tag.Attribute("colspan") == "2";
+        spaceBefore_ = true;
+      }
+    }
+  }
+
+  std::vector<THtmlBlock> Finish() {
+    EndTable();
+    EndLine(false);
+    return std::move(blocks_);
+  }
+
+ private:
+  void FontTag(const THtmlTag& tag) {
+    if (tag.Closing) {
+      if (!colours_.empty()) {
+        colours_.pop_back();
+      }
+      return;
+    }
+    const QColor given(QString::fromStdString(tag.Attribute("color")));
+    colours_.push_back(given.isValid()    ? given
+                       : colours_.empty() ? QColor(Qt::black)
+                                          : colours_.back());
+  }
+
+  static void TrimEnd(std::vector<THtmlRun>& runs) {
+    if (!runs.empty() && runs.back().Text.endsWith(QLatin1Char(' '))) {
+      runs.back().Text.chop(1);
+      if (runs.back().Text.isEmpty()) {
+        runs.pop_back();
+      }
+    }
+  }
+
+  void EndLine(bool evenEmpty) {
+    TrimEnd(line_);
+    if (evenEmpty || !line_.empty()) {
+      THtmlBlock& block = blocks_.emplace_back();
+      block.Line = std::move(line_);
+      line_.clear();
+    }
+    spaceBefore_ = true;
+  }
+
+  void EndCell() {
+    if (cell_) {
+      TrimEnd(cell_->Runs);
+      cell_ = nullptr;
+    }
+  }
+
+  void StartTable(const THtmlTag& tag) {
+    EndTable();
+    EndLine(false);
+    table_ = &blocks_.emplace_back();
+    table_->IsTable = true;
+    table_->TableWidth = QString::fromStdString(tag.Attribute("width")).toInt();
+  }
+
+  void EndTable() {
+    EndCell();
+    table_ = nullptr;
+    spaceBefore_ = true;
+  }
+
+  std::vector<THtmlBlock> blocks_;
+  std::vector<THtmlRun> line_;
+  THtmlBlock* table_ = nullptr;
+  THtmlCell* cell_ = nullptr;
+  std::vector<QColor> colours_;
+  int boldDepth_ = 0;
+  bool inTitle_ = false;
+  bool spaceBefore_ = true;
+};
+
+// How many of the text's first characters fit in width; one at least.
+qsizetype FittingChars(const QFontMetrics& metrics, const QString& text, int width) {
+  qsizetype fits = 1;
+  qsizetype tooMany = text.size();
+  while (tooMany - fits > 1) {
+    const qsizetype middle = (fits + tooMany) / 2;
+    (metrics.horizontalAdvance(text.left(middle)) <= width ? fits : tooMany) = middle;
+  }
+  return fits;
+}
+
+}  // namespace
+
+std::vector<THtmlBlock> ParseHtmlLite(const std::string& html) {
+  THtmlLiteReader reader;
+  size_t i = 0;
+  while (i < html.size()) {
+    const size_t open = html.find('<', i);
+    if (open != i) {
+      const size_t end = open == std::string::npos ? html.size() : open;
+      reader.Text(std::string_view(html).substr(i, end - i));
+      i = end;
+      continue;
+    }
+    const size_t close = html.find('>', open);
+    const size_t end = close == std::string::npos ? html.size() : close;
+    reader.Tag(ReadTag(std::string_view(html).substr(open + 1, end - open - 1)));
+    i = end + 1;
+  }
+  return reader.Finish();
+}
+
+THtmlLite::THtmlLite(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette white = viewport()->palette();
+  white.setColor(QPalette::Base, Qt::white);
+  viewport()->setPalette(white);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  TakeFonts();
+}
+
+THtmlLite::~THtmlLite() = default;
+
+void THtmlLite::LoadFromString(const std::string& html) {
+  page_ = ParseHtmlLite(html);
+  ++loads_;
+  laidWidth_ = -1;
+  if (isVisible()) {
+    LayOut(viewport()->width());
+    viewport()->update();
+  }
+}
+
+void THtmlLite::Clear() {
+  LoadFromString(std::string());
+}
+
+QString THtmlLite::PlainText() const {
+  QString text;
+  const auto addLine = [&text](const std::vector<THtmlRun>& runs) {
+    for (const THtmlRun& run : runs) {
+      text += run.Text;
+    }
+    text += QLatin1Char('\n');
+  };
+  for (const THtmlBlock& block : page_) {
+    if (!block.IsTable) {
+      addLine(block.Line);
+    }
+    for (const auto& row : block.Rows) {
+      for (const THtmlCell& cell : row) {
+        addLine(cell.Runs);
+      }
+    }
+  }
+  return text;
+}
+
+std::vector<THtmlRun> THtmlLite::Runs() const {
+  std::vector<THtmlRun> runs;
+  for (const THtmlBlock& block : page_) {
+    runs.insert(runs.end(), block.Line.begin(), block.Line.end());
+    for (const auto& row : block.Rows) {
+      for (const THtmlCell& cell : row) {
+        runs.insert(runs.end(), cell.Runs.begin(), cell.Runs.end());
+      }
+    }
+  }
+  return runs;
+}
+
+int THtmlLite::ContentHeight() {
+  LayOutIfWidthChanged();
+  return contentHeight_;
+}
+
+void THtmlLite::TakeFonts() {
+  font_ = font();
+  if (font_.pointSizeF() > 0) {
+    font_.setPointSizeF(font_.pointSizeF() * kSmallSizeScale);
+  } else {
+    font_.setPixelSize(std::max(1, static_cast<int>(font_.pixelSize() * kSmallSizeScale)));
+  }
+  boldFont_ = font_;
+  boldFont_.setBold(true);
+  lineHeight_ = std::max(QFontMetrics(font_).height(), QFontMetrics(boldFont_).height());
+  verticalScrollBar()->setSingleStep(lineHeight_);
+}
+
+void THtmlLite::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    TakeFonts();
+    laidWidth_ = -1;
+    if (isVisible()) {
+      LayOut(viewport()->width());
+    }
+  }
+}
+
+void THtmlLite::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (isVisible()) {
+    LayOutIfWidthChanged();
+  }
+  SetScrollRange();
+}
+
+void THtmlLite::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  LayOutIfWidthChanged();
+}
+
+void THtmlLite::LayOutIfWidthChanged() {
+  if (viewport()->width() != laidWidth_) {
+    LayOut(viewport()->width());
+  }
+}
+
+int THtmlLite::TextWidth(const std::vector<THtmlRun>& runs) const {
+  int width = 0;
+  for (const THtmlRun& run : runs) {
+    width += QFontMetrics(FontOf(run.Bold)).horizontalAdvance(run.Text);
+  }
+  return width;
+}
+
+int THtmlLite::ColumnOneWidth(const THtmlBlock& table) const {
+  int widest = 0;
+  for (const auto& row : table.Rows) {
+    if (!row.empty() && !row.front().SpansColumns) {
+      widest = std::max(widest, TextWidth(row.front().Runs));
+    }
+  }
+  // A space's width keeps the columns' texts apart.
+  return widest == 0 ? 0 : widest + QFontMetrics(boldFont_).horizontalAdvance(QLatin1Char(' '));
+}
+
+int THtmlLite::WrapRuns(const std::vector<THtmlRun>& runs, int x, int width, TLaidRow& row) const {
+  int lineX = 0;
+  int lineTop = row.Top;
+  bool spaceBefore = false;
+  for (const THtmlRun& run : runs) {
+    const QFontMetrics metrics(FontOf(run.Bold));
+    spaceBefore = spaceBefore || run.Text.startsWith(QLatin1Char(' '));
+    // The whole run on the line when it fits, as most do.
+    const QString whole = run.Text.trimmed();
+    const QString wholePiece = spaceBefore && lineX > 0 ? QLatin1Char(' ') + whole : whole;
+    const int wholeWidth = metrics.horizontalAdvance(wholePiece);
+    if (!whole.isEmpty() && lineX + wholeWidth <= width) {
+      row.Texts.push_back({x + lineX, lineTop, wholePiece, run.Colour, run.Bold});
+      lineX += wholeWidth;
+      spaceBefore = run.Text.endsWith(QLatin1Char(' '));
+      continue;
+    }
+    bool joinsLast = false;
+    for (const QString& word : run.Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      QString piece = spaceBefore && lineX > 0 ? QLatin1Char(' ') + word : word;
+      int pieceWidth = metrics.horizontalAdvance(piece);
+      if (lineX > 0 && lineX + pieceWidth > width) {
+        lineTop += lineHeight_;
+        lineX = 0;
+        joinsLast = false;
+        piece = word;
+        pieceWidth = metrics.horizontalAdvance(piece);
+      }
+      // A word wider than the column is broken where the column ends.
+      while (lineX == 0 && pieceWidth > width && piece.size() > 1) {
+        const qsizetype fits = FittingChars(metrics, piece, width);
+        row.Texts.push_back({x, lineTop, piece.left(fits), run.Colour, run.Bold});
+        piece = piece.mid(fits);
+        pieceWidth = metrics.horizontalAdvance(piece);
+        lineTop += lineHeight_;
+      }
+      if (joinsLast) {
+        row.Texts.back().Text += piece;
+      } else {
+        row.Texts.push_back({x + lineX, lineTop, piece, run.Colour, run.Bold});
+      }
+      joinsLast = true;
+      lineX += pieceWidth;
+      spaceBefore = true;
+    }
+    spaceBefore = run.Text.endsWith(QLatin1Char(' '));
+  }
+  return lineTop + lineHeight_ - row.Top;
+}
+
+void THtmlLite::LayOut(int width) {
+  laidWidth_ = width;
+  rows_.clear();
+  const int available = std::max(1, width - 2 * kPageMargin);
+  int top = kPageMargin;
+  for (const THtmlBlock& block : page_) {
+    if (!block.IsTable) {
+      TLaidRow& row = rows_.emplace_back();
+      row.Top = top;
+      row.Height = WrapRuns(block.Line, kPageMargin, available, row);
+      top += row.Height;
+      continue;
+    }
+    const int tableWidth = block.TableWidth > 0 ? std::min(block.TableWidth, available) : available;
+    const int columnOne = std::min(ColumnOneWidth(block), tableWidth - 1);
+    for (const auto& cells : block.Rows) {
+      TLaidRow& row = rows_.emplace_back();
+      row.Top = top;
+      row.Height = lineHeight_;
+      int x = kPageMargin;
+      for (size_t i = 0; i < cells.size() && i < 2; ++i) {
+        const THtmlCell& cell = cells[i];
+        const int cellWidth = cell.SpansColumns ? tableWidth - (x - kPageMargin)
+                                                : (i == 0 ? columnOne : tableWidth - columnOne);
+        row.Height = std::max(row.Height, WrapRuns(cell.Runs, x, std::max(1, cellWidth), row));
+        x += cellWidth;
+      }
+      top += row.Height;
+    }
+  }
+  contentHeight_ = top + kPageMargin;
+  SetScrollRange();
+}
+
+void THtmlLite::SetScrollRange() {
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setRange(0, std::max(0, contentHeight_ - viewport()->height()));
+}
+
+void THtmlLite::paintEvent(QPaintEvent* event) {
+  LayOutIfWidthChanged();
+  QPainter painter(viewport());
+  const int scrolled = verticalScrollBar()->value();
+  const int viewTop = event->rect().top() + scrolled;
+  const int viewBottom = event->rect().bottom() + scrolled;
+  const auto firstInView =
+      std::partition_point(rows_.begin(), rows_.end(),
+                           [&](const TLaidRow& row) { return row.Top + row.Height <= viewTop; });
+  for (auto row = firstInView; row != rows_.end() && row->Top <= viewBottom; ++row) {
+    for (const TLaidText& text : row->Texts) {
+      painter.setFont(FontOf(text.Bold));
+      painter.setPen(text.Colour);
+      painter.drawText(text.X, text.Top - scrolled + QFontMetrics(FontOf(text.Bold)).ascent(),
+                       text.Text);
+    }
+  }
+}
+
+}  // namespace qb

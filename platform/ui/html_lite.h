@@ -1,0 +1,103 @@
+// A light HTML viewer: shows pages made of line breaks, tables of one or two
+// columns, font colours and bold text, read-only, on white, scrolling
+// vertically. The page is parsed once when loaded and laid out when shown,
+// again only when the width it is shown at changes.
+
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+// A piece of text in one look.
+struct THtmlRun {
+  QString Text;
+  QColor Colour;
+  bool Bold = false;
+};
+
+// A table cell: its text runs, across both columns when it spans them.
+struct THtmlCell {
+  std::vector<THtmlRun> Runs;
+  bool SpansColumns = false;
+};
+
+// One piece of the page: a line outside any table (an empty one for a line
+// break) or a table of rows of cells.
+struct THtmlBlock {
+  bool IsTable = false;
+  std::vector<THtmlRun> Line;
+  int TableWidth = 0;  // pixels; 0 for as wide as the view
+  std::vector<std::vector<THtmlCell>> Rows;
+};
+
+// Reads the page's tags (br, table width, tr, td colspan, font color, b),
+// closers in any letter case, and the entities &amp; &lt; &gt; &quot; &nbsp;
+// &#N;. Other tags and the title's text are left out.
+std::vector<THtmlBlock> ParseHtmlLite(const std::string& html);
+
+class THtmlLite : public QAbstractScrollArea {
+ public:
+  explicit THtmlLite(QWidget* parent = nullptr);
+  ~THtmlLite() override;
+
+  void LoadFromString(const std::string& html);
+  void Clear();
+
+  // The texts, a line for each line outside tables and each table cell.
+  QString PlainText() const;
+  // Every text run of the page in order.
+  std::vector<THtmlRun> Runs() const;
+  // How many pages have been loaded.
+  int LoadCount() const { return loads_; }
+  // The page's height at the view's width.
+  int ContentHeight();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // A text placed at x and at a line's top.
+  struct TLaidText {
+    int X = 0;
+    int Top = 0;
+    QString Text;
+    QColor Colour;
+    bool Bold = false;
+  };
+  // A line outside tables or a table row, with its texts placed.
+  struct TLaidRow {
+    int Top = 0;
+    int Height = 0;
+    std::vector<TLaidText> Texts;
+  };
+
+  void changeEvent(QEvent* event) override;
+  void TakeFonts();
+  void LayOutIfWidthChanged();
+  void LayOut(int width);
+  void SetScrollRange();
+  int ColumnOneWidth(const THtmlBlock& table) const;
+  int TextWidth(const std::vector<THtmlRun>& runs) const;
+  // Places the runs word-wrapped within width from x; gives their height.
+  int WrapRuns(const std::vector<THtmlRun>& runs, int x, int width, TLaidRow& row) const;
+  const QFont& FontOf(bool bold) const { return bold ? boldFont_ : font_; }
+
+  std::vector<THtmlBlock> page_;
+  std::vector<TLaidRow> rows_;
+  int laidWidth_ = -1;
+  int lineHeight_ = 0;
+  int contentHeight_ = 0;
+  int loads_ = 0;
+  QFont font_;
+  QFont boldFont_;
+};
+
+}  // namespace qb
