@@ -91,6 +91,15 @@ void AppendNumber(std::string& text, int value, int digits = 1) {
   text.append(buffer, end);
 }
 
+// "5/03/2015" (yearDigits 1) or "5/03/15" (the year's last two digits).
+void AppendDate(std::string& text, int day, int month, int year, int yearDigits) {
+  AppendNumber(text, day);
+  text += '/';
+  AppendNumber(text, month, 2);
+  text += '/';
+  AppendNumber(text, yearDigits == 2 ? year % 100 : year, yearDigits);
+}
+
 // "5/03/15 2:07:09pm".
 std::string Text12(int day, int month, int year, int hour, int min, int sec) {
   const bool pm = hour >= 12;
@@ -100,11 +109,7 @@ std::string Text12(int day, int month, int year, int hour, int min, int sec) {
   }
   std::string text;
   text.reserve(20);
-  AppendNumber(text, day);
-  text += '/';
-  AppendNumber(text, month, 2);
-  text += '/';
-  AppendNumber(text, year % 100, 2);
+  AppendDate(text, day, month, year, 2);
   text += ' ';
   AppendNumber(text, hour12);
   text += ':';
@@ -277,11 +282,7 @@ std::string DayNoToText(int32_t dayNo) {
   DecodeDayNo(dayNo, y, m, d);
   std::string text;
   text.reserve(10);
-  AppendNumber(text, d);
-  text += '/';
-  AppendNumber(text, m, 2);
-  text += '/';
-  AppendNumber(text, y);
+  AppendDate(text, d, m, y, 1);
   return text;
 }
 
