@@ -157,10 +157,12 @@ class THtmlLiteReader {
     if (text.empty() || (runs.empty() && text == " ")) {
       return;
     }
-    const QColor colour = colours_.empty() ? QColor(Qt::black) : colours_.back();
+    const QColor colour = fonts_.empty() ? QColor(Qt::black) : fonts_.back().Colour;
+    const QString face = fonts_.empty() ? QString() : fonts_.back().Face;
     const bool bold = boldDepth_ > 0;
-    if (runs.empty() || runs.back().Colour != colour || runs.back().Bold != bold) {
-      runs.push_back({QString(), colour, bold});
+    if (runs.empty() || runs.back().Colour != colour || runs.back().Bold != bold ||
+        runs.back().Face != face) {
+      runs.push_back({QString(), colour, bold, face});
     }
     runs.back().Text += QString::fromStdString(text);
   }
@@ -202,17 +204,29 @@ class THtmlLiteReader {
   }
 
  private:
+  // What a font tag sets; what it leaves out is taken from the tag around it.
+  struct TFontLook {
+    QColor Colour;
+    QString Face;
+  };
+
   void FontTag(const THtmlTag& tag) {
     if (tag.Closing) {
-      if (!colours_.empty()) {
-        colours_.pop_back();
+      if (!fonts_.empty()) {
+        fonts_.pop_back();
       }
       return;
     }
-    const QColor given(QString::fromStdString(tag.Attribute("color")));
-    colours_.push_back(given.isValid()    ? given
-                       : colours_.empty() ? QColor(Qt::black)
-                                          : colours_.back());
+    TFontLook look = fonts_.empty() ? TFontLook{QColor(Qt::black), QString()} : fonts_.back();
+    const QColor colour(QString::fromStdString(tag.Attribute("color")));
+    if (colour.isValid()) {
+      look.Colour = colour;
+    }
+    const std::string& face = tag.Attribute("face");
+    if (!face.empty()) {
+      look.Face = QString::fromStdString(face);
+    }
+    fonts_.push_back(std::move(look));
   }
 
   static void TrimEnd(std::vector<THtmlRun>& runs) {
@@ -259,7 +273,7 @@ class THtmlLiteReader {
   std::vector<THtmlRun> line_;
   THtmlBlock* table_ = nullptr;
   THtmlCell* cell_ = nullptr;
-  std::vector<QColor> colours_;
+  std::vector<TFontLook> fonts_;
   int boldDepth_ = 0;
   bool inTitle_ = false;
   bool spaceBefore_ = true;
@@ -312,6 +326,14 @@ THtmlLite::~THtmlLite() = default;
 
 void THtmlLite::LoadFromString(const std::string& html) {
   page_ = ParseHtmlLite(html);
+  for (const THtmlBlock& block : page_) {
+    AddFaces(block.Line);
+    for (const auto& row : block.Rows) {
+      for (const THtmlCell& cell : row) {
+        AddFaces(cell.Runs);
+      }
+    }
+  }
   ++loads_;
   laidWidth_ = -1;
   if (isVisible()) {
@@ -364,16 +386,56 @@ int THtmlLite::ContentHeight() {
 }
 
 void THtmlLite::TakeFonts() {
-  font_ = font();
-  if (font_.pointSizeF() > 0) {
-    font_.setPointSizeF(font_.pointSizeF() * kSmallSizeScale);
+  baseFont_ = font();
+  if (baseFont_.pointSizeF() > 0) {
+    baseFont_.setPointSizeF(baseFont_.pointSizeF() * kSmallSizeScale);
   } else {
-    font_.setPixelSize(std::max(1, static_cast<int>(font_.pixelSize() * kSmallSizeScale)));
+    baseFont_.setPixelSize(std::max(1, static_cast<int>(baseFont_.pixelSize() * kSmallSizeScale)));
   }
-  boldFont_ = font_;
-  boldFont_.setBold(true);
-  lineHeight_ = std::max(QFontMetrics(font_).height(), QFontMetrics(boldFont_).height());
+  std::vector<THtmlRun> faces(1);
+  for (const TFaceFonts& fonts : fonts_) {
+    faces.push_back({QString(), QColor(), false, fonts.Face});
+  }
+  fonts_.clear();
+  lineHeight_ = 0;
+  AddFaces(faces);
+}
+
+// A face the page names is the family of its text, as a rich text page shows
+// it.
+void THtmlLite::AddFaces(const std::vector<THtmlRun>& runs) {
+  for (const THtmlRun& run : runs) {
+    if (std::any_of(fonts_.begin(), fonts_.end(),
+                    [&run](const TFaceFonts& fonts) { return fonts.Face == run.Face; })) {
+      continue;
+    }
+    TFaceFonts& fonts = fonts_.emplace_back();
+    fonts.Face = run.Face;
+    fonts.Regular = baseFont_;
+    if (!run.Face.isEmpty()) {
+      // The first of the faces listed; the machine's font matching finds
+      // the nearest it has.
+      fonts.Regular.setFamily(run.Face.section(QLatin1Char(','), 0, 0).trimmed());
+    }
+    fonts.Bold = fonts.Regular;
+    fonts.Bold.setBold(true);
+    lineHeight_ = std::max(
+        {lineHeight_, QFontMetrics(fonts.Regular).height(), QFontMetrics(fonts.Bold).height()});
+  }
   verticalScrollBar()->setSingleStep(lineHeight_);
+}
+
+int THtmlLite::FontIndex(const THtmlRun& run) const {
+  const auto face = std::find_if(fonts_.begin(), fonts_.end(), [&run](const TFaceFonts& fonts) {
+    return fonts.Face == run.Face;
+  });
+  const int faceIndex = face == fonts_.end() ? 0 : static_cast<int>(face - fonts_.begin());
+  return 2 * faceIndex + (run.Bold ? 1 : 0);
+}
+
+const QFont& THtmlLite::FontAt(int index) const {
+  const TFaceFonts& fonts = fonts_[static_cast<size_t>(index / 2)];
+  return index % 2 == 0 ? fonts.Regular : fonts.Bold;
 }
 
 void THtmlLite::changeEvent(QEvent* event) {
@@ -409,20 +471,30 @@ void THtmlLite::LayOutIfWidthChanged() {
 int THtmlLite::TextWidth(const std::vector<THtmlRun>& runs) const {
   int width = 0;
   for (const THtmlRun& run : runs) {
-    width += QFontMetrics(FontOf(run.Bold)).horizontalAdvance(run.Text);
+    width += QFontMetrics(FontAt(FontIndex(run))).horizontalAdvance(run.Text);
   }
   return width;
 }
 
-int THtmlLite::ColumnOneWidth(const THtmlBlock& table) const {
-  int widest = 0;
+// The first column is as wide as its widest text and a space. When the
+// widest texts of both columns fit in the table, the room left is shared
+// equally between the two columns, as rich text tables share it.
+int THtmlLite::ColumnOneWidth(const THtmlBlock& table, int tableWidth) const {
+  int first = 0;
+  int second = 0;
   for (const auto& row : table.Rows) {
     if (!row.empty() && !row.front().SpansColumns) {
-      widest = std::max(widest, TextWidth(row.front().Runs));
+      first = std::max(first, TextWidth(row.front().Runs));
+      if (row.size() > 1) {
+        second = std::max(second, TextWidth(row[1].Runs));
+      }
     }
   }
-  // A space's width keeps the columns' texts apart.
-  return widest == 0 ? 0 : widest + QFontMetrics(boldFont_).horizontalAdvance(QLatin1Char(' '));
+  if (first == 0) {
+    return 0;
+  }
+  first += QFontMetrics(FontAt(1)).horizontalAdvance(QLatin1Char(' '));
+  return first + std::max(0, tableWidth - first - second) / 2;
 }
 
 int THtmlLite::WrapRuns(const std::vector<THtmlRun>& runs, int x, int width, TLaidRow& row) const {
@@ -430,14 +502,15 @@ int THtmlLite::WrapRuns(const std::vector<THtmlRun>& runs, int x, int width, TLa
   int lineTop = row.Top;
   bool spaceBefore = false;
   for (const THtmlRun& run : runs) {
-    const QFontMetrics metrics(FontOf(run.Bold));
+    const int font = FontIndex(run);
+    const QFontMetrics metrics(FontAt(font));
     spaceBefore = spaceBefore || run.Text.startsWith(QLatin1Char(' '));
     // The whole run on the line when it fits, as most do.
     const QString whole = run.Text.trimmed();
     const QString wholePiece = spaceBefore && lineX > 0 ? QLatin1Char(' ') + whole : whole;
     const int wholeWidth = metrics.horizontalAdvance(wholePiece);
     if (!whole.isEmpty() && lineX + wholeWidth <= width) {
-      row.Texts.push_back({x + lineX, lineTop, wholePiece, run.Colour, run.Bold});
+      row.Texts.push_back({x + lineX, lineTop, wholePiece, run.Colour, font});
       lineX += wholeWidth;
       spaceBefore = run.Text.endsWith(QLatin1Char(' '));
       continue;
@@ -456,7 +529,7 @@ int THtmlLite::WrapRuns(const std::vector<THtmlRun>& runs, int x, int width, TLa
       // A word wider than the column is broken where the column ends.
       while (lineX == 0 && pieceWidth > width && piece.size() > 1) {
         const qsizetype fits = FittingChars(metrics, piece, width);
-        row.Texts.push_back({x, lineTop, piece.left(fits), run.Colour, run.Bold});
+        row.Texts.push_back({x, lineTop, piece.left(fits), run.Colour, font});
         piece = piece.mid(fits);
         pieceWidth = metrics.horizontalAdvance(piece);
         lineTop += lineHeight_;
@@ -464,7 +537,7 @@ int THtmlLite::WrapRuns(const std::vector<THtmlRun>& runs, int x, int width, TLa
       if (joinsLast) {
         row.Texts.back().Text += piece;
       } else {
-        row.Texts.push_back({x + lineX, lineTop, piece, run.Colour, run.Bold});
+        row.Texts.push_back({x + lineX, lineTop, piece, run.Colour, font});
       }
       joinsLast = true;
       lineX += pieceWidth;
@@ -489,7 +562,7 @@ void THtmlLite::LayOut(int width) {
       continue;
     }
     const int tableWidth = block.TableWidth > 0 ? std::min(block.TableWidth, available) : available;
-    const int columnOne = std::min(ColumnOneWidth(block), tableWidth - 1);
+    const int columnOne = std::min(ColumnOneWidth(block, tableWidth), tableWidth - 1);
     for (const auto& cells : block.Rows) {
       TLaidRow& row = rows_.emplace_back();
       row.Top = top;
@@ -525,10 +598,10 @@ void THtmlLite::paintEvent(QPaintEvent* event) {
                            [&](const TLaidRow& row) { return row.Top + row.Height <= viewTop; });
   for (auto row = firstInView; row != rows_.end() && row->Top <= viewBottom; ++row) {
     for (const TLaidText& text : row->Texts) {
-      painter.setFont(FontOf(text.Bold));
+      const QFont& font = FontAt(text.Font);
+      painter.setFont(font);
       painter.setPen(text.Colour);
-      painter.drawText(text.X, text.Top - scrolled + QFontMetrics(FontOf(text.Bold)).ascent(),
-                       text.Text);
+      painter.drawText(text.X, text.Top - scrolled + QFontMetrics(font).ascent(), text.Text);
     }
   }
 }

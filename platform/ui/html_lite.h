@@ -1,5 +1,5 @@
 // A light HTML viewer: shows pages made of line breaks, tables of one or two
-// columns, font colours and bold text, read-only, on white, scrolling
+// columns, font colours and faces and bold text, read-only, on white, scrolling
 // vertically. The page is parsed once when loaded and laid out when shown,
 // again only when the width it is shown at changes.
 
@@ -19,6 +19,7 @@ struct THtmlRun {
   QString Text;
   QColor Colour;
   bool Bold = false;
+  QString Face;  // the font tag's face; empty for the view's own font
 };
 
 // A table cell: its text runs, across both columns when it spans them.
@@ -36,7 +37,8 @@ struct THtmlBlock {
   std::vector<std::vector<THtmlCell>> Rows;
 };
 
-// Reads the page's tags (br, table width, tr, td colspan, font color, b),
+// Reads the page's tags (br, table width, tr, td colspan, font color and
+// face, b),
 // closers in any letter case, and the entities &amp; &lt; &gt; &quot; &nbsp;
 // &#N;. Other tags and the title's text are left out.
 std::vector<THtmlBlock> ParseHtmlLite(const std::string& html);
@@ -70,7 +72,13 @@ class THtmlLite : public QAbstractScrollArea {
     int Top = 0;
     QString Text;
     QColor Colour;
-    bool Bold = false;
+    int Font = 0;  // see FontIndex
+  };
+  // The fonts of one face of the page, in the view's size.
+  struct TFaceFonts {
+    QString Face;
+    QFont Regular;
+    QFont Bold;
   };
   // A line outside tables or a table row, with its texts placed.
   struct TLaidRow {
@@ -81,14 +89,17 @@ class THtmlLite : public QAbstractScrollArea {
 
   void changeEvent(QEvent* event) override;
   void TakeFonts();
+  void AddFaces(const std::vector<THtmlRun>& runs);
   void LayOutIfWidthChanged();
   void LayOut(int width);
   void SetScrollRange();
-  int ColumnOneWidth(const THtmlBlock& table) const;
+  int ColumnOneWidth(const THtmlBlock& table, int tableWidth) const;
   int TextWidth(const std::vector<THtmlRun>& runs) const;
   // Places the runs word-wrapped within width from x; gives their height.
   int WrapRuns(const std::vector<THtmlRun>& runs, int x, int width, TLaidRow& row) const;
-  const QFont& FontOf(bool bold) const { return bold ? boldFont_ : font_; }
+  // The run's font as an index: two per face in fonts_, regular then bold.
+  int FontIndex(const THtmlRun& run) const;
+  const QFont& FontAt(int index) const;
 
   std::vector<THtmlBlock> page_;
   std::vector<TLaidRow> rows_;
@@ -96,8 +107,8 @@ class THtmlLite : public QAbstractScrollArea {
   int lineHeight_ = 0;
   int contentHeight_ = 0;
   int loads_ = 0;
-  QFont font_;
-  QFont boldFont_;
+  QFont baseFont_;
+  std::vector<TFaceFonts> fonts_;  // the view's own font first
 };
 
 }  // namespace qb

@@ -11,7 +11,7 @@ namespace {
 
 // The blocks as text: L(runs) for a line, T<width>{rows} for a table, rows
 // apart by " | ", cells by " ; ", a spanning cell marked [2]; a run is its
-// text, then /b when bold and its colour when not black.
+// text, then /b when bold, its colour when not black and @face when it has one.
 std::string Dump(const std::vector<THtmlBlock>& blocks) {
   const auto runs = [](const std::vector<THtmlRun>& list) {
     std::string out;
@@ -19,6 +19,7 @@ std::string Dump(const std::vector<THtmlBlock>& blocks) {
       out += (out.empty() ? "" : "+") + run.Text.toStdString();
       out += run.Bold ? "/b" : "";
       out += run.Colour == QColor(Qt::black) ? "" : "/" + run.Colour.name().toStdString();
+      out += run.Face.isEmpty() ? "" : "@" + run.Face.toStdString();
     }
     return out;
   };
@@ -55,11 +56,13 @@ TEST(ParseHtmlLite, ReadsThePageSubset) {
        "L(a & b <c> \"d\" A\xC3\xA9 &bogus; & x)"},
       {"<p>x<blink>y</blink>  <img src=\"a.png\">z</P>", "L(xy z)"},
       {"<font color=\"red\">r<font size=\"2\">s</font></font>t<b> u</b>", "L(rs/#ff0000+t+ u/b)"},
+      {"<font face=\"Arial\">a<font color=\"red\">b<font face=\"Tahoma\">c</font></font></font>d",
+       "L(a@Arial+b/#ff0000@Arial+c/#ff0000@Tahoma+d)"},
       {"<br><table border=\"0\" width=\"300\" id=\"AutoNumber1\"><tr><td colspan=\"2\"><font "
        "size=\"2\" face=\"Arial\" color=\"#007F00\"><b>Bob &amp; Co</b></font></td></tr>\r\n<tr "
        "valign=\"top\"><td><b><font size=\"2\">Home  Phone</font></b></td><td><font "
        "size=\"2\"> 02\r\n5550 </font></td></tr>\r\n</TABLE><br>",
-       "L()T300{[2]Bob & Co/b/#007f00 | Home Phone/b ; 02 5550}L()"},
+       "L()T300{[2]Bob & Co/b/#007f00@Arial | Home Phone/b ; 02 5550}L()"},
       {"<TABLE><TR><TD>a</td>stray<TD>b</TD></TR></table>after", "T0{a ; b}L(after)"},
   };
   for (const Case& c : cases) {
@@ -127,6 +130,46 @@ TEST(HtmlLite, ATallPageScrollsAndResizingRewrapsTheText) {
   EXPECT_EQ(view.PlainText(), QString());
   EXPECT_EQ(view.LoadCount(), 3);
   EXPECT_EQ(bar->maximum(), 0);
+}
+
+// The widest run of columns without ink between the first and the last
+// column that has some, below the top rows.
+int WidestEmptyGap(const QImage& image, int fromY) {
+  int gap = 0;
+  int lastInked = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    bool inked = false;
+    for (int y = fromY; y < image.height() && !inked; ++y) {
+      inked = image.pixelColor(x, y).lightness() < 128;
+    }
+    if (inked) {
+      if (lastInked >= 0) {
+        gap = std::max(gap, x - lastInked - 1);
+      }
+      lastInked = x;
+    }
+  }
+  return gap;
+}
+
+TEST(HtmlLite, ShortTextsShareTheTableWidthAndLongOnesWrapInTheSecondColumn) {
+  THtmlLite view;
+  view.resize(400, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.LoadFromString(ContactsPage(1, "short"));
+  const int lineHeight = (view.ContentHeight() - 8) / 3;
+  // Both texts are short: the detail starts near the middle of the table.
+  EXPECT_GT(WidestEmptyGap(view.viewport()->grab().toImage(), 2 * lineHeight + 4), 100);
+  // A detail wider than the table leaves the first column as wide as its
+  // text, so the detail wraps in the rest.
+  std::string longDetail;
+  for (int word = 0; word < 8; ++word) {
+    longDetail += std::string(12, 'W') + " ";
+  }
+  view.LoadFromString(ContactsPage(1, longDetail));
+  EXPECT_GT(view.ContentHeight(), 3 * lineHeight + 8);
+  EXPECT_LT(WidestEmptyGap(view.viewport()->grab().toImage(), 2 * lineHeight + 4), 30);
 }
 
 }  // namespace
