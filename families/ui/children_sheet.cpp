@@ -24,6 +24,7 @@
 #include "families/ui/customer_frame.h"
 #include "families/ui/field_widgets.h"
 #include "families/ui/list_views.h"
+#include "platform/ui/kept_sizes.h"
 #include "shell/controls/ac_edit.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/orv_mask_edit.h"
@@ -106,6 +107,7 @@ void TCustomerFrame::BuildChildrenTab(QWidget* sheet) {
   auto* external = new QGroupBox(QStringLiteral("Children at Other Services"), pnlChildren);
   auto* externalLayout = new QVBoxLayout(external);
   lvwExtChildren = NewReportList(external, "lvwExtChildren", {"Start Date", "Number"});
+  KeepMeasuredSizes(*lvwExtChildren);
   lvwExtChildren->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   btnExternalChildren = NewChildButton(external, "btnExternalChildren", "Add / Change");
   externalLayout->addWidget(lvwExtChildren);
@@ -227,6 +229,7 @@ void TCustomerFrame::BuildChildNotesSheet(QWidget* sheet) {
   auto* layout = new QVBoxLayout(sheet);
   lvwChildNotes =
       NewReportList(sheet, "lvwChildNotes", {"Note Date", "Medical", "Priority", "Topic"});
+  KeepMeasuredSizes(*lvwChildNotes);
   layout->addWidget(lvwChildNotes, 1);
   pnlFirstLineOfNote = new QWidget(sheet);
   pnlFirstLineOfNote->setObjectName(QStringLiteral("pnlFirstLineOfNote"));
@@ -313,6 +316,7 @@ void TCustomerFrame::BuildCensusSheet(QWidget* sheet) {
 void TCustomerFrame::BuildChildLocationsSheet(QWidget* sheet) {
   auto* layout = new QVBoxLayout(sheet);
   lvwChildLocations = NewReportList(sheet, "lvwChildLocations", {"Abbrev", "Location"});
+  KeepMeasuredSizes(*lvwChildLocations);
   layout->addWidget(Caption("Child Locations", sheet, lvwChildLocations));
   layout->addWidget(lvwChildLocations, 1);
   auto* buttons = new QHBoxLayout();

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <optional>
 
 #include "core/text_helpers.h"
 #include "families/child_checklist.h"
@@ -27,6 +28,7 @@
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/beep.h"
+#include "platform/ui/kept_sizes.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/scale.h"
@@ -62,6 +64,7 @@ QTreeWidget* NewItemsView(QWidget* parent, const char* name, const QStringList& 
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->header()->setStretchLastSection(true);
+  KeepMeasuredSizes(*view);
   return view;
 }
 
@@ -348,6 +351,18 @@ void TCustomerFrame::WMChildDocuments(int32_t childID, TWinMsgEvent& msg) {
     return;
   }
   const bool rootUsable = !ChildDocsRoot.empty() && FolderExists(ChildDocsRoot);
+  // Every document that cannot be reached shows the same icon, looked up
+  // once for the list.
+  std::optional<int> missingIcon;
+  const auto iconOf = [&](const std::string& file) {
+    if (!file.empty()) {
+      return sysimgChildDocs->GetFileIconIndex(QString::fromStdString(file));
+    }
+    if (!missingIcon) {
+      missingIcon = sysimgChildDocs->GetFileIconIndex(MissingIconFile());
+    }
+    return *missingIcon;
+  };
   lvwChildDocuments->clear();
   for (int i = 0; i < documents->Count(); ++i) {
     const std::string stored = documents->ValueFromIndex(i);
@@ -356,9 +371,7 @@ void TCustomerFrame::WMChildDocuments(int32_t childID, TWinMsgEvent& msg) {
     row->setText(
         1, QString::fromStdString(CutToChars(LocalRelativePath(stored), kDocRelativePathMax)));
     row->setData(0, Qt::UserRole, QString::fromStdString(stored));
-    const std::string file = rootUsable ? ExistingDocumentFile(ChildDocsRoot, stored) : "";
-    const int icon = sysimgChildDocs->GetFileIconIndex(file.empty() ? MissingIconFile()
-                                                                    : QString::fromStdString(file));
+    const int icon = iconOf(rootUsable ? ExistingDocumentFile(ChildDocsRoot, stored) : "");
     row->setData(0, kDocIconRole, icon);
     row->setIcon(0, QIcon(sysimgChildDocs->Image(icon)));
   }
