@@ -24,6 +24,7 @@
 #include "families/ext_children.h"
 #include "families/set_child_option.h"
 #include "families/ui/customer_frame.h"
+#include "families/ui/list_views.h"
 #include "families/ui/saved_edit_text.h"
 #include "platform/ado/recordset.h"
 #include "platform/rtl/format_date_time.h"
@@ -298,7 +299,7 @@ void TCustomerFrame::ClearChildrenTab() {
     const QSignalBlocker block(lbxChildFirstNames);
     lbxChildFirstNames->clear();
   }
-  lvwExtChildren->clear();
+  ClearListRows(lvwExtChildren);
   ClearChildPanel();
 }
 
@@ -365,7 +366,7 @@ void TCustomerFrame::WMExtChildren(int32_t parentID, std::unique_ptr<TExtChildre
   if (!list || parentID != ParentID) {
     return;
   }
-  lvwExtChildren->clear();
+  ClearListRows(lvwExtChildren);
   for (const TExtChildren* row : *list) {
     auto* item = new QTreeWidgetItem(lvwExtChildren);
     item->setText(0, QString::fromStdString(DayNoToText(row->StartDate)));
@@ -428,7 +429,7 @@ void TCustomerFrame::ClearChildPanel() {
   SetSavedEditText(edtChildGroup, {});
   ClearChildOptions();
   ClearChildNotes();
-  lvwChildLocations->clear();
+  ClearListRows(lvwChildLocations);
   ClearChildOtherItems();
   ClearChildDocuments();
 }
@@ -443,7 +444,7 @@ void TCustomerFrame::WMChildNotes(int32_t childID, std::unique_ptr<TChildNotesLi
   }
   {
     const QSignalBlocker block(lvwChildNotes);
-    lvwChildNotes->clear();
+    ClearListRows(lvwChildNotes);
     for (const TChildNote* note : *notes) {
       auto* item = new QTreeWidgetItem(lvwChildNotes);
       item->setText(0, QString::fromStdString(FormatDateTime("d/mm/yyyy", note->NoteDate)));
@@ -464,7 +465,7 @@ void TCustomerFrame::WMChildNotes(int32_t childID, std::unique_ptr<TChildNotesLi
 void TCustomerFrame::ClearChildNotes() {
   {
     const QSignalBlocker block(lvwChildNotes);
-    lvwChildNotes->clear();
+    ClearListRows(lvwChildNotes);
   }
   edtChildNoteText->clear();
 }
@@ -473,7 +474,7 @@ void TCustomerFrame::WMChildLocations(int32_t childID, std::unique_ptr<TChildLoc
   if (!sites || childID != ChildID) {
     return;
   }
-  lvwChildLocations->clear();
+  ClearListRows(lvwChildLocations);
   for (const TChildLocation* site : *sites) {
     auto* item = new QTreeWidgetItem(lvwChildLocations);
     item->setText(0, QString::fromStdString(site->SiteAbbrev));

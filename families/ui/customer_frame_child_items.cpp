@@ -25,6 +25,7 @@
 #include "families/ui/checklist_item_dlg.h"
 #include "families/ui/customer_frame.h"
 #include "families/ui/delete_child_doc_dlg.h"
+#include "families/ui/list_views.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/beep.h"
@@ -173,7 +174,7 @@ void TCustomerFrame::WMChildOtherItems(int32_t childID, TWinMsgEvent& msg) {
     edtChildGroup->setText(group);
   }
   edtChildGroup->setModified(false);
-  lvwChildOther->clear();
+  ClearListRows(lvwChildOther);
   for (const TOtherItemRow& row : ListedOtherItems(*items)) {
     auto* item = new QTreeWidgetItem(lvwChildOther);
     item->setText(0, QString::fromStdString(row.Name));
@@ -186,7 +187,7 @@ void TCustomerFrame::ClearChildOtherItems() {
     edtChildGroup->clear();
   }
   edtChildGroup->setModified(false);
-  lvwChildOther->clear();
+  ClearListRows(lvwChildOther);
 }
 
 void TCustomerFrame::ChildACEditExit() {
@@ -363,7 +364,7 @@ void TCustomerFrame::WMChildDocuments(int32_t childID, TWinMsgEvent& msg) {
     }
     return *missingIcon;
   };
-  lvwChildDocuments->clear();
+  ClearListRows(lvwChildDocuments);
   for (int i = 0; i < documents->Count(); ++i) {
     const std::string stored = documents->ValueFromIndex(i);
     auto* row = new QTreeWidgetItem(lvwChildDocuments);
@@ -378,7 +379,7 @@ void TCustomerFrame::WMChildDocuments(int32_t childID, TWinMsgEvent& msg) {
 }
 
 void TCustomerFrame::ClearChildDocuments() {
-  lvwChildDocuments->clear();
+  ClearListRows(lvwChildDocuments);
 }
 
 void TCustomerFrame::btnViewChildDocumentClick() {

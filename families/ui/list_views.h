@@ -49,6 +49,14 @@ class TListUpdates {
   QTreeWidget* list_;
 };
 
+// Empties the list. An empty list is left as it is: clearing it resets its
+// model, which lays the list and its header out again.
+inline void ClearListRows(QTreeWidget* list) {
+  if (list->topLevelItemCount() > 0) {
+    list->clear();
+  }
+}
+
 inline QString Utf8Text(const std::string& text) {
   return QString::fromStdString(text);
 }
