@@ -292,6 +292,18 @@ qsizetype FittingChars(const QFontMetrics& metrics, const QString& text, int wid
 
 }  // namespace
 
+std::vector<QString> BrokenWord(const QFontMetrics& metrics, const QString& word, int width) {
+  std::vector<QString> pieces;
+  QString rest = word;
+  while (rest.size() > 1 && metrics.horizontalAdvance(rest) > width) {
+    const qsizetype fits = FittingChars(metrics, rest, width);
+    pieces.push_back(rest.left(fits));
+    rest = rest.mid(fits);
+  }
+  pieces.push_back(rest);
+  return pieces;
+}
+
 std::vector<THtmlBlock> ParseHtmlLite(const std::string& html) {
   THtmlLiteReader reader;
   size_t i = 0;
@@ -527,12 +539,15 @@ int THtmlLite::WrapRuns(const std::vector<THtmlRun>& runs, int x, int width, TLa
         pieceWidth = metrics.horizontalAdvance(piece);
       }
       // A word wider than the column is broken where the column ends.
-      while (lineX == 0 && pieceWidth > width && piece.size() > 1) {
-        const qsizetype fits = FittingChars(metrics, piece, width);
-        row.Texts.push_back({x, lineTop, piece.left(fits), run.Colour, font});
-        piece = piece.mid(fits);
+      if (lineX == 0 && pieceWidth > width) {
+        std::vector<QString> pieces = BrokenWord(metrics, piece, width);
+        piece = pieces.back();
+        pieces.pop_back();
+        for (const QString& full : pieces) {
+          row.Texts.push_back({x, lineTop, full, run.Colour, font});
+          lineTop += lineHeight_;
+        }
         pieceWidth = metrics.horizontalAdvance(piece);
-        lineTop += lineHeight_;
       }
       if (joinsLast) {
         row.Texts.back().Text += piece;

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ struct THtmlBlock {
 // closers in any letter case, and the entities &amp; &lt; &gt; &quot; &nbsp;
 // &#N;. Other tags and the title's text are left out.
 std::vector<THtmlBlock> ParseHtmlLite(const std::string& html);
+
+// A word too wide for width in pieces, each as long as fits and one
+// character at least; the word itself when it fits.
+std::vector<QString> BrokenWord(const QFontMetrics& metrics, const QString& word, int width);
 
 class THtmlLite : public QAbstractScrollArea {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -68,6 +69,31 @@ TEST(ParseHtmlLite, ReadsThePageSubset) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
     EXPECT_EQ(Dump(ParseHtmlLite(c.html)), c.blocks);
+  }
+}
+
+TEST(BrokenWord, PiecesAsLongAsFitAndOneCharacterAtLeast) {
+  const QFontMetrics metrics(QApplication::font());
+  const int threeM = metrics.horizontalAdvance(QStringLiteral("MMM"));
+  struct Case {
+    const char* word;
+    int width;
+    std::vector<const char*> pieces;
+  };
+  const Case cases[] = {
+      {"Mon", threeM, {"Mon"}},
+      {"MMMMMMMMMM", threeM, {"MMM", "MMM", "MMM", "M"}},
+      {"MMMMMM", threeM, {"MMM", "MMM"}},
+      {"abc", 1, {"a", "b", "c"}},
+      {"M", 1, {"M"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::vector<QString> expected;
+    for (const char* piece : c.pieces) {
+      expected.push_back(QString::fromUtf8(piece));
+    }
+    EXPECT_EQ(BrokenWord(metrics, QString::fromUtf8(c.word), c.width), expected);
   }
 }
 
