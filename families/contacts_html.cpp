@@ -1,6 +1,6 @@
 #include "families/contacts_html.h"
 
-#include <QString>
+#include <string_view>
 
 #include "core/text_helpers.h"
 #include "platform/ado/recordset.h"
@@ -31,8 +31,28 @@ const char* const kParent2Colour = "#007F00";
 const char* const kContactColour = "#0000FF";
 
 // & < > and " as entities.
-std::string HtmlText(const std::string& text) {
-  return QString::fromStdString(text).toHtmlEscaped().toStdString();
+std::string HtmlText(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
 }
 
 std::string TextOrEmpty(const Field& field) {

@@ -23,18 +23,29 @@ bool IsHtmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
 }
 
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return lowered;
+// Names in tags are ASCII: letters, digits, '-' and '_'.
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
+  return text.size() == lower.size() &&
+         std::equal(text.begin(), text.end(), lower.begin(),
+                    [](char a, char b) { return LowerAscii(a) == b; });
 }
 
 // The text with its entities replaced; an entity not known stays as written.
 std::string DecodedEntities(std::string_view text) {
   static const std::pair<std::string_view, std::string_view> kNamed[] = {
       {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"nbsp", "\xC2\xA0"}};
+  if (text.find('&') == std::string_view::npos) {
+    return std::string(text);
+  }
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -67,16 +78,79 @@ std::string DecodedEntities(std::string_view text) {
   return out;
 }
 
-// A tag's name in lower case, whether it closes, and its attributes.
+// Reads names and values from a tag's text, as written.
+class TAttributeScanner {
+ public:
+  explicit TAttributeScanner(std::string_view text) : text_(text) {}
+
+  // The next attribute's name and value, entities not yet replaced; false
+  // when there is none.
+  bool Next(std::string_view& name, std::string_view& value) {
+    while (!AtEnd() && !IsNameChar(text_[i_])) {
+      ++i_;
+    }
+    if (AtEnd()) {
+      return false;
+    }
+    const size_t start = i_;
+    while (!AtEnd() && IsNameChar(text_[i_])) {
+      ++i_;
+    }
+    name = text_.substr(start, i_ - start);
+    value = {};
+    SkipSpaces();
+    if (!AtEnd() && text_[i_] == '=') {
+      ++i_;
+      SkipSpaces();
+      value = Value();
+    }
+    return true;
+  }
+
+ private:
+  bool AtEnd() const { return i_ >= text_.size(); }
+  void SkipSpaces() {
+    while (!AtEnd() && IsHtmlSpace(text_[i_])) {
+      ++i_;
+    }
+  }
+  // A quoted value runs to its closing quote or the tag's end, another to
+  // the next space.
+  std::string_view Value() {
+    if (!AtEnd() && (text_[i_] == '"' || text_[i_] == '\'')) {
+      const size_t start = i_ + 1;
+      const size_t close = text_.find(text_[i_], start);
+      const size_t end = close == std::string_view::npos ? text_.size() : close;
+      i_ = end + 1;
+      return text_.substr(start, end - start);
+    }
+    const size_t start = i_;
+    while (!AtEnd() && !IsHtmlSpace(text_[i_])) {
+      ++i_;
+    }
+    return text_.substr(start, i_ - start);
+  }
+
+  std::string_view text_;
+  size_t i_ = 0;
+};
+
+// A tag's name in lower case, whether it closes, and its attributes, read
+// when asked for.
 struct THtmlTag {
   std::string Name;
   bool Closing = false;
-  std::vector<std::pair<std::string, std::string>> Attributes;
+  std::string_view Attributes;
 
+  // The first value of the attribute named (in lower case), entities
+  // replaced; empty when the tag has none.
   std::string Attribute(std::string_view name) const {
-    for (const auto& [key, value] : Attributes) {
-      if (key == name) {
-        return value;
+    TAttributeScanner scanner(Attributes);
+    std::string_view key;
+    std::string_view value;
+    while (scanner.Next(key, value)) {
+      if (EqualsIgnoringCase(key, name)) {
+        return DecodedEntities(value);
       }
     }
     return {};
@@ -85,52 +159,12 @@ struct THtmlTag {
 
 THtmlTag ReadTag(std::string_view body) {
   THtmlTag tag;
-  size_t i = 0;
-  if (i < body.size() && body[i] == '/') {
-    tag.Closing = true;
-    ++i;
+  tag.Closing = !body.empty() && body.front() == '/';
+  size_t end = tag.Closing ? 1 : 0;
+  while (end < body.size() && IsNameChar(body[end])) {
+    tag.Name += LowerAscii(body[end++]);
   }
-  const auto isNameChar = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-  };
-  const auto readName = [&] {
-    const size_t start = i;
-    while (i < body.size() && isNameChar(body[i])) {
-      ++i;
-    }
-    return Lowered(body.substr(start, i - start));
-  };
-  tag.Name = readName();
-  while (i < body.size()) {
-    if (!isNameChar(body[i])) {
-      ++i;
-      continue;
-    }
-    std::string key = readName();
-    std::string value;
-    while (i < body.size() && IsHtmlSpace(body[i])) {
-      ++i;
-    }
-    if (i < body.size() && body[i] == '=') {
-      ++i;
-      while (i < body.size() && IsHtmlSpace(body[i])) {
-        ++i;
-      }
-      if (i < body.size() && (body[i] == '"' || body[i] == '\'')) {
-        const size_t close = body.find(body[i], i + 1);
-        const size_t end = close == std::string_view::npos ? body.size() : close;
-        value = DecodedEntities(body.substr(i + 1, end - i - 1));
-        i = end + 1;
-      } else {
-        const size_t start = i;
-        while (i < body.size() && !IsHtmlSpace(body[i])) {
-          ++i;
-        }
-        value = DecodedEntities(body.substr(start, i - start));
-      }
-    }
-    tag.Attributes.emplace_back(std::move(key), std::move(value));
-  }
+  tag.Attributes = body.substr(end);
   return tag;
 }
 
@@ -218,7 +252,7 @@ class THtmlLiteReader {
       return;
     }
     TFontLook look = fonts_.empty() ? TFontLook{QColor(Qt::black), QString()} : fonts_.back();
-    const QColor colour(QString::fromStdString(tag.Attribute("color")));
+    const QColor colour = QColor::fromString(QUtf8StringView(tag.Attribute("color")));
     if (colour.isValid()) {
       look.Colour = colour;
     }
