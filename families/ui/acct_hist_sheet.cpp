@@ -20,6 +20,7 @@
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_date_time.h"
+#include "platform/ui/kept_sizes.h"
 #include "platform/ui/post_message.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/window_messages.h"
@@ -160,6 +161,7 @@ TAcctHistSheet::TAcctHistSheet(TCustomerFrame& page, TVyDataModule& gateway, QWi
   Model = new TAcctHistModel(this);
   lvwAcctHist = new QTreeView(this);
   lvwAcctHist->setObjectName(QStringLiteral("lvwAcctHist"));
+  KeepMeasuredSizes(*lvwAcctHist);
   lvwAcctHist->setModel(Model);
   lvwAcctHist->setRootIsDecorated(false);
   lvwAcctHist->setUniformRowHeights(true);
@@ -190,6 +192,7 @@ TAcctHistSheet::TAcctHistSheet(TCustomerFrame& page, TVyDataModule& gateway, QWi
     *s.button = new QPushButton(QString::fromLatin1(s.caption), this);
     (*s.button)->setObjectName(QString::fromLatin1(s.name));
     buttons->addWidget(*s.button);
+    commands_.push_back(*s.button);
   }
   buttons->addStretch();
   layout->addLayout(buttons);
@@ -244,15 +247,21 @@ void TAcctHistSheet::Refresh() {
   LoadAcctHist();
   if (otherFamilyShown) {
     Model->Clear();
-    setEnabled(false);
+    EnableCommands(false);
     page_.AcctHistShownFor = 0;
   }
 }
 
 void TAcctHistSheet::ClearAcctHist() {
   Model->Clear();
-  setEnabled(true);
+  EnableCommands(true);
   page_.AcctHistShownFor = 0;
+}
+
+void TAcctHistSheet::EnableCommands(bool enabled) {
+  for (QPushButton* command : commands_) {
+    command->setEnabled(enabled);
+  }
 }
 
 void TAcctHistSheet::LoadAcctHist() {
@@ -317,7 +326,7 @@ void TAcctHistSheet::WMAcctHistory(int32_t parentID, std::unique_ptr<TAcctHistor
     return;
   }
   page_.AcctHistShownFor = parentID;
-  setEnabled(true);
+  EnableCommands(true);
   Model->Fill(*list, page_.Locations.get());
 }
 

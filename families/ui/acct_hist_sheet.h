@@ -110,9 +110,13 @@ class TAcctHistSheet : public QWidget {
   bool InvoiceBelow(int row) const;
   QWidget* OwnerWidget() const;
   void ConnectButtons();
+  // The buttons that act on the family: closed while another family's
+  // history is on its way, the emptied list left as it is.
+  void EnableCommands(bool enabled);
 
   TCustomerFrame& page_;
   TVyDataModule& gateway_;
+  std::vector<QPushButton*> commands_;
   std::unique_ptr<AcctHist::TAcctHistThread> thread_;
   // A command changed the family while its history was loading.
   bool again_ = false;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "core/settings_file.h"
 #include "customer_page_fixture.h"
@@ -150,6 +151,38 @@ TEST_F(AcctHistTabTest, EveryKindShowsItsRowWithTheRunningBalance) {
   EXPECT_EQ(Row(sheet, 8)[3], "-$5.00");
   // The last row is in view and the family stays chosen in the family box.
   EXPECT_EQ(frame_->cboCustomers->currentData().toInt(), 1);
+}
+
+// While the next family's history is read, the last family's rows are gone
+// and no command can act; the new family's rows open them again.
+TEST_F(AcctHistTabTest, OnAChangeOfFamilyTheCommandsWaitForItsHistory) {
+  AddMoney();
+  TAcctHistSheet* sheet = OpenHistory(1);
+  ASSERT_GT(sheet->Model->rowCount(), 0);
+  const QList<QPushButton*> commands = sheet->findChildren<QPushButton*>();
+  ASSERT_EQ(commands.size(), 11);
+  const auto enabled = [&commands] {
+    return std::count_if(commands.begin(), commands.end(),
+                         [](const QPushButton* b) { return b->isEnabled(); });
+  };
+  EXPECT_EQ(enabled(), 11);
+  gate_.Hold(test::OperationNamed("GetAcctHistory"));
+  frame_->arwbtnNext->click();
+  ASSERT_TRUE(gate_.WaitHeld(1));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frame_->ParentID, 3);
+  EXPECT_EQ(sheet->Model->rowCount(), 0);
+  EXPECT_EQ(enabled(), 0);
+  gate_.Release();
+  Reloaded();
+  EXPECT_EQ(enabled(), 11);
+  Run("INSERT INTO Adjustments (ParentID, EntryDT, Description, Amount) VALUES (3, #3/9/2026 "
+      "10:00:00#, 'Late fee', 10)");
+  frame_->arwbtnPrev->click();
+  frame_->arwbtnNext->click();
+  Reloaded();
+  EXPECT_EQ(Column(sheet, 2), (Texts{"Late fee"}));
+  EXPECT_EQ(enabled(), 11);
 }
 
 TEST_F(AcctHistTabTest, InvoiceRowsDrawnByTheirFlagAndEstimatesMarked) {
