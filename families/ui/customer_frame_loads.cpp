@@ -218,10 +218,13 @@ void TCustomerFrame::WMSummary(int32_t parentID, std::unique_ptr<TFamSummary> su
 }
 
 void TCustomerFrame::ShowSummary(const TFamSummary& s) {
+  // The family name box shows capitals: given them, it is laid out once
+  // rather than again by its own upper-casing.
+  const std::string familyName = QString::fromStdString(s.FamilyName).toUpper().toStdString();
   const struct {
     QLineEdit* edit;
     const std::string& text;
-  } fields[] = {{edtFamilyName, s.FamilyName},         {edtHomePhone, s.HomePhone},
+  } fields[] = {{edtFamilyName, familyName},           {edtHomePhone, s.HomePhone},
                 {edtHAddress1, s.HAddress1},           {edtHAddress2, s.HAddress2},
                 {edtMAddress1, s.MAddress1},           {edtMAddress2, s.MAddress2},
                 {edtEmailAddresses, s.EmailAddresses}, {edtAccountName, s.AccountName},
@@ -279,10 +282,11 @@ void TCustomerFrame::ShowSummary(const TFamSummary& s) {
 }
 
 void TCustomerFrame::ClearSummaryTab() {
-  for (QLineEdit* edit : grpFamilyDetails->findChildren<QLineEdit*>()) {
+  for (QLineEdit* edit :
+       {edtFamilyName, edtBPAYCustRef, edtAccountName, edtHomePhone, edtHAddress1, edtHAddress2,
+        edtMAddress1, edtMAddress2, edtMMobile, edtEmailAddresses}) {
     SetSavedEditText(edit, {});
   }
-  SetSavedEditText(edtEmailAddresses, {});
   savedFamilyName_.clear();
   {
     const QSignalBlocker block(chkEmailInvoice);

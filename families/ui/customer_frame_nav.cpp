@@ -67,7 +67,12 @@ void TCustomerFrame::SelectFamilyBoxItem() {
 void TCustomerFrame::UpdateNavigator() {
   const TNavigatorState state = NavigatorState(*NavList, NavList == &Lists.ActiveParents, ParentID);
   lblRecordCount->setText(QString::fromStdString(state.CountText));
-  edtRecNum->setText(QString::number(state.RecNum));
+  // The box lays its text out again whenever it is set; the page refreshes
+  // again when a tab's result is shown, with the same record.
+  const QString recNum = QString::number(state.RecNum);
+  if (edtRecNum->text() != recNum) {
+    edtRecNum->setText(recNum);
+  }
   arwbtnFirst->setEnabled(state.FirstPrevEnabled);
   arwbtnPrev->setEnabled(state.FirstPrevEnabled);
   arwbtnNext->setEnabled(state.NextLastEnabled);
