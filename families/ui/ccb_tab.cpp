@@ -30,6 +30,7 @@
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/date_text.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/column_autosize.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/scale.h"
@@ -195,23 +196,31 @@ void TCustomerFrame::LoadAssessments() {
   assessments_.clear();
   TAssessmentsRead read = ReadAssessments(gateway_, childIDs);
   const bool showUnconfirmed = chkShowUnconfirmedPcts->isChecked();
+  // The cells are plain texts, noted as they are set, so that the columns
+  // are sized from each distinct text measured once from one family to the
+  // next rather than from every cell.
+  TColumnTexts texts;
   for (std::unique_ptr<TAssessmentRec>& owned : read.Records) {
     const TAssessmentRec& rec = *owned;
+    const int index = static_cast<int>(assessments_.size());
     auto* row = new QTreeWidgetItem(lvwAssts);
-    row->setData(0, Qt::UserRole, static_cast<int>(assessments_.size()));
-    row->setText(acStartDate, Utf8Text(DayNoToText(rec.StartDate)));
-    row->setText(acType, Utf8Text(AsstTypeText(rec.AsstType)));
-    row->setText(acCare, Utf8Text(CareLabel(rec.LocationID, rec.CareType)));
-    row->setText(acChildName, Utf8Text(children->StringOfData(rec.ChildID)));
-    row->setText(acSchool, rec.SchoolChild ? QStringLiteral("Yes") : QStringLiteral("No"));
-    row->setText(acHours, Utf8Text(AsstHoursText(rec.MaxCCBHours)));
+    const auto cell = [&](int column, const QString& text) {
+      SetNotedText(*row, index, column, text, texts);
+    };
+    row->setData(0, Qt::UserRole, index);
+    cell(acStartDate, Utf8Text(DayNoToText(rec.StartDate)));
+    cell(acType, Utf8Text(AsstTypeText(rec.AsstType)));
+    cell(acCare, Utf8Text(CareLabel(rec.LocationID, rec.CareType)));
+    cell(acChildName, Utf8Text(children->StringOfData(rec.ChildID)));
+    cell(acSchool, rec.SchoolChild ? QStringLiteral("Yes") : QStringLiteral("No"));
+    cell(acHours, Utf8Text(AsstHoursText(rec.MaxCCBHours)));
     if (rec.HasNominatedHours) {
-      row->setText(acNomHours, Utf8Text(AsstHoursText(rec.NominatedHours)));
+      cell(acNomHours, Utf8Text(AsstHoursText(rec.NominatedHours)));
     }
-    row->setText(acChild1, Utf8Text(AsstPercentText(rec.Child[0])));
+    cell(acChild1, Utf8Text(AsstPercentText(rec.Child[0])));
     for (int k = 2; k <= read.HighestPctIndex; ++k) {
       if (showUnconfirmed || !rec.Unconfirmed[k - 1]) {
-        row->setText(acChild1 + k - 1, Utf8Text(AsstPercentText(rec.Child[k - 1])));
+        cell(acChild1 + k - 1, Utf8Text(AsstPercentText(rec.Child[k - 1])));
       }
     }
     for (int c : {int{acSchool}, int{acHours}, int{acNomHours}}) {
@@ -223,7 +232,7 @@ void TCustomerFrame::LoadAssessments() {
     assessments_.push_back(std::move(owned));
   }
   if (lvwAssts->topLevelItemCount() > 0) {
-    AutoSizeListViewColumns(lvwAssts);
+    AutoSizeTextColumns(lvwAssts, texts, asstsWidths_);
     lvwAssts->scrollToItem(lvwAssts->topLevelItem(lvwAssts->topLevelItemCount() - 1));
   }
 }

@@ -636,10 +636,11 @@ class TCustomerFrame : public TPageFrame {
   TChecklistSaveQueue optionSaves_;
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
   std::map<std::string, QWidget*, std::less<>> namedControls_;
-  // The widths of the texts the Summary tab's children list and the
-  // contacts list measured.
+  // The widths of the texts the Summary tab's children list, the contacts
+  // list and the CCB tab's assessments measured.
   TTextWidths childrenWidths_;
   TTextWidths contactsWidths_;
+  TTextWidths asstsWidths_;
   // The HTML the contacts page was last given, so that the same page is not
   // parsed and laid out again.
   std::string contactsHtml_;

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include "families/ui/jfa_override_dlg.h"
 #include "families/ui/nominate_hours_dlg.h"
 #include "families/ui/special_weeks_frame.h"
+#include "platform/ui/list_controls.h"
 #include "shell/controls/dialog_items.h"
 #include "shell/controls/mini_mask.h"
 #include "shell/controls/orv_mask_edit.h"
@@ -142,6 +144,19 @@ class CCBTabTest : public CustomerPageTest {
   }
 };
 
+// The list's columns as wide as the view's own measure of every cell makes
+// them, empty cells included.
+void ExpectSizedToContents(QTreeWidget* list) {
+  std::vector<int> shown;
+  for (int c = 0; c < list->header()->count(); ++c) {
+    shown.push_back(list->header()->sectionSize(c));
+  }
+  AutoSizeListViewColumns(list);
+  for (int c = 0; c < list->header()->count(); ++c) {
+    EXPECT_EQ(shown.at(static_cast<size_t>(c)), list->header()->sectionSize(c)) << c;
+  }
+}
+
 TEST_F(CCBTabTest, AssessmentsListedWithTheirPercentagesConfirmedOrShownOnRequest) {
   TCustomerFrame* f = OpenCCB();
   EXPECT_EQ(Rows(f->lvwAssts), (Texts{"8/12/2025|CCB|LDC|Amy|No|36.5||85.00%|||",
@@ -165,6 +180,16 @@ TEST_F(CCBTabTest, AssessmentsListedWithTheirPercentagesConfirmedOrShownOnReques
             "Details of assessment to delete:\n\nChild: Amy\nStart Date: 22/12/2025\nFunding: LDC");
   EXPECT_EQ(f->lvwAssts->topLevelItemCount(), 2);
   EXPECT_EQ(Column("SELECT AsstType FROM Assessments ORDER BY AsstType"), "0\n1\n2\n");
+}
+
+// A name wider than its caption widens its column; the percentages shown on
+// request widen theirs, and the empty cells leave theirs to the captions.
+TEST_F(CCBTabTest, AssessmentColumnsFitTheirTexts) {
+  Run("UPDATE Child SET FirstName = 'Amelia Josephine Alexandra' WHERE ChildID = 11");
+  TCustomerFrame* f = OpenCCB();
+  ExpectSizedToContents(f->lvwAssts);
+  QTest::mouseClick(f->chkShowUnconfirmedPcts, Qt::LeftButton);
+  ExpectSizedToContents(f->lvwAssts);
 }
 
 // One nomination through the dialog: the start date typed (0 leaves it
