@@ -270,7 +270,6 @@ void TCustomerFrame::AddChecklistEntry(const std::string& name, int32_t optionID
 void TCustomerFrame::ClearChildOptions() {
   const QSignalBlocker block(chklbxChildOptions);
   for (int i = 0; i < chklbxChildOptions->count(); ++i) {
-    chklbxChildOptions->item(i)->setCheckState(Qt::Unchecked);
     chklbxChildOptions->item(i)->setCheckState(Qt::PartiallyChecked);
   }
   ChildOptions.reset();
