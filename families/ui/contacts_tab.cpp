@@ -21,6 +21,7 @@
 #include "platform/ui/html_lite.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/scale.h"
+#include "platform/ui/tree_rows.h"
 #include "platform/ui/wait_cursor.h"
 #include "server/vy_data_module.h"
 #include "shell/app_exception.h"
@@ -150,19 +151,22 @@ std::vector<TContactSummary> TCustomerFrame::LoadContactsList() {
   lvwContacts->setUpdatesEnabled(false);
   lvwContacts->clear();
   TColumnTexts texts;
+  TTreeRows rows;
+  rows.reserve(contacts.size());
   int number = 0;
   for (const TContactSummary& contact : contacts) {
     const QString name = QString::fromStdString(contact.Name);
     cboParent2->addItem(name, contact.ContactID);
-    auto* row = new QTreeWidgetItem(lvwContacts);
-    SetNotedText(*row, number, 0, name, texts);
-    SetNotedText(*row, number, 1, QString::fromStdString(contact.Relationship), texts);
-    row->setData(0, Qt::UserRole, contact.ContactID);
-    row->setData(0, kRowOrderRole, ++number);
+    QTreeWidgetItem& row = *rows.emplace_back(std::make_unique<QTreeWidgetItem>());
+    SetNotedText(row, number, 0, name, texts);
+    SetNotedText(row, number, 1, QString::fromStdString(contact.Relationship), texts);
+    row.setData(0, Qt::UserRole, contact.ContactID);
+    row.setData(0, kRowOrderRole, ++number);
     if (contact.ContactID == Parent2ContactID) {
       parent2Index = cboParent2->count() - 1;
     }
   }
+  AddTopLevelRows(lvwContacts, std::move(rows));
   AutoSizeTextColumns(lvwContacts, texts, contactsWidths_);
   lvwContacts->setUpdatesEnabled(true);
   cboParent2->setCurrentIndex(parent2Index);
@@ -181,7 +185,8 @@ void TCustomerFrame::ShowContactsHtml(const std::vector<TContactSummary>& contac
   lines.push_back("</BODY></HTML>");
   std::string html;
   for (const std::string& line : lines) {
-    html += line + "\r\n";
+    html += line;
+    html += "\r\n";
   }
   if (html == contactsHtml_) {
     return;
