@@ -120,12 +120,16 @@ void BuildContactsHtml(TVyDataModule& gateway, const std::vector<TContactSummary
   std::unique_ptr<Recordset> rs = gateway.GetContactDetails(parentID, 0);
   if (rs->RecordCount() > 0) {
     Fields& f = rs->Fields();
+    const Field& contactID = f["ContactID"];
+    const Field& description = f["Description"];
+    const Field& detailsText = f["Details"];
+    const Field& orderNo = f["DetailOrderNo"];
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
       auto item = std::make_unique<TContactDetails>();
-      item->ContactID = f["ContactID"].AsInteger();
-      item->Description = CutToChars(TextOrEmpty(f["Description"]), kDescriptionMax);
-      item->Details = CutToChars(TextOrEmpty(f["Details"]), kDetailsMax);
-      item->OrderNo = static_cast<uint8_t>(f["DetailOrderNo"].AsInteger());
+      item->ContactID = contactID.AsInteger();
+      item->Description = CutToChars(TextOrEmpty(description), kDescriptionMax);
+      item->Details = CutToChars(TextOrEmpty(detailsText), kDetailsMax);
+      item->OrderNo = static_cast<uint8_t>(orderNo.AsInteger());
       details.Add(std::move(item));
     }
   }
