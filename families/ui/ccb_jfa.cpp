@@ -25,6 +25,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/msgbox/message_box.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/column_autosize.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/repeat_click.h"
 #include "server/vy_data_module.h"
@@ -117,44 +118,54 @@ void TCustomerFrame::LoadJFA() {
   const std::unique_ptr<TShortStringList> children = FamilyChildren();
   TIntegerList childIDs;
   FamilyChildIDs(*children, childIDs);
+  // Both lists' cells are plain texts, noted as they are set, so that the
+  // columns are sized from each distinct text measured once from one family
+  // to the next rather than from every cell.
   {
     const TListUpdates updates(lvwJFAEligibility);
     lvwJFAEligibility->clear();
     jfaEligibility_ = ReadJFAEligibility(gateway_, childIDs);
+    TColumnTexts texts;
     for (size_t i = 0; i < jfaEligibility_.size(); ++i) {
       const TJFAEligibility& rec = *jfaEligibility_[i];
+      const int index = static_cast<int>(i);
       auto* row = new QTreeWidgetItem(lvwJFAEligibility);
-      row->setData(0, Qt::UserRole, static_cast<int>(i));
-      row->setText(0, Utf8Text(DayNoToText(rec.StartDate)));
-      row->setText(
-          1, rec.EndDate == 0 ? QStringLiteral("(none)") : Utf8Text(DayNoToText(rec.EndDate)));
+      row->setData(0, Qt::UserRole, index);
+      SetNotedText(*row, index, 0, Utf8Text(DayNoToText(rec.StartDate)), texts);
+      SetNotedText(*row, index, 1,
+                   rec.EndDate == 0 ? QStringLiteral("(none)") : Utf8Text(DayNoToText(rec.EndDate)),
+                   texts);
       row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-      row->setText(2, Utf8Text(CareLabel(rec.LocationID, rec.CareType)));
-      row->setText(3, Utf8Text(children->StringOfData(rec.ChildID)));
-      row->setText(4, QString::number(rec.Days));
+      SetNotedText(*row, index, 2, Utf8Text(CareLabel(rec.LocationID, rec.CareType)), texts);
+      SetNotedText(*row, index, 3, Utf8Text(children->StringOfData(rec.ChildID)), texts);
+      SetNotedText(*row, index, 4, QString::number(rec.Days), texts);
       row->setTextAlignment(4, Qt::AlignHCenter);
-      row->setText(5, rec.JFADetailsUpdated == 0 ? QString()
-                                                 : Utf8Text(LongTimeToText(rec.JFADetailsUpdated)));
+      SetNotedText(
+          *row, index, 5,
+          rec.JFADetailsUpdated == 0 ? QString() : Utf8Text(LongTimeToText(rec.JFADetailsUpdated)),
+          texts);
     }
     if (!jfaEligibility_.empty()) {
-      AutoSizeListViewColumns(lvwJFAEligibility);
+      AutoSizeTextColumns(lvwJFAEligibility, texts, jfaEligibilityWidths_);
     }
   }
   lvwJFAEligibilitySelectItem();
   const TListUpdates updates(lvwJFAOverrides);
   lvwJFAOverrides->clear();
   jfaOverrides_ = ReadJFAOverrides(gateway_, childIDs);
+  TColumnTexts texts;
   for (size_t i = 0; i < jfaOverrides_.size(); ++i) {
     const TJFAOverride& rec = *jfaOverrides_[i];
+    const int index = static_cast<int>(i);
     auto* row = new QTreeWidgetItem(lvwJFAOverrides);
-    row->setData(0, Qt::UserRole, static_cast<int>(i));
-    row->setText(0, Utf8Text(DayNoToText(rec.WeekEnd)));
-    row->setText(1, Utf8Text(CareLabel(rec.LocationID, rec.CareType)));
-    row->setText(2, Utf8Text(children->StringOfData(rec.ChildID)));
-    row->setText(3, QString::number(rec.Days));
+    row->setData(0, Qt::UserRole, index);
+    SetNotedText(*row, index, 0, Utf8Text(DayNoToText(rec.WeekEnd)), texts);
+    SetNotedText(*row, index, 1, Utf8Text(CareLabel(rec.LocationID, rec.CareType)), texts);
+    SetNotedText(*row, index, 2, Utf8Text(children->StringOfData(rec.ChildID)), texts);
+    SetNotedText(*row, index, 3, QString::number(rec.Days), texts);
   }
   if (!jfaOverrides_.empty()) {
-    AutoSizeListViewColumns(lvwJFAOverrides);
+    AutoSizeTextColumns(lvwJFAOverrides, texts, jfaOverridesWidths_);
   }
 }
 

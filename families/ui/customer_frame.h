@@ -637,10 +637,12 @@ class TCustomerFrame : public TPageFrame {
   std::map<QLineEdit*, std::function<void()>> exitHandlers_;
   std::map<std::string, QWidget*, std::less<>> namedControls_;
   // The widths of the texts the Summary tab's children list, the contacts
-  // list and the CCB tab's assessments measured.
+  // list and the CCB tab's assessment and JFA lists measured.
   TTextWidths childrenWidths_;
   TTextWidths contactsWidths_;
   TTextWidths asstsWidths_;
+  TTextWidths jfaEligibilityWidths_;
+  TTextWidths jfaOverridesWidths_;
   // The HTML the contacts page was last given, so that the same page is not
   // parsed and laid out again.
   std::string contactsHtml_;

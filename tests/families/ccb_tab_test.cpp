@@ -337,6 +337,7 @@ TEST_F(CCBTabTest, JFAOverridesNeedTheFlagAndASunday) {
       ", 0, 3, 0, 'First line\nsecond line')");
   TCustomerFrame* f = OpenCCB(3);
   EXPECT_EQ(Rows(f->lvwJFAEligibility), (Texts{"8/12/2025|(none)|LDC|Cat|3|"}));
+  ExpectSizedToContents(f->lvwJFAEligibility);
   Select(f->lvwJFAEligibility, 0);
   EXPECT_EQ(f->mmoJFAComment->toPlainText(), "First line\nsecond line");
   EXPECT_EQ(f->mmoJFAComment->document()->blockCount(), 2);
@@ -375,6 +376,7 @@ TEST_F(CCBTabTest, JFAOverridesNeedTheFlagAndASunday) {
   EXPECT_EQ(Captions(seen),
             (Texts{"Override JFA Days", "Date not a Sunday", "Date Invalid Or Missing"}));
   EXPECT_EQ(Rows(f->lvwJFAOverrides), (Texts{"14/12/2025|LDC|Cat|2"}));
+  ExpectSizedToContents(f->lvwJFAOverrides);
 
   Select(f->lvwJFAOverrides, 0);
   Answering({[](QWidget* m) {
