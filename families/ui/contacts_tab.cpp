@@ -19,6 +19,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/column_autosize.h"
 #include "platform/ui/html_lite.h"
+#include "platform/ui/kept_sizes.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/scale.h"
 #include "platform/ui/tree_rows.h"
@@ -73,6 +74,7 @@ void TCustomerFrame::BuildContactsTab(QWidget* sheet) {
   lvwContacts->setSelectionMode(QAbstractItemView::SingleSelection);
   lvwContacts->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvwContacts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  KeepMeasuredSizes(*lvwContacts);
   listLabel->setBuddy(lvwContacts);
   spbtnUp = NewMoveButton(sheet, "spbtnUp", TOrientation::orUp);
   spbtnDown = NewMoveButton(sheet, "spbtnDown", TOrientation::orDown);
