@@ -237,44 +237,56 @@ TEST(AutoSizeListViewColumns, GivesTheViewsOwnMeasureOfEveryColumn) {
   };
   for (bool decorated : {false, true}) {
     for (bool headerShown : {true, false}) {
-      for (const Case& c : cases) {
-        QTreeWidget view;
-        view.setHeaderLabels({"Week", "A much longer header caption", "Fee"});
-        view.setRootIsDecorated(decorated);
-        view.header()->setMinimumSectionSize(1);
-        view.header()->setStretchLastSection(false);
-        view.header()->setVisible(headerShown);
-        c.fill(view);
-        view.resize(800, 300);
-        view.show();
-        int expected[3];
-        for (int col = 0; col < 3; ++col) {
-          view.resizeColumnToContents(col);
-          expected[col] = view.columnWidth(col);
-          view.setColumnWidth(col, 5);
-        }
-        const auto expectSame = [&](const char* how) {
-          for (int col = 0; col < 3; ++col) {
-            EXPECT_EQ(view.columnWidth(col), expected[col])
-                << how << ", " << c.what << ", column " << col << (decorated ? ", decorated" : "")
-                << (headerShown ? "" : ", no header");
-            view.setColumnWidth(col, 5);
-          }
-        };
-        AutoSizeListViewColumns(&view);
-        expectSame("read from the list");
-        if (c.plainText) {
-          TColumnTexts texts;
-          for (int row = 0; row < view.topLevelItemCount(); ++row) {
+      for (bool stretched : {false, true}) {
+        for (const Case& c : cases) {
+          QTreeWidget view;
+          view.setHeaderLabels({"Week", "A much longer header caption", "Fee"});
+          view.setRootIsDecorated(decorated);
+          view.header()->setMinimumSectionSize(1);
+          view.header()->setStretchLastSection(stretched);
+          view.header()->setVisible(headerShown);
+          c.fill(view);
+          view.resize(800, 300);
+          view.show();
+          // A stretched last column takes what the others leave: every
+          // column is sized before any is read.
+          const auto narrowAll = [&view] {
             for (int col = 0; col < 3; ++col) {
-              texts.Add(row, col, view.topLevelItem(row)->text(col));
+              view.setColumnWidth(col, 5);
             }
+          };
+          int expected[3];
+          for (int col = 0; col < 3; ++col) {
+            view.resizeColumnToContents(col);
           }
-          TTextWidths widths;
-          AutoSizeTextColumns(&view, texts, widths);
-          expectSame("noted by the filler");
-          AutoSizeTextColumns(&view, texts, widths);
-          expectSame("with the widths kept");
+          for (int col = 0; col < 3; ++col) {
+            expected[col] = view.columnWidth(col);
+          }
+          narrowAll();
+          const auto expectSame = [&](const char* how) {
+            for (int col = 0; col < 3; ++col) {
+              EXPECT_EQ(view.columnWidth(col), expected[col])
+                  << how << ", " << c.what << ", column " << col << (decorated ? ", decorated" : "")
+                  << (headerShown ? "" : ", no header") << (stretched ? ", stretched" : "");
+            }
+            narrowAll();
+          };
+          AutoSizeListViewColumns(&view);
+          expectSame("read from the list");
+          if (c.plainText) {
+            TColumnTexts texts;
+            for (int row = 0; row < view.topLevelItemCount(); ++row) {
+              for (int col = 0; col < 3; ++col) {
+                texts.Add(row, col, view.topLevelItem(row)->text(col));
+              }
+            }
+            TTextWidths widths;
+            AutoSizeTextColumns(&view, texts, widths);
+            expectSame("noted by the filler");
+            AutoSizeTextColumns(&view, texts, widths);
+            expectSame("with the widths kept");
+          }
+          EXPECT_TRUE(view.header()->updatesEnabled()) << c.what;
         }
       }
     }
