@@ -239,8 +239,9 @@ void TEnrolmentsTab::LoadEnrolments() {
       Enrolments.LoadFromSQL(gateway_, Format(kSqlEnrolments, childIDs.GetCommaText()));
       for (int i = 0; i < Enrolments.Count(); ++i) {
         const TEnrolment& e = *Enrolments[i];
-        auto* row = new QTreeWidgetItem(lvwEnrolments);
-        const auto put = [row, i, &texts](int column, const QString& text) {
+        // Filled before it is listed: a listed row tells the list of each change.
+        auto row = std::make_unique<QTreeWidgetItem>();
+        const auto put = [&row, i, &texts](int column, const QString& text) {
           SetNotedText(*row, i, column, text, texts);
         };
         row->setData(0, Qt::UserRole, i);
@@ -262,6 +263,7 @@ void TEnrolmentsTab::LoadEnrolments() {
         put(ecCCRMethod, e.CCRMethodID == 0
                              ? QStringLiteral("(not yet known)")
                              : Utf8Text(LookupNameOrUnspecified(*ccrMethods_, e.CCRMethodID)));
+        lvwEnrolments->addTopLevelItem(row.release());
       }
     }
   }
@@ -302,8 +304,8 @@ void TEnrolmentsTab::ShowEnrolmentHistory() {
     lvwEnrolHistory->clear();
     for (int i = 0; i < history.Count(); ++i) {
       const TEnrolmentHistory& h = *history[i];
-      auto* row = new QTreeWidgetItem(lvwEnrolHistory);
-      const auto put = [row, i, &texts](int column, const QString& text) {
+      auto row = std::make_unique<QTreeWidgetItem>();
+      const auto put = [&row, i, &texts](int column, const QString& text) {
         SetNotedText(*row, i, column, text, texts);
       };
       put(hcUpdated, Utf8Text(LongTimeToText(h.Updated)));
@@ -328,6 +330,7 @@ void TEnrolmentsTab::ShowEnrolmentHistory() {
       for (int c : {int{hcCCBPct}, int{hcDeemedExit}}) {
         row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
       }
+      lvwEnrolHistory->addTopLevelItem(row.release());
     }
   }
   AutoSizeTextColumns(lvwEnrolHistory, texts, *historyWidths_);
