@@ -32,6 +32,7 @@
 #include "platform/ui/list_controls.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/tree_rows.h"
+#include "platform/ui/updates_suspended.h"
 #include "platform/ui/wait_cursor.h"
 #include "server/lookup_lists.h"
 #include "server/service_records.h"
@@ -456,7 +457,7 @@ void TAttendancesTab::LoadAttendanceRecords() {
     put(rcChildren, count(r.ClaimedMultipleChildCount));
   }
   {
-    const TListUpdates updates(lvwAttRecs);
+    const TUpdatesSuspended updates(*lvwAttRecs);
     AddTopLevelRows(lvwAttRecs, std::move(made));
   }
   if (!records.empty()) {

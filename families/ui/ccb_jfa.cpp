@@ -28,6 +28,7 @@
 #include "platform/ui/column_autosize.h"
 #include "platform/ui/list_controls.h"
 #include "platform/ui/repeat_click.h"
+#include "platform/ui/updates_suspended.h"
 #include "server/vy_data_module.h"
 #include "shell/app_exception.h"
 
@@ -122,7 +123,7 @@ void TCustomerFrame::LoadJFA() {
   // columns are sized from each distinct text measured once from one family
   // to the next rather than from every cell.
   {
-    const TListUpdates updates(lvwJFAEligibility);
+    const TUpdatesSuspended updates(*lvwJFAEligibility);
     lvwJFAEligibility->clear();
     jfaEligibility_ = ReadJFAEligibility(gateway_, childIDs);
     TColumnTexts texts;
@@ -150,7 +151,7 @@ void TCustomerFrame::LoadJFA() {
     }
   }
   lvwJFAEligibilitySelectItem();
-  const TListUpdates updates(lvwJFAOverrides);
+  const TUpdatesSuspended updates(*lvwJFAOverrides);
   lvwJFAOverrides->clear();
   jfaOverrides_ = ReadJFAOverrides(gateway_, childIDs);
   TColumnTexts texts;

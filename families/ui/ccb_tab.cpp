@@ -34,6 +34,7 @@
 #include "platform/ui/list_controls.h"
 #include "platform/ui/repeat_click.h"
 #include "platform/ui/scale.h"
+#include "platform/ui/updates_suspended.h"
 #include "server/lookup_lists.h"
 #include "server/vy_data_module.h"
 #include "sessions/child_list.h"
@@ -191,7 +192,7 @@ void TCustomerFrame::LoadAssessments() {
   const std::unique_ptr<TShortStringList> children = FamilyChildren();
   TIntegerList childIDs;
   FamilyChildIDs(*children, childIDs);
-  const TListUpdates updates(lvwAssts);
+  const TUpdatesSuspended updates(*lvwAssts);
   lvwAssts->clear();
   assessments_.clear();
   TAssessmentsRead read = ReadAssessments(gateway_, childIDs);

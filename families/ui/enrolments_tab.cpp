@@ -25,6 +25,7 @@
 #include "platform/ui/column_autosize.h"
 #include "platform/ui/kept_sizes.h"
 #include "platform/ui/list_controls.h"
+#include "platform/ui/updates_suspended.h"
 #include "server/lookup_lists.h"
 #include "server/service_records.h"
 #include "server/vy_data_module.h"
@@ -233,7 +234,7 @@ void TEnrolmentsTab::LoadEnrolments() {
   Enrolments.Clear();
   TColumnTexts texts;
   {
-    const TListUpdates updates(lvwEnrolments);
+    const TUpdatesSuspended updates(*lvwEnrolments);
     lvwEnrolments->clear();
     if (childIDs.Count() > 0) {
       Enrolments.LoadFromSQL(gateway_, Format(kSqlEnrolments, childIDs.GetCommaText()));
@@ -300,7 +301,7 @@ void TEnrolmentsTab::ShowEnrolmentHistory() {
   history.Load(gateway_, {e->LocationID, e->CareType, e->ChildID, e->StartDate});
   TColumnTexts texts;
   {
-    const TListUpdates updates(lvwEnrolHistory);
+    const TUpdatesSuspended updates(*lvwEnrolHistory);
     lvwEnrolHistory->clear();
     for (int i = 0; i < history.Count(); ++i) {
       const TEnrolmentHistory& h = *history[i];

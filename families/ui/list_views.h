@@ -37,18 +37,6 @@ inline void FamilyChildIDs(const TShortStringList& children, TIntegerList& ids) 
   }
 }
 
-// A list's updates suspended while it is refilled, resumed however that ends.
-class TListUpdates {
- public:
-  explicit TListUpdates(QTreeWidget* list) : list_(list) { list_->setUpdatesEnabled(false); }
-  ~TListUpdates() { list_->setUpdatesEnabled(true); }
-  TListUpdates(const TListUpdates&) = delete;
-  TListUpdates& operator=(const TListUpdates&) = delete;
-
- private:
-  QTreeWidget* list_;
-};
-
 // Empties the list. An empty list is left as it is: clearing it resets its
 // model, which lays the list and its header out again.
 inline void ClearListRows(QTreeWidget* list) {

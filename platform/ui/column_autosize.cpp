@@ -19,6 +19,7 @@
 
 #include "platform/ui/kept_sizes.h"
 #include "platform/ui/list_controls.h"
+#include "platform/ui/updates_suspended.h"
 
 namespace qb {
 
@@ -112,38 +113,16 @@ int TreeColumn(const QTreeView& view) {
   return view.treePosition() < 0 ? view.header()->logicalIndex(0) : view.treePosition();
 }
 
-// A header's updates suspended while its sections are resized, resumed
-// however that ends. A shown header lays out all its sections again before
-// each resize of one when it stretches a section; a suspended one lays them
-// out once, when next asked where they are.
-class TSectionResizes {
- public:
-  explicit TSectionResizes(QHeaderView& header)
-      : header_(header), suspended_(header.updatesEnabled()) {
-    if (suspended_) {
-      header_.setUpdatesEnabled(false);
-    }
-  }
-  ~TSectionResizes() {
-    if (suspended_) {
-      header_.setUpdatesEnabled(true);
-    }
-  }
-  TSectionResizes(const TSectionResizes&) = delete;
-  TSectionResizes& operator=(const TSectionResizes&) = delete;
-
- private:
-  QHeaderView& header_;
-  bool suspended_;
-};
-
 // Each column as wide as its widest measured cell (given by widest, -1 for
 // none) or its header's caption (given by caption); no shown row leaves the
 // header alone to decide.
 template <class WidestCell, class Caption>
 void SizeColumns(QTreeView& view, bool anyShown, WidestCell widest, Caption caption) {
   QHeaderView& header = *view.header();
-  const TSectionResizes resizes(header);
+  // A shown header lays out all its sections again before each resize of
+  // one when it stretches a section; a suspended one lays them out once,
+  // when next asked where they are.
+  const TUpdatesSuspended resizes(header);
   for (int column = 0; column < header.count(); ++column) {
     int contents = -1;
     if (anyShown) {
