@@ -25,6 +25,7 @@
 #include "platform/ui/column_autosize.h"
 #include "platform/ui/kept_sizes.h"
 #include "platform/ui/list_controls.h"
+#include "platform/ui/tree_rows.h"
 #include "platform/ui/updates_suspended.h"
 #include "server/lookup_lists.h"
 #include "server/service_records.h"
@@ -238,11 +239,14 @@ void TEnrolmentsTab::LoadEnrolments() {
     lvwEnrolments->clear();
     if (childIDs.Count() > 0) {
       Enrolments.LoadFromSQL(gateway_, Format(kSqlEnrolments, childIDs.GetCommaText()));
+      // Filled before they are listed: a listed row tells the list of each
+      // change.
+      TTreeRows rows;
+      rows.reserve(static_cast<size_t>(Enrolments.Count()));
       for (int i = 0; i < Enrolments.Count(); ++i) {
         const TEnrolment& e = *Enrolments[i];
-        // Filled before it is listed: a listed row tells the list of each change.
-        auto row = std::make_unique<QTreeWidgetItem>();
-        const auto put = [&row, i, &texts](int column, const QString& text) {
+        QTreeWidgetItem* row = rows.emplace_back(std::make_unique<QTreeWidgetItem>()).get();
+        const auto put = [row, i, &texts](int column, const QString& text) {
           SetNotedText(*row, i, column, text, texts);
         };
         row->setData(0, Qt::UserRole, i);
@@ -264,8 +268,8 @@ void TEnrolmentsTab::LoadEnrolments() {
         put(ecCCRMethod, e.CCRMethodID == 0
                              ? QStringLiteral("(not yet known)")
                              : Utf8Text(LookupNameOrUnspecified(*ccrMethods_, e.CCRMethodID)));
-        lvwEnrolments->addTopLevelItem(row.release());
       }
+      AddTopLevelRows(lvwEnrolments, std::move(rows));
     }
   }
   if (Enrolments.Count() > 0) {
@@ -303,10 +307,12 @@ void TEnrolmentsTab::ShowEnrolmentHistory() {
   {
     const TUpdatesSuspended updates(*lvwEnrolHistory);
     lvwEnrolHistory->clear();
+    TTreeRows rows;
+    rows.reserve(static_cast<size_t>(history.Count()));
     for (int i = 0; i < history.Count(); ++i) {
       const TEnrolmentHistory& h = *history[i];
-      auto row = std::make_unique<QTreeWidgetItem>();
-      const auto put = [&row, i, &texts](int column, const QString& text) {
+      QTreeWidgetItem* row = rows.emplace_back(std::make_unique<QTreeWidgetItem>()).get();
+      const auto put = [row, i, &texts](int column, const QString& text) {
         SetNotedText(*row, i, column, text, texts);
       };
       put(hcUpdated, Utf8Text(LongTimeToText(h.Updated)));
@@ -331,8 +337,8 @@ void TEnrolmentsTab::ShowEnrolmentHistory() {
       for (int c : {int{hcCCBPct}, int{hcDeemedExit}}) {
         row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
       }
-      lvwEnrolHistory->addTopLevelItem(row.release());
     }
+    AddTopLevelRows(lvwEnrolHistory, std::move(rows));
   }
   AutoSizeTextColumns(lvwEnrolHistory, texts, *historyWidths_);
 }
